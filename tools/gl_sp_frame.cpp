@@ -1,0 +1,82 @@
+// gl_sp_frame: draws one frame against the recording GL and prints every GL
+// call, one per line, or with --summary the number of glyphs of each kind.
+//
+//   gl_sp_frame [--summary] [NAME=VALUE ...]
+//
+// A bad argument prints one line naming it and exits 2; nothing is drawn.
+
+#include "glrecord/glrecord.h"
+#include "glrecord/glyph_counter.h"
+#include "tools/settings_args.h"
+#include "viewer/frame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Prints each call as it arrives, so a large frame needs no memory for it.
+class printing_sink : public glrecord::sink {
+public:
+    void on_call(const glrecord::gl_record& record) override
+    {
+        line_ = glrecord::format_record(record);
+        line_ += '\n';
+        std::fwrite(line_.data(), 1, line_.size(), stdout);
+    }
+
+private:
+    std::string line_;
+};
+
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool summary = false;
+    std::vector<char*> words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--summary") == 0) {
+            summary = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            usage(stdout);
+            return 0;
+        } else {
+            words.push_back(argv[i]);
+        }
+    }
+    std::string error;
+    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
+        std::fprintf(stderr, "gl_sp_frame: %s\n", error.c_str());
+        return 2;
+    }
+
+    if (summary) {
+        glrecord::glyph_counter counter;
+        glrecord::set_sink(&counter);
+        draw_frame();
+        glrecord::set_sink(nullptr);
+        for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
+            const auto kind = static_cast<glrecord::glyph_kind>(k);
+            std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
+                        static_cast<long long>(counter.glyphs(kind)));
+        }
+        return 0;
+    }
+
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    printing_sink printer;
+    glrecord::set_sink(&printer);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    std::fflush(stdout);
+    return 0;
+}

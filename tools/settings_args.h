@@ -1,0 +1,15 @@
+#pragma once
+
+// NAME=VALUE words that set display settings from a command line, shared by the
+// command-line tools. Counts take any 32-bit integer, switches 0 or 1.
+
+#include <string>
+
+// Checks every word first and applies them only if all are good, so a bad word
+// changes nothing. On failure returns false and sets `error` to one line that
+// names the offending word.
+bool apply_setting_words(int count, char* const* words, std::string& error);
+
+// Checks one word; on success stores what it sets in `name_out` / `value_out`.
+bool parse_setting_word(const char* word, std::string& name_out, long long& value_out,
+                        std::string& error);

@@ -1,0 +1,68 @@
+#include "viewer/field_model.h"
+
+#include "viewer/display_settings.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double pi_squared = 9.869604401089358;
+constexpr double b_divisor = 0.2827433388230814;  // 0.09 pi
+constexpr double mu0 = static_cast<double>(1.256637e-6f);
+constexpr double length_scale = 0.3;
+constexpr double j_radial_factor = static_cast<double>(-2.0f);
+
+double current_n()
+{
+    return static_cast<double>(read_setting(n));
+}
+
+}  // namespace
+
+field_point field_at(float r, float theta)
+{
+    field_point p;
+    p.r = r;
+    p.theta = theta;
+    const double rd = r;
+    const double a = pi * rd;
+    const double s = static_cast<float>(std::sin(a));
+    p.f_b = static_cast<float>((-1.0 * s * s) / ((rd * b_divisor) * rd));
+    p.f_j = static_cast<float>(
+        (s * s) / (pi * mu0 * length_scale * length_scale * length_scale * rd * rd * rd));
+    p.tan_pi_r = std::tan(a);
+    p.cos_theta = std::cos(static_cast<double>(theta));
+    p.sin_theta = std::sin(static_cast<double>(theta));
+    return p;
+}
+
+float field_coefficient(field_kind kind, basis_axis axis, const field_point& p)
+{
+    const double r = p.r;
+    const double t = p.tan_pi_r;
+    if (kind == field_kind::b) {
+        const double fb = p.f_b;
+        switch (axis) {
+        case basis_axis::r:
+            return static_cast<float>((fb * current_n()) * p.cos_theta);
+        case basis_axis::theta:
+            return static_cast<float>((1.0 / t) * (-fb * current_n() * pi * r) * p.sin_theta);
+        case basis_axis::phi:
+            return static_cast<float>((pi * fb * r) * p.sin_theta);
+        }
+    } else {
+        const double fj = p.f_j;
+        switch (axis) {
+        case basis_axis::r:
+            return static_cast<float>((fj * j_radial_factor * pi * r) * p.cos_theta);
+        case basis_axis::theta:
+            return static_cast<float>((1.0 / t) * (2.0 * fj * pi * pi * r * r) * p.sin_theta);
+        case basis_axis::phi: {
+            const double m = (r * pi_squared) * r;
+            return static_cast<float>((fj * current_n() * p.sin_theta) * (m / (t * t) - m - 1.0));
+        }
+        }
+    }
+    return 0.0f;
+}

@@ -1,0 +1,39 @@
+#include "viewer/scene.h"
+
+#include "viewer/frame.h"
+
+#include <GL/gl.h>
+
+void set_scene_gl_state()
+{
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glShadeModel(GL_FLAT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // No matrix mode is selected: the box multiplies the fresh context's
+    // model-view matrix and stays at the bottom of its stack.
+    glOrtho(-15, 15, -15, 15, -15, 15);
+}
+
+void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
+    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
+    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
+    glTranslatef(-6, -6, -6);
+    draw_frame();
+    glPopMatrix();
+}
+
+int32_t spin_step(int32_t angle, float rate)
+{
+    if (rate == 0.0f) return angle;
+    const int32_t step = static_cast<int32_t>(rate * 2.0f);
+    return (angle + step) % 360;
+}
