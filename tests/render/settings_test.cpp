@@ -1,0 +1,94 @@
+// Display settings: initial values, the four ways commands change them, and
+// the arithmetic at the ends of the 32-bit range.
+
+#include "viewer/display_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+constexpr int32_t int_max = std::numeric_limits<int32_t>::max();
+constexpr int32_t int_min = std::numeric_limits<int32_t>::min();
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override { reset_display_settings(); }
+    void TearDown() override { reset_display_settings(); }
+};
+}  // namespace
+
+TEST_F(Settings, InitialValuesAndNames)
+{
+    const struct {
+        const char* name;
+        int value;
+    } expected[] = {{"rez", 11},          {"shell_distance", 0}, {"n", 9},           {"follow", 20},
+                    {"render_b", 1},      {"render_j", 1},       {"render_jxb", 0},  {"render_basis", 0},
+                    {"render_axes", 1},   {"render_shell", 1},   {"render_half", 0}, {"normalize", 1},
+                    {"reverse", 1},       {"follow_boost", 0},   {"follow_j", 1},    {"follow_b", 1},
+                    {"follow_jxb", 0}};
+    int size = 0;
+    settings_table(&size);
+    EXPECT_EQ(size, 17);
+    for (const auto& e : expected) {
+        const setting_ref* s = find_setting(e.name);
+        ASSERT_NE(s, nullptr) << e.name;
+        const int value = s->flag ? s->flag->load() : s->count->load();
+        EXPECT_EQ(value, e.value) << e.name;
+    }
+    EXPECT_EQ(find_setting("bogus"), nullptr);
+}
+
+TEST_F(Settings, FlipAndSet)
+{
+    flip_setting(render_jxb);
+    EXPECT_TRUE(render_jxb.load());
+    flip_setting(render_jxb);
+    EXPECT_FALSE(render_jxb.load());
+    set_setting(render_b, false);
+    set_setting(render_b, false);
+    EXPECT_FALSE(render_b.load());
+    set_setting(render_b, true);
+    EXPECT_TRUE(render_b.load());
+}
+
+TEST_F(Settings, RaiseAndLowerWithBounds)
+{
+    const struct {
+        const char* what;
+        int32_t start, step, bound;
+        bool raise;
+        int32_t expected;
+    } cases[] = {
+        {"lowering stops at the bound", 0, 1, 0, false, 0},
+        {"lowering by 100 stops at 0", 50, 100, 0, false, 0},
+        {"lowering to exactly the bound", 1, 1, 0, false, 0},
+        {"lowering above the bound", 7, 1, 0, false, 6},
+        {"a negative bound", -9, 1, -10, false, -10},
+        {"below the bound already", -12, 1, -10, false, -10},
+        {"raising", 20, 100, 0, true, 120},
+        {"raising stops at the largest value", int_max, 1, 0, true, int_max},
+        {"raising by 100 near the top", int_max - 50, 100, 0, true, int_max},
+        {"lowering from the smallest value", int_min, 1, int_min, false, int_min},
+    };
+    for (const auto& c : cases) {
+        follow.store(c.start);
+        if (c.raise) raise_count(follow, c.step);
+        else lower_count(follow, c.step, c.bound);
+        EXPECT_EQ(follow.load(), c.expected) << c.what;
+    }
+}
+
+TEST_F(Settings, ShellDistanceBoundAndChainLengthNeverOverflow)
+{
+    EXPECT_EQ(shell_distance_bound(11), -10);
+    EXPECT_EQ(shell_distance_bound(0), 1);
+    EXPECT_EQ(shell_distance_bound(int_max), int_min + 2);
+    EXPECT_EQ(shell_distance_bound(int_min), int_max);
+    EXPECT_EQ(chain_length(20, false), 20);
+    EXPECT_EQ(chain_length(20, true), 220);
+    EXPECT_EQ(chain_length(int_max, true), static_cast<int64_t>(int_max) + 200);
+    EXPECT_EQ(chain_length(-5, false), -5);
+}
