@@ -1,0 +1,278 @@
+// The view's commands without a window: every key and message code against
+// the settings, spin rates and flags, the bounds, and what goes on to the
+// base handling.
+
+#include "viewer/display_settings.h"
+#include "viewer/spView.h"
+
+#include "platform/InterfaceDefs.h"
+#include "platform/Menu.h"
+#include "platform/Message.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// A parent view that records what the view's base handling passes up.
+class spy_parent : public BView {
+public:
+    spy_parent() : BView(BRect(0, 0, 10, 10), "spy", B_FOLLOW_ALL, 0) {}
+    void KeyDown(const char* bytes, int32_t numBytes) override { keys.emplace_back(bytes, numBytes); }
+    void MessageReceived(BMessage* message) override { codes.push_back(message->what); }
+    std::vector<std::string> keys;
+    std::vector<uint32_t> codes;
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_display_settings();
+        parent = new spy_parent;
+        view = new spView(BRect(0, 20, 800, 820));
+        parent->AddChild(view);  // not in a window: no GL, no threads
+    }
+    void TearDown() override
+    {
+        delete parent;
+        reset_display_settings();
+    }
+    void key(char c) { view->KeyDown(&c, 1); }
+    void post(uint32_t code)
+    {
+        BMessage m(code);
+        view->MessageReceived(&m);
+    }
+    spy_parent* parent = nullptr;
+    spView* view = nullptr;
+};
+
+// Every setting as a number, to compare whole states.
+std::vector<int> snapshot_settings()
+{
+    int size = 0;
+    const setting_ref* table = settings_table(&size);
+    std::vector<int> values;
+    for (int i = 0; i < size; ++i) values.push_back(table[i].flag ? table[i].flag->load() : table[i].count->load());
+    return values;
+}
+
+}  // namespace
+
+TEST_F(Commands, StartsInItsInitialState)
+{
+    EXPECT_FALSE(view->continuousFlag.load());
+    EXPECT_TRUE(view->stepFlag.load());
+    EXPECT_FALSE(view->exitFlag.load());
+    EXPECT_EQ(view->xSpin.load(), 1.0f);
+    EXPECT_EQ(view->ySpin.load(), 1.0f);
+    EXPECT_EQ(view->zSpin.load(), 0.0f);
+    EXPECT_EQ(view->xAngle, 0);
+    EXPECT_EQ(view->yAngle, 0);
+    EXPECT_EQ(view->zAngle, 0);
+}
+
+TEST_F(Commands, EveryFlipKeyFlipsItsSwitchAndNothingElse)
+{
+    const struct {
+        char key;
+        const char* setting;
+    } cases[] = {{' ', "follow_boost"}, {'b', "follow_boost"}, {'0', "render_basis"}, {'1', "render_b"},
+                 {'2', "render_j"},     {'4', "render_axes"},  {'5', "render_jxb"},   {'f', "follow_j"},
+                 {'g', "follow_b"},     {'h', "render_half"},  {'n', "normalize"},    {'r', "reverse"},
+                 {'s', "render_shell"}, {'x', "follow_jxb"}};
+    for (const auto& c : cases) {
+        reset_display_settings();
+        std::atomic<bool>& flag = *find_setting(c.setting)->flag;
+        const bool before = flag.load();
+        std::vector<int> expected = snapshot_settings();
+        key(c.key);
+        EXPECT_EQ(flag.load(), !before) << c.key;
+        key(c.key);
+        EXPECT_EQ(flag.load(), before) << c.key;
+        EXPECT_EQ(snapshot_settings(), expected) << c.key;
+    }
+    EXPECT_TRUE(parent->keys.empty());
+}
+
+TEST_F(Commands, CountKeysStepAndStopAtTheirBounds)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, int>> start;
+        const char* keys;
+        const char* setting;
+        int expected;
+    } cases[] = {
+        {"rez up", {}, "+", "rez", 12},
+        {"rez down", {}, "-", "rez", 10},
+        {"rez stops at 0", {{"rez", 0}}, "-", "rez", 0},
+        {"shell out", {}, "/", "shell_distance", 1},
+        {"shell stops at 1 - rez", {}, "************", "shell_distance", -10},
+        {"the bound follows rez at that moment", {{"shell_distance", -10}}, "+*", "shell_distance", -11},
+        {"a bound is not applied again when rez rises", {{"shell_distance", -10}}, "--", "shell_distance", -10},
+        {"n up", {}, "[", "n", 10},
+        {"n down", {}, "]", "n", 8},
+        {"n stops at 0", {{"n", 0}}, "]", "n", 0},
+        {"follow up", {}, ".", "follow", 21},
+        {"follow down", {}, ",", "follow", 19},
+        {"follow stops at 0", {{"follow", 0}}, ",", "follow", 0},
+        {"boosted follow up by 100", {{"follow_boost", 1}}, ".", "follow", 120},
+        {"boosted follow 50 down gives 0", {{"follow_boost", 1}, {"follow", 50}}, ",", "follow", 0},
+        {"space boosts the step", {}, " .", "follow", 120},
+        {"rez has no upper bound", {{"rez", 1000000}}, "+", "rez", 1000001},
+        {"raising stops at the largest count", {{"rez", std::numeric_limits<int32_t>::max()}}, "+", "rez",
+         std::numeric_limits<int32_t>::max()},
+        {"boosted follow near the top", {{"follow", std::numeric_limits<int32_t>::max() - 5}, {"follow_boost", 1}},
+         ".", "follow", std::numeric_limits<int32_t>::max()},
+        {"shell_distance near the top", {{"shell_distance", std::numeric_limits<int32_t>::max()}}, "/",
+         "shell_distance", std::numeric_limits<int32_t>::max()},
+        {"n near the top", {{"n", std::numeric_limits<int32_t>::max()}}, "[", "n", std::numeric_limits<int32_t>::max()},
+    };
+    for (const auto& c : cases) {
+        reset_display_settings();
+        for (const auto& [name, value] : c.start) {
+            const setting_ref* s = find_setting(name);
+            if (s->flag) s->flag->store(value != 0);
+            else s->count->store(value);
+        }
+        for (const char* k = c.keys; *k; ++k) key(*k);
+        EXPECT_EQ(find_setting(c.setting)->count->load(), c.expected) << c.what;
+    }
+}
+
+TEST_F(Commands, EscapeOnlySetsTheExitFlag)
+{
+    const std::vector<int> settings = snapshot_settings();
+    key(B_ESCAPE);
+    EXPECT_TRUE(view->exitFlag.load());
+    EXPECT_EQ(snapshot_settings(), settings);
+    key('2');  // keys still change the settings afterwards
+    EXPECT_FALSE(render_j.load());
+}
+
+TEST_F(Commands, KeysOfOtherLengthsAreDroppedAndUnknownKeysGoToTheBase)
+{
+    const std::vector<int> settings = snapshot_settings();
+    view->KeyDown("22", 2);
+    view->KeyDown("\xc3\xa9", 2);
+    view->KeyDown("2", 0);
+    EXPECT_EQ(snapshot_settings(), settings);
+    EXPECT_TRUE(parent->keys.empty());
+
+    for (char c : std::string("BFX369azA\t")) key(c);
+    key(static_cast<char>(0xE9));  // a byte above 127 is a negative signed char: not in the table
+    EXPECT_EQ(snapshot_settings(), settings);
+    ASSERT_EQ(parent->keys.size(), 11u);
+    EXPECT_EQ(parent->keys[0], "B");
+    EXPECT_EQ(parent->keys[10], std::string(1, static_cast<char>(0xE9)));
+    EXPECT_FALSE(view->exitFlag.load());
+}
+
+TEST_F(Commands, SpinCodesSetTheRates)
+{
+    const struct {
+        uint32_t code;
+        std::atomic<float> spView::*rate;
+        float value;
+    } cases[] = {
+        {'XPOS', &spView::xSpin, 1.0f},  {'XNEG', &spView::xSpin, -1.0f}, {'XSTP', &spView::xSpin, 0.0f},
+        {'YPOS', &spView::ySpin, 1.0f},  {'YNEG', &spView::ySpin, -1.0f}, {'YSTP', &spView::ySpin, 0.0f},
+        {'ZPOS', &spView::zSpin, 1.0f},  {'ZNEG', &spView::zSpin, -1.0f}, {'ZSTP', &spView::zSpin, 0.0f},
+    };
+    for (const auto& c : cases) {
+        (view->*c.rate).store(0.5f);  // a value no code stores
+        post(c.code);
+        EXPECT_EQ((view->*c.rate).load(), c.value) << std::hex << c.code;
+    }
+    EXPECT_TRUE(parent->codes.empty());
+}
+
+TEST_F(Commands, FieldSwitchCodesAndStep)
+{
+    post('BLMF');
+    EXPECT_FALSE(render_b.load());
+    post('BLMF');
+    EXPECT_FALSE(render_b.load());
+    post('BLMN');
+    EXPECT_TRUE(render_b.load());
+    post('BLCF');
+    EXPECT_FALSE(render_j.load());
+    post('BLCN');
+    EXPECT_TRUE(render_j.load());
+    view->stepFlag.store(false);
+    post('STEP');
+    EXPECT_TRUE(view->stepFlag.load());
+    EXPECT_TRUE(parent->codes.empty());
+}
+
+TEST_F(Commands, UnknownCodesGoToTheBaseUnchanged)
+{
+    for (uint32_t code : {uint32_t('XPO5'), uint32_t('blmn'), uint32_t(0), uint32_t(0xFFFFFFFF), uint32_t(B_QUIT_REQUESTED)}) {
+        post(code);
+    }
+    EXPECT_EQ(parent->codes, (std::vector<uint32_t>{'XPO5', 'blmn', 0, 0xFFFFFFFF, B_QUIT_REQUESTED}));
+}
+
+TEST_F(Commands, ContinuousRunFlipsAndMarksOnlyARealMenuItemOfItsWindow)
+{
+    BMessage plain('CRUN');
+    view->MessageReceived(&plain);
+    EXPECT_TRUE(view->continuousFlag.load());
+    view->MessageReceived(&plain);
+    EXPECT_FALSE(view->continuousFlag.load());
+
+    // The view is in no window, so no item can be one of its menus: a
+    // "source" from any sender is not followed.
+    BMenuItem item("Run", new BMessage('CRUN'));
+    BMessage from_item('CRUN');
+    from_item.AddPointer("source", &item);
+    view->MessageReceived(&from_item);
+    EXPECT_TRUE(view->continuousFlag.load());
+    EXPECT_FALSE(item.IsMarked());
+
+    int not_an_item = 0;
+    BMessage bogus('CRUN');
+    bogus.AddPointer("source", &not_an_item);
+    view->MessageReceived(&bogus);
+    EXPECT_FALSE(view->continuousFlag.load());
+    EXPECT_EQ(not_an_item, 0);
+}
+
+TEST_F(Commands, SpinCalcWraps)
+{
+    const struct {
+        int32_t angle;
+        float rate;
+        int32_t expected;
+    } cases[] = {{358, 1.0f, 0}, {-358, -1.0f, 0}, {0, -1.0f, -2}, {-100, 1.0f, -98},
+                 {357, 1.0f, 359}, {359, 1.0f, 1}, {-359, -1.0f, -1}, {45, 0.0f, 45}};
+    for (const auto& c : cases) {
+        view->xAngle = c.angle;
+        view->yAngle = c.angle;
+        view->zAngle = c.angle;
+        view->xSpin.store(c.rate);
+        view->ySpin.store(0.0f);
+        view->zSpin.store(c.rate);
+        view->SpinCalc();
+        EXPECT_EQ(view->xAngle, c.expected) << c.angle << " " << c.rate;
+        EXPECT_EQ(view->yAngle, c.angle);
+        EXPECT_EQ(view->zAngle, c.expected);
+    }
+    // At start: 2 degrees per frame about x and y, none about z.
+    view->xAngle = view->yAngle = view->zAngle = 0;
+    view->xSpin.store(1.0f);
+    view->ySpin.store(1.0f);
+    view->zSpin.store(0.0f);
+    for (int i = 0; i < 3; ++i) view->SpinCalc();
+    EXPECT_EQ(view->xAngle, 6);
+    EXPECT_EQ(view->yAngle, 6);
+    EXPECT_EQ(view->zAngle, 0);
+}

@@ -1,0 +1,207 @@
+// The render loop in a real window, headless: the GL state set on attach, the
+// spin, the pace in each mode, the handshake, Escape, and ExitThreads' handling
+// of the window lock. Frames are counted through the recording GL.
+
+#include "shell_support.h"
+
+#include "viewer/display_settings.h"
+#include "viewer/spView.h"
+#include "viewer/spWin.h"
+
+#include "platform/Application.h"
+#include "platform/InterfaceDefs.h"
+#include "platform/Message.h"
+#include "platform/OS.h"
+#include "platform/TestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+using shell_test::pause;
+using shell_test::wait_until;
+
+namespace {
+
+class RenderLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_display_settings();
+        glrecord::set_sink(&sink);
+        app = new BApplication("application/x-vnd.gl-sp-test");
+        window = new spWin();
+        view = window->glView;
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->Lock();
+            window->QuitRequested();
+            window->Quit();
+            pause(50);
+        }
+        delete app;
+        glrecord::set_sink(nullptr);
+        reset_display_settings();
+    }
+    // Sends a code to the view the way a menu does: through the window's looper.
+    void post_to_view(uint32_t code)
+    {
+        BMessage m(code);
+        window->PostMessage(&m, view);
+    }
+    // Frames drawn during the next `ms`.
+    int64_t frames_during(int ms)
+    {
+        const int64_t before = sink.frames();
+        pause(ms);
+        return sink.frames() - before;
+    }
+    // True when the thread ends within `ms`.
+    static bool ends_within(thread_id thread, int ms)
+    {
+        auto done = std::async(std::launch::async, [thread] {
+            status_t status = 0;
+            wait_for_thread(thread, &status);
+            return status;
+        });
+        return done.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    }
+    void go_idle()
+    {
+        post_to_view('XSTP');
+        post_to_view('YSTP');
+        ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 0.0f && view->ySpin.load() == 0.0f; }, 2000));
+        ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+        pause(600);  // let a pass that began before the change finish
+    }
+
+    shell_test::watchdog dog{"a render loop test hung", 30};
+    shell_test::frame_sink sink;
+    BApplication* app = nullptr;
+    spWin* window = nullptr;
+    spView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RenderLoop, SetsTheGlStateAndDrawsBeforeTheWindowIsShown)
+{
+    ASSERT_TRUE(wait_until([&] { return sink.frames() >= 3; }, 5000)) << "no frames before Show";
+    const std::vector<glrecord::gl_record> calls = sink.first_calls();
+    using glrecord::gl_call;
+    const gl_call expected[] = {gl_call::enable,      gl_call::cull_face,   gl_call::enable,
+                                gl_call::enable_client_state, gl_call::shade_model, gl_call::clear_color,
+                                gl_call::enable,      gl_call::blend_func,  gl_call::ortho,
+                                gl_call::clear,       gl_call::push_matrix, gl_call::rotatef,
+                                gl_call::rotatef,     gl_call::rotatef,     gl_call::translatef};
+    ASSERT_GE(calls.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(calls[i].call, expected[i]) << i;
+    EXPECT_EQ(calls[0].e[0], static_cast<uint32_t>(GL_CULL_FACE));
+    EXPECT_EQ(calls[1].e[0], static_cast<uint32_t>(GL_BACK));
+    EXPECT_EQ(calls[2].e[0], static_cast<uint32_t>(GL_DEPTH_TEST));
+    EXPECT_EQ(calls[3].e[0], static_cast<uint32_t>(GL_VERTEX_ARRAY));
+    EXPECT_EQ(calls[4].e[0], static_cast<uint32_t>(GL_FLAT));
+    EXPECT_EQ(calls[8].d[0], -15.0);
+    EXPECT_EQ(calls[8].d[5], 15.0);
+    EXPECT_EQ(calls[9].e[0], static_cast<uint32_t>(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+    EXPECT_EQ(calls[14].f[0], -6.0f);
+    window->Show();
+}
+
+TEST_F(RenderLoop, TurnsTwoDegreesPerFrameAboutXAndY)
+{
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return sink.frames() >= 20; }, 5000));
+    const std::vector<float> r = sink.rotations();
+    ASSERT_GE(r.size(), 60u);
+    for (size_t frame = 0; frame < 20; ++frame) {
+        const float expected = static_cast<float>((2 * (frame + 1)) % 360);
+        EXPECT_EQ(r[frame * 3], expected) << frame;
+        EXPECT_EQ(r[frame * 3 + 1], expected) << frame;
+        EXPECT_EQ(r[frame * 3 + 2], 0.0f) << frame;
+    }
+}
+
+TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
+{
+    window->Show();
+    go_idle();
+    const int64_t idle = frames_during(1600);
+    EXPECT_GE(idle, 2);
+    EXPECT_LE(idle, 5);
+    post_to_view('ZNEG');
+    pause(600);
+    EXPECT_GT(frames_during(500), 10);
+}
+
+TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
+{
+    window->Show();
+    go_idle();
+    post_to_view('STEP');
+    ASSERT_TRUE(wait_until([&] { return view->stepFlag.load(); }, 1000));
+    // The handshake succeeds and clears the request; then the idle pace returns.
+    ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+    pause(600);
+    EXPECT_LE(frames_during(1100), 4);
+
+    post_to_view('CRUN');
+    ASSERT_TRUE(wait_until([&] { return view->continuousFlag.load(); }, 1000));
+    pause(600);
+    EXPECT_GT(frames_during(500), 10) << "continuous mode should draw back to back";
+    post_to_view('CRUN');
+    ASSERT_TRUE(wait_until([&] { return !view->continuousFlag.load(); }, 1000));
+    pause(600);
+    EXPECT_LE(frames_during(1100), 4);
+}
+
+TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
+{
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
+    test_press_key(window, "\x1b");
+    EXPECT_TRUE(ends_within(view->drawThreadId, 3000)) << "the drawing thread did not stop";
+    const int64_t frozen = sink.frames();
+    // The calculation thread waits on its semaphore until ExitThreads wakes it.
+    post_to_view('XNEG');
+    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
+    test_press_key(window, "2");
+    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    EXPECT_EQ(sink.frames(), frozen);
+
+    window->Lock();
+    view->ExitThreads();
+    EXPECT_TRUE(ends_within(view->calcThreadId, 100));
+    window->Unlock();
+}
+
+TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
+{
+    window->Show();
+    go_idle();  // the drawing thread now sleeps half a second per frame
+    for (int i = 0; i < 3; ++i) window->Lock();
+    std::atomic<bool> other_got_lock{false};
+    std::atomic<bool> exit_returned{false};
+    std::atomic<bool> got_it_while_waiting{false};
+    std::thread other([&] {
+        window->Lock();
+        got_it_while_waiting.store(!exit_returned.load());
+        other_got_lock.store(true);
+        window->Unlock();
+    });
+    view->ExitThreads();
+    exit_returned.store(true);
+    other.join();
+    EXPECT_TRUE(other_got_lock.load());
+    EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
+    EXPECT_TRUE(ends_within(view->drawThreadId, 10));
+    EXPECT_TRUE(ends_within(view->calcThreadId, 10));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(window->IsLocked()) << i;
+        window->Unlock();
+    }
+    EXPECT_FALSE(window->IsLocked());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// Helpers for the shell's tests: a watchdog that turns a hang into a clear
+// failure, a wait that keeps Qt's loop running on the GUI thread, and a GL
+// sink that counts frames and keeps the scene rotations, safe to read while
+// the drawing thread feeds it.
+
+#include "glrecord/glrecord.h"
+#include "glrecord/glyph_counter.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace shell_test {
+
+class watchdog {
+public:
+    watchdog(const char* what, int seconds) : what_(what)
+    {
+        thread_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                std::fprintf(stderr, "watchdog: %s\n", what_.c_str());
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        });
+    }
+    ~watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Polls `condition` until it holds or `ms` pass; on the GUI thread it runs
+// Qt's loop in between. Returns whether it held.
+bool wait_until(const std::function<bool()>& condition, int ms, bool on_gui_thread = true);
+
+// Runs Qt's loop (GUI thread) or sleeps (other threads) for `ms`.
+void pause(int ms, bool on_gui_thread = true);
+
+// Counts frames and glyphs and keeps every glRotatef call.
+class frame_sink : public glrecord::sink {
+public:
+    void on_call(const glrecord::gl_record& record) override
+    {
+        counter.on_call(record);
+        if (record.call == glrecord::gl_call::rotatef || record.call == glrecord::gl_call::ortho ||
+            calls_seen_ < 64) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (record.call == glrecord::gl_call::rotatef) rotations_.push_back(record.f[0]);
+            if (calls_seen_ < 64) first_calls_.push_back(record);
+        }
+        ++calls_seen_;
+    }
+    int64_t frames() const { return counter.frames(); }
+    std::vector<float> rotations() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return rotations_;
+    }
+    std::vector<glrecord::gl_record> first_calls() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return first_calls_;
+    }
+    glrecord::glyph_counter counter;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<float> rotations_;
+    std::vector<glrecord::gl_record> first_calls_;
+    std::atomic<int64_t> calls_seen_{0};
+};
+
+}  // namespace shell_test

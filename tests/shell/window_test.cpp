@@ -1,0 +1,209 @@
+// The main window: its layout, the menu tree with labels, messages, shortcuts,
+// marks, radio mode and targets, and menus and keys through the real UI path.
+
+#include "shell_support.h"
+
+#include "viewer/display_settings.h"
+#include "viewer/spView.h"
+#include "viewer/spWin.h"
+
+#include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/Message.h"
+#include "platform/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using shell_test::pause;
+using shell_test::wait_until;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_display_settings();
+        app = new BApplication("application/x-vnd.gl-sp-test");
+        window = new spWin();
+        view = window->glView;
+        for (int32_t i = 0; i < window->CountChildren(); ++i) {
+            if (auto* b = dynamic_cast<BMenuBar*>(window->ChildAt(i))) bar = b;
+        }
+        window->Show();
+    }
+    void TearDown() override
+    {
+        window->Lock();
+        window->QuitRequested();
+        window->Quit();
+        pause(50);
+        delete app;
+        reset_display_settings();
+    }
+    BMenu* menu(const char* name)
+    {
+        for (int32_t i = 0; i < bar->CountItems(); ++i) {
+            BMenu* m = bar->ItemAt(i)->Submenu();
+            if (m && std::string(m->Name()) == name) return m;
+        }
+        return nullptr;
+    }
+    BMenuItem* item(const char* submenu, const char* label)
+    {
+        BMenuItem* holder = bar->FindItem(submenu);
+        if (!holder || !holder->Submenu()) return nullptr;
+        BMenu* m = holder->Submenu();
+        for (int32_t i = 0; i < m->CountItems(); ++i) {
+            if (std::string(m->ItemAt(i)->Label()) == label) return m->ItemAt(i);
+        }
+        return nullptr;
+    }
+
+    shell_test::watchdog dog{"a window test hung", 30};
+    BApplication* app = nullptr;
+    spWin* window = nullptr;
+    spView* view = nullptr;
+    BMenuBar* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, LayoutTitleAndTheViewThatReachesPastTheWindow)
+{
+    EXPECT_EQ(std::string(window->Title()), sp_window_title);
+    EXPECT_NE(std::string(window->Title()).find("gl_sp"), std::string::npos);
+    EXPECT_EQ(std::string(window->Title()).substr(std::string(window->Title()).size() - 6), " [+/-]");
+    EXPECT_EQ(window->Bounds().Width(), 700);
+    EXPECT_EQ(window->Bounds().Height(), 700);
+    EXPECT_EQ(view->Frame(), BRect(0, 20, 800, 820));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Frame(), BRect(0, 0, 410, 20));
+    EXPECT_EQ(window->KeyView(), view);
+
+    test_resize_window(window, 900, 800);
+    ASSERT_TRUE(wait_until([&] { return view->Frame() == BRect(0, 20, 1000, 920); }, 2000))
+        << "the view keeps its margins past the window";
+    EXPECT_EQ(bar->Frame().right, 610);
+    EXPECT_EQ(bar->Frame().bottom, 20);
+}
+
+TEST_F(MainWindow, MenuTree)
+{
+    const struct {
+        const char* menu;
+        const char* label;
+        uint32_t code;
+        char shortcut;
+        uint32_t modifiers;
+        bool marked;
+        const char* shown;
+    } items[] = {
+        {"X Rotation", "No Spin", 'XSTP', 0, 0, false, ""},
+        {"X Rotation", "Positive Spin", 'XPOS', 'x', 2, true, "Alt+X"},
+        {"X Rotation", "Negative Spin", 'XNEG', 'x', 4, false, "Ctrl+X"},
+        {"Y Rotation", "No Spin", 'YSTP', 0, 0, false, ""},
+        {"Y Rotation", "Positive Spin", 'YPOS', 'y', 2, true, "Alt+Y"},
+        {"Y Rotation", "Negative Spin", 'YNEG', 'y', 4, false, "Ctrl+Y"},
+        {"Z Rotation", "No Spin", 'ZSTP', 0, 0, true, ""},
+        {"Z Rotation", "Positive Spin", 'ZPOS', 'z', 2, false, "Alt+Z"},
+        {"Z Rotation", "Negative Spin", 'ZNEG', 'z', 4, false, "Ctrl+Z"},
+        {"Magnetic Field", "On", 'BLMN', 0, 0, true, ""},
+        {"Magnetic Field", "Off", 'BLMF', 0, 0, false, ""},
+        {"Current", "On", 'BLCN', 0, 0, true, ""},
+        {"Current", "Off", 'BLCF', 0, 0, false, ""},
+    };
+    ASSERT_EQ(bar->CountItems(), 3);
+    EXPECT_STREQ(bar->ItemAt(0)->Label(), "File");
+    EXPECT_STREQ(bar->ItemAt(1)->Label(), "Rotation");
+    EXPECT_STREQ(bar->ItemAt(2)->Label(), "Model");
+
+    BMenu* file = menu("File");
+    ASSERT_EQ(file->CountItems(), 2);
+    EXPECT_STREQ(file->ItemAt(0)->Label(), "About");
+    EXPECT_EQ(file->ItemAt(0)->Message()->what, static_cast<uint32_t>(B_ABOUT_REQUESTED));
+    EXPECT_STREQ(file->ItemAt(1)->Label(), "Quit");
+    EXPECT_EQ(file->ItemAt(1)->Message()->what, static_cast<uint32_t>(B_QUIT_REQUESTED));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(file->ItemAt(i)->Target(), be_app);
+
+    BMenu* rotation = menu("Rotation");
+    ASSERT_EQ(rotation->CountItems(), 3);
+    BMenu* model = menu("Model");
+    ASSERT_EQ(model->CountItems(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(model->ItemAt(i)->Target(), view);
+
+    for (const auto& c : items) {
+        SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
+        BMenuItem* it = item(c.menu, c.label);
+        ASSERT_NE(it, nullptr);
+        EXPECT_EQ(it->Message()->what, c.code);
+        uint32_t modifiers = 0;
+        EXPECT_EQ(it->Shortcut(&modifiers), c.shortcut);
+        if (c.shortcut) {
+            EXPECT_EQ(modifiers, c.modifiers);
+        }
+        EXPECT_EQ(it->IsMarked(), c.marked);
+        EXPECT_EQ(test_is_marked_in_ui(it), c.marked);
+        EXPECT_EQ(test_item_shortcut_text(it), c.shown);
+        const bool rotation_item = std::string(c.menu).find("Rotation") != std::string::npos;
+        EXPECT_EQ(it->Target(), rotation_item ? static_cast<BHandler*>(view) : nullptr);
+        EXPECT_TRUE(it->Menu()->IsRadioMode());
+    }
+}
+
+TEST_F(MainWindow, ChoosingASpinItemSendsItsCodeAndMovesTheMark)
+{
+    BMenuItem* negative = item("X Rotation", "Negative Spin");
+    BMenuItem* positive = item("X Rotation", "Positive Spin");
+    test_choose_item(negative);
+    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == -1.0f; }, 2000));
+    EXPECT_TRUE(negative->IsMarked());
+    EXPECT_FALSE(positive->IsMarked());
+    ASSERT_TRUE(wait_until([&] { return test_is_marked_in_ui(negative) && !test_is_marked_in_ui(positive); }, 2000));
+    EXPECT_EQ(view->ySpin.load(), 1.0f);
+}
+
+TEST_F(MainWindow, UntargetedModelItemsReachTheView)
+{
+    test_choose_item(item("Current", "Off"));
+    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    test_choose_item(item("Magnetic Field", "Off"));
+    ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 2000));
+    test_choose_item(item("Current", "On"));
+    ASSERT_TRUE(wait_until([&] { return render_j.load(); }, 2000));
+    EXPECT_TRUE(item("Current", "On")->IsMarked());
+    EXPECT_FALSE(item("Current", "Off")->IsMarked());
+}
+
+TEST_F(MainWindow, ContinuousRunMarksTheMenuItemThatSentIt)
+{
+    BMenuItem* source = item("Z Rotation", "Positive Spin");
+    BMessage run('CRUN');
+    run.AddPointer("source", source);
+    window->PostMessage(&run, view);
+    ASSERT_TRUE(wait_until([&] { return view->continuousFlag.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return source->IsMarked(); }, 2000));
+    window->PostMessage(&run, view);
+    ASSERT_TRUE(wait_until([&] { return !view->continuousFlag.load(); }, 2000));
+    EXPECT_FALSE(source->IsMarked());
+}
+
+TEST_F(MainWindow, KeysReachTheViewFromTheStart)
+{
+    ASSERT_TRUE(wait_until([&] { return test_view_has_focus(window, view); }, 2000));
+    test_press_key(window, "2");
+    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    test_press_key(window, "+");
+    ASSERT_TRUE(wait_until([&] { return rez.load() == 12; }, 2000));
+    test_press_key(window, "\xc3\xa9");  // two bytes: dropped
+    test_press_key(window, "1");
+    ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 2000));
+    EXPECT_EQ(rez.load(), 12);
+    // Alt+x is the menu's shortcut, not a key for the view.
+    view->xSpin.store(0.0f);
+    test_press_key(window, "x", B_COMMAND_KEY);
+    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 1.0f; }, 2000));
+    EXPECT_FALSE(follow_jxb.load());
+}
