@@ -1,0 +1,306 @@
+// End to end, as a user: start the real viewer under Xvfb, look at the
+// screen, press keys, choose menu items, close the window.
+//
+// Screen layout: the window's content area is 700 x 700 at (100, 100); the
+// menu bar is its top 20 rows, the GL view the rest (cut off at the window's
+// right and bottom edges).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+
+bool on_path(const char* program)
+{
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Starts a program with extra environment entries; its output goes to `log`.
+pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env_extra, const char* log)
+{
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : env_extra) {
+            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
+        }
+        if (!replaced) env_strings.push_back(entry);
+    }
+    for (const std::string& extra : env_extra) {
+        if (extra.back() != '=') env_strings.push_back(extra);  // "NAME=" removes NAME
+    }
+    std::vector<char*> args, env;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env_strings) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits up to `timeout` for the process to end; its exit status, or -1.
+int wait_exit(pid_t pid, std::chrono::milliseconds timeout, std::chrono::milliseconds* took = nullptr)
+{
+    const auto begin = clock_type::now();
+    while (clock_type::now() - begin < timeout) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - begin);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+}
+
+std::string read_file(const char* path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path, "r")) {
+        char buf[4096];
+        size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// Pixel classes of the picture, counted over the GL view's visible part.
+struct picture {
+    std::vector<uint8_t> rgb;  // the view's visible part, row by row
+    int width = 0, height = 0;
+    int count(bool (*test)(int r, int g, int b)) const
+    {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+        return n;
+    }
+    int differing(const picture& other) const
+    {
+        int n = 0;
+        for (size_t i = 0; i < rgb.size() && i < other.rgb.size(); i += 3) {
+            n += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
+        }
+        return n;
+    }
+};
+
+// Opaque red axes; B glyphs (0.5, 0.5, 1) at half alpha over black; J glyphs
+// (0, 1, 0) at half alpha; anything blue or green for the chains.
+bool axis_red(int r, int g, int b) { return r > 200 && g < 60 && b < 60; }
+bool b_glyph(int r, int g, int b) { return b > 100 && r > 40 && g > 40 && b > r + 30; }
+bool bright_green(int r, int g, int b) { return g > 115 && r < 40 && b < 40; }
+bool bluish(int r, int g, int b) { return b > r + 40 && b > g + 40; }
+bool greenish(int r, int g, int b) { return g > r + 40 && g > b + 40; }
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        for (int n = 140; n < 200 && xvfb_ < 0; ++n) {
+            struct stat st;
+            if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
+            display_name_ = ":" + std::to_string(n);
+            xvfb_ = start({"Xvfb", display_name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
+                          "/tmp/gl_sp_e2e_xvfb.log");
+            const auto begin = clock_type::now();
+            while (!display_ && clock_type::now() - begin < 10s) {
+                std::this_thread::sleep_for(50ms);
+                display_ = XOpenDisplay(display_name_.c_str());
+                int status = 0;
+                if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {  // display taken: try the next
+                    xvfb_ = -1;
+                    break;
+                }
+            }
+        }
+        ASSERT_NE(display_, nullptr) << "could not start Xvfb";
+        log_ = "/tmp/gl_sp_e2e_" + std::to_string(getpid()) + ".log";
+    }
+    void TearDown() override
+    {
+        if (viewer_ > 0 && wait_exit(viewer_, 0ms) < 0) {
+            kill(viewer_, SIGKILL);
+            wait_exit(viewer_, 2000ms);
+        }
+        if (display_) XCloseDisplay(display_);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            wait_exit(xvfb_, 3000ms);
+        }
+    }
+
+    void start_viewer()
+    {
+        viewer_ = start({GL_SP_PATH}, {"DISPLAY=" + display_name_, "QT_QPA_PLATFORM="}, log_.c_str());
+        ASSERT_GT(viewer_, 0);
+        const auto begin = clock_type::now();
+        while (window_ == 0 && clock_type::now() - begin < 15s) {
+            std::this_thread::sleep_for(100ms);
+            window_ = find_viewer_window();
+        }
+        ASSERT_NE(window_, 0u) << "the viewer's window never appeared\n" << read_file(log_.c_str());
+        std::this_thread::sleep_for(1500ms);  // a few frames
+    }
+
+    // The top-level window whose name names the program.
+    Window find_viewer_window()
+    {
+        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                XWindowAttributes attrs;
+                if (XFetchName(display_, children[i], &name) && name) {
+                    if (std::strstr(name, "gl_sp") && XGetWindowAttributes(display_, children[i], &attrs) &&
+                        attrs.map_state == IsViewable) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    picture screenshot()
+    {
+        picture p;
+        p.width = 700;
+        p.height = 680;
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), 100, 120, p.width, p.height, AllPlanes,
+                                  ZPixmap);
+        if (!image) return p;
+        p.rgb.reserve(static_cast<size_t>(p.width) * p.height * 3);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                p.rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
+                p.rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
+                p.rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        return p;
+    }
+
+    void xdotool(const std::string& args)
+    {
+        const std::string command = "DISPLAY=" + display_name_ + " xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::this_thread::sleep_for(400ms);
+    }
+
+    // Asks the window to close, as a window manager's close button does.
+    void send_delete_window()
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    std::string display_name_;
+    std::string log_;
+    Display* display_ = nullptr;
+    pid_t xvfb_ = -1;
+    pid_t viewer_ = -1;
+    Window window_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
+{
+    start_viewer();
+    const picture first = screenshot();
+    EXPECT_GT(first.count(axis_red), 100) << "no red axes";
+    EXPECT_GT(first.count(b_glyph), 300) << "no B glyphs";
+    EXPECT_GT(first.count(bright_green), 200) << "no J glyphs";
+    EXPECT_GT(first.count(bluish), 1000) << "no B chains";
+    EXPECT_GT(first.count(greenish), 1000) << "no J chains";
+
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(screenshot().differing(first), 1000) << "the picture does not turn";
+
+    // '2' removes the J glyphs; no click was needed for the keys to arrive.
+    const int green_before = screenshot().count(bright_green);
+    xdotool("key 2");
+    EXPECT_LT(screenshot().count(bright_green), green_before / 5) << "'2' did not remove the J glyphs";
+
+    // Model > Magnetic Field > Off removes the B glyphs.
+    const int b_before = screenshot().count(b_glyph);
+    xdotool("mousemove 227 108 click 1");
+    xdotool("mousemove 277 129");
+    xdotool("mousemove 390 151 click 1");
+    EXPECT_LT(screenshot().count(b_glyph), b_before / 5) << "Magnetic Field > Off did not remove the B glyphs";
+    EXPECT_GT(screenshot().count(bluish), 1000) << "the B chains have their own switch";
+
+    std::chrono::milliseconds took{};
+    send_delete_window();
+    EXPECT_EQ(wait_exit(viewer_, 1000ms, &took), 0) << "closing did not end the program with 0 within 1 s\n"
+                                                    << read_file(log_.c_str());
+    std::printf("closing the window ended the viewer in %lld ms\n", static_cast<long long>(took.count()));
+}
+
+TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
+{
+    start_viewer();
+    xdotool("mousemove 120 108 click 1");
+    xdotool("mousemove 150 151 click 1");
+    EXPECT_EQ(wait_exit(viewer_, 2000ms), 0) << read_file(log_.c_str());
+}
+
+TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)
+{
+    const char* log = "/tmp/gl_sp_e2e_nodisplay.log";
+    const pid_t pid = start({GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}, log);
+    ASSERT_GT(pid, 0);
+    const int status = wait_exit(pid, 10000ms);
+    const std::string out = read_file(log);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "it did not exit";
+    EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
