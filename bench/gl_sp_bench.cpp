@@ -1,0 +1,218 @@
+// gl_sp_bench: what one frame of the field scene costs, in one run so that the
+// ratios between the figures hold on a noisy machine.
+//
+//   null/CASE     draw_frame against a GL that does nothing: our computation alone
+//   mesa/CASE     draw_scene through Mesa's software renderer offscreen, + glFinish
+//   replay/CASE   the same frame's recorded calls made straight on Mesa, + glFinish:
+//                 the driver's cost alone; mesa / replay is what our code adds
+//   growth_null/SETTING, growth_mesa/SETTING   the cost as rez and follow grow
+//
+// Counters: glyphs per frame, glyphs per second, and operator-new calls per
+// frame (allocation_counter.cpp replaces operator new in this binary).
+//
+// The binary links the recording GL, so the renderer's gl* calls go to the
+// current sink: none (null), or one that forwards to Mesa's own entry points.
+//
+// Contents: the frame cases; the Mesa context; the benchmarks; main.
+
+#include "bench/allocation_counter.h"
+#include "bench/mesa_gl.h"
+#include "glrecord/glrecord.h"
+#include "glrecord/glyph_counter.h"
+#include "tools/offscreen_gl.h"
+#include "tools/settings_args.h"
+#include "viewer/display_settings.h"
+#include "viewer/frame.h"
+#include "viewer/scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The frame cases: settings words on top of the settings of program start.
+
+struct frame_case {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+const frame_case main_cases[] = {
+    {"initial", {}},
+    {"follow_boost", {"follow_boost=1"}},
+    {"volume_rez30", {"rez=30", "render_shell=0"}},
+};
+
+const frame_case growth_cases[] = {
+    {"rez:5", {"rez=5"}},     {"rez:11", {"rez=11"}},      {"rez:22", {"rez=22"}},
+    {"rez:44", {"rez=44"}},   {"follow:0", {"follow=0"}},  {"follow:20", {"follow=20"}},
+    {"follow:220", {"follow=220"}},
+};
+
+// The viewer's first frame.
+constexpr int32_t x_angle = 2;
+constexpr int32_t y_angle = 2;
+constexpr int32_t z_angle = 0;
+
+void use_settings(const frame_case& c)
+{
+    reset_display_settings();
+    std::vector<char*> words;
+    for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
+    std::string error;
+    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
+        std::fprintf(stderr, "gl_sp_bench: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+int64_t glyphs_per_frame()
+{
+    glrecord::glyph_counter counter;
+    glrecord::set_sink(&counter);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    return counter.total_glyphs();
+}
+
+// ---------------------------------------------------------------------------
+// The Mesa context, made once before the benchmarks run, on the main thread
+// that runs them.
+
+struct mesa_context {
+    std::unique_ptr<offscreen_gl> context;
+    mesa_gl gl{};
+    std::string error;  // why there is no context
+};
+
+mesa_context& mesa()
+{
+    static mesa_context m;
+    return m;
+}
+
+void open_mesa()
+{
+    mesa_context& m = mesa();
+    m.context = offscreen_gl::create(800, 800, m.error);
+    if (!m.context) return;
+    if (!load_mesa_gl(*m.context, m.gl)) {
+        m.error = "the Mesa context lacks a GL 1.1 entry point";
+        m.context.reset();
+        return;
+    }
+    forwarding_sink forwarder(m.gl);
+    glrecord::set_sink(&forwarder);
+    set_scene_gl_state();
+    glrecord::set_sink(nullptr);
+    benchmark::AddCustomContext("renderer", m.context->renderer());
+}
+
+// ---------------------------------------------------------------------------
+// The benchmarks. Each sets its case's settings, then measures frames.
+
+void report(benchmark::State& state, int64_t glyphs, int64_t allocations)
+{
+    state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
+    state.counters["glyphs/s"] =
+        benchmark::Counter(static_cast<double>(glyphs) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void bm_null(benchmark::State& state, const frame_case* c)
+{
+    use_settings(*c);
+    const int64_t glyphs = glyphs_per_frame();
+    glrecord::set_sink(nullptr);
+    const int64_t before = allocation_count();
+    for (auto _ : state) {
+        draw_frame();
+        benchmark::ClobberMemory();
+    }
+    report(state, glyphs, allocation_count() - before);
+}
+
+void bm_mesa(benchmark::State& state, const frame_case* c)
+{
+    mesa_context& m = mesa();
+    if (!m.context) {
+        state.SkipWithError(m.error.c_str());
+        return;
+    }
+    use_settings(*c);
+    const int64_t glyphs = glyphs_per_frame();
+    forwarding_sink forwarder(m.gl);
+    glrecord::set_sink(&forwarder);
+    const int64_t before = allocation_count();
+    for (auto _ : state) {
+        draw_scene(x_angle, y_angle, z_angle);
+        m.gl.finish();
+    }
+    const int64_t allocations = allocation_count() - before;
+    glrecord::set_sink(nullptr);
+    report(state, glyphs, allocations);
+}
+
+void bm_replay(benchmark::State& state, const frame_case* c)
+{
+    mesa_context& m = mesa();
+    if (!m.context) {
+        state.SkipWithError(m.error.c_str());
+        return;
+    }
+    use_settings(*c);
+    const int64_t glyphs = glyphs_per_frame();
+    glrecord::recorder recorded;
+    glrecord::set_sink(&recorded);
+    draw_scene(x_angle, y_angle, z_angle);
+    glrecord::set_sink(nullptr);
+    const std::vector<glrecord::gl_record>& calls = recorded.calls;
+    const int64_t before = allocation_count();
+    for (auto _ : state) {
+        for (const glrecord::gl_record& r : calls) forward(m.gl, r);
+        m.gl.finish();
+    }
+    report(state, glyphs, allocation_count() - before);
+}
+
+// Wall-clock time throughout: llvmpipe rasterises on threads of its own, so
+// the calling thread's CPU time would miss most of Mesa's work.
+void register_all()
+{
+    auto add = [](const std::string& name, void (*fn)(benchmark::State&, const frame_case*), const frame_case& c,
+                  benchmark::TimeUnit unit, double min_time) {
+        benchmark::RegisterBenchmark(name.c_str(), fn, &c)->Unit(unit)->MinTime(min_time)->UseRealTime();
+    };
+    for (const frame_case& c : main_cases) {
+        add(std::string("null/") + c.name, bm_null, c, benchmark::kMillisecond, 0.3);
+        add(std::string("mesa/") + c.name, bm_mesa, c, benchmark::kMillisecond, 0.3);
+        add(std::string("replay/") + c.name, bm_replay, c, benchmark::kMillisecond, 0.3);
+    }
+    for (const frame_case& c : growth_cases) {
+        add(std::string("growth_null/") + c.name, bm_null, c, benchmark::kMicrosecond, 0.1);
+        add(std::string("growth_mesa/") + c.name, bm_mesa, c, benchmark::kMicrosecond, 0.1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    open_mesa();
+    if (!mesa().context) std::fprintf(stderr, "gl_sp_bench: no Mesa context: %s\n", mesa().error.c_str());
+    register_all();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mesa().context.reset();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Test support: drives the real Qt paths (key events, menu actions, close
+// events, message boxes) so tests can act like a user. Thread-safe and
+// callable from any thread unless noted; calls from other threads wait until
+// the GUI thread has done the work, so do not call them from a thread the GUI
+// thread may be waiting for.
+
+#include <string>
+
+#include "platform/SupportDefs.h"
+
+class BGLView;
+class BMenuItem;
+class BView;
+class BWindow;
+
+// Sends a real key press (and release) with that text to the window's focus
+// widget. Single bytes B_ESCAPE, B_ENTER, B_BACKSPACE, B_TAB press those keys.
+// modifiers: B_COMMAND_KEY (Alt), B_CONTROL_KEY (Ctrl), B_SHIFT_KEY.
+void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers = 0);
+// Triggers the item's native action, as a click does.
+void test_choose_item(BMenuItem* item);
+bool test_alert_showing();
+// Clicks that button of the front message box; false when none is showing.
+bool test_dismiss_alert(int32_t button);
+// The text of the front message box ("" when none).
+std::string test_alert_text();
+// Delivers a close event to the native window, as the window manager does.
+void test_close_window(BWindow* window);
+// The native action's checked state.
+bool test_is_marked_in_ui(BMenuItem* item);
+// The shortcut as the menu shows it, e.g. "Alt+X".
+std::string test_item_shortcut_text(BMenuItem* item);
+// Resizes the content area of the native window.
+void test_resize_window(BWindow* window, int width, int height);
+// GUI thread only: runs Qt's event loop for that long.
+void test_process_events(int ms);
+// The native window id (X11 window) of the view's widget, 0 when none.
+unsigned long test_native_window_id(BView* view);
+// True when the widget with keyboard focus in the window belongs to `view`.
+bool test_view_has_focus(BWindow* window, BView* view);
+// The Qt platform in use ("offscreen", "xcb").
+std::string test_platform_name();

@@ -1,0 +1,61 @@
+#pragma once
+
+// BWindow: a top-level native window with its own looper thread.
+
+#include <mutex>
+
+#include "platform/InterfaceDefs.h"
+#include "platform/Looper.h"
+#include "platform/Rect.h"
+
+class BView;
+
+class BWindow : public BLooper {
+public:
+    // frame: the content area in screen coordinates (100,100,800,800 is a
+    // 700 x 700 area at 100,100). The new window is locked by the calling
+    // thread until Show(). Make windows on the GUI thread.
+    BWindow(BRect frame, const char* title, int32_t type, uint32_t flags, uint32_t workspace = 0);
+    // Deletes the child views. Runs on the GUI thread (see Quit).
+    ~BWindow() override;
+
+    // Takes ownership; runs child->AttachedToWindow() at once in the calling
+    // thread, with the window locked by the caller. `before` is ignored.
+    void AddChild(BView* child, BView* before = nullptr);
+    // First call: releases the constructor's lock level (when the calling
+    // thread holds it) and starts the window's thread. Any thread.
+    void Show();
+    void Hide();
+    // Base: true. Runs in the window's thread for the close control.
+    bool QuitRequested() override;
+    // Ends the window's loop; the native window is destroyed and the BWindow
+    // (with its views) deleted on the GUI thread after the window's thread
+    // has ended. From another thread the caller must hold the lock; Quit()
+    // releases it (do not Unlock afterwards) and returns without waiting.
+    void Quit() override;
+    // Untargeted messages go to KeyView()->MessageReceived, B_KEY_DOWN to
+    // KeyView()->KeyDown, B_QUIT_REQUESTED to QuitRequested()/Quit().
+    void DispatchMessage(BMessage* message, BHandler* target) override;
+
+    // (0, 0, width, height) of the content area. Any thread.
+    BRect Bounds() const;
+    const char* Title() const;
+    // The first child view that is not a menu bar, or null.
+    BView* KeyView() const;
+    int32_t CountChildren() const;
+    BView* ChildAt(int32_t index) const;
+
+protected:
+    void LoopEnded() override;
+
+private:
+    friend class BView;
+    friend struct WindowAccess;
+    struct Private;
+    Private* fWindowState;
+
+    // Guards view frames and the child list, so Frame() works from any thread.
+    std::mutex& GeometryMutex() const;
+    void Resized(int width, int height);  // GUI thread, from the native window
+    void FinishOnGuiThread();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// Native parts of menus: a QMenuBar per BMenuBar, a QMenu per BMenu, a
+// QAction per BMenuItem. GUI thread only.
+
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+struct MenuNative {
+    QPointer<QMenuBar> bar;  // BMenuBar
+    QPointer<QMenu> menu;    // submenus
+};
+
+struct MenuItemNative {
+    QPointer<QAction> action;
+};
+
+class BMenuItem;
+
+namespace gl_sp_qt {
+// The item's native action, null before its menu bar is in a window.
+QAction* item_action(BMenuItem* item);
+}  // namespace gl_sp_qt

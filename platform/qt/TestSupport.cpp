@@ -1,0 +1,214 @@
+// Test support: each call does its work on the GUI thread through the same
+// Qt paths a user's input takes.
+
+#include "platform/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWindow>
+
+#include "platform/GLView.h"
+#include "platform/InterfaceDefs.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
+#include "platform/qt/AlertBoxes.h"
+#include "platform/qt/GLViewWidget.h"
+#include "platform/qt/GuiThread.h"
+#include "platform/qt/MenuNative.h"
+#include "platform/qt/NativeWindow.h"
+#include "platform/qt/WindowAccess.h"
+
+// Qt's own entry for key shortcuts, as used by Qt's test library: offers the
+// key to the shortcut map first, the way a key from the window system is.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(),
+                                               bool autorep = false, ushort count = 1);
+
+using gl_sp_qt::gui_run_wait;
+
+namespace {
+
+QAction* actionOf(BMenuItem* item)
+{
+    return gl_sp_qt::item_action(item);
+}
+
+int qtKeyFor(const QString& text)
+{
+    if (text.size() != 1)
+        return Qt::Key_unknown;
+    const QChar c = text.at(0);
+    switch (c.unicode()) {
+        case B_ESCAPE: return Qt::Key_Escape;
+        case B_ENTER:
+        case '\r': return Qt::Key_Return;
+        case B_BACKSPACE: return Qt::Key_Backspace;
+        case B_TAB: return Qt::Key_Tab;
+        default: break;
+    }
+    if (c.isLetter())
+        return c.toUpper().unicode();
+    return c.unicode();
+}
+
+}  // namespace
+
+void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers)
+{
+    gui_run_wait([window, text = QString::fromUtf8(utf8), modifiers] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        Qt::KeyboardModifiers mods;
+        if (modifiers & B_COMMAND_KEY)
+            mods |= Qt::AltModifier;
+        if (modifiers & B_CONTROL_KEY)
+            mods |= Qt::ControlModifier;
+        if (modifiers & B_SHIFT_KEY)
+            mods |= Qt::ShiftModifier;
+        const int key = qtKeyFor(text);
+        QString eventText = text;
+        if (key == Qt::Key_Return)
+            eventText = QStringLiteral("\r");
+        QKeyEvent press(QEvent::KeyPress, key, mods, eventText);
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, mods, eventText))
+            return;
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, eventText);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
+void test_choose_item(BMenuItem* item)
+{
+    gui_run_wait([item] {
+        if (QAction* a = actionOf(item))
+            a->trigger();
+    });
+}
+
+bool test_alert_showing()
+{
+    return gl_sp_qt::alert_count() > 0;
+}
+
+bool test_dismiss_alert(int32_t button)
+{
+    bool clicked = false;
+    gui_run_wait([&] {
+        QMessageBox* box = gl_sp_qt::front_alert();
+        if (!box)
+            return;
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->property("gl_sp_index").toInt() == button) {
+                b->click();
+                clicked = true;
+                return;
+            }
+        }
+    });
+    return clicked;
+}
+
+std::string test_alert_text()
+{
+    std::string text;
+    gui_run_wait([&] {
+        if (QMessageBox* box = gl_sp_qt::front_alert())
+            text = box->text().toStdString();
+    });
+    return text;
+}
+
+void test_close_window(BWindow* window)
+{
+    gui_run_wait([window] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        // The window system's close request arrives at the QWindow, which
+        // asks the widget with a close event.
+        QCloseEvent event;
+        if (QWindow* handle = top->windowHandle())
+            QGuiApplication::sendEvent(handle, &event);
+        else
+            QApplication::sendEvent(top, &event);
+    });
+}
+
+bool test_is_marked_in_ui(BMenuItem* item)
+{
+    bool checked = false;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            checked = a->isChecked();
+    });
+    return checked;
+}
+
+std::string test_item_shortcut_text(BMenuItem* item)
+{
+    std::string text;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            text = a->shortcut().toString(QKeySequence::NativeText).toStdString();
+    });
+    return text;
+}
+
+void test_resize_window(BWindow* window, int width, int height)
+{
+    gui_run_wait([=] {
+        if (QWidget* top = WindowAccess::native(window))
+            top->resize(width, height);
+    });
+}
+
+void test_process_events(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (timer.elapsed() < ms);
+}
+
+unsigned long test_native_window_id(BView* view)
+{
+    unsigned long id = 0;
+    gui_run_wait([&] {
+        if (auto* gl = dynamic_cast<BGLView*>(view)) {
+            if (QWidget* w = gl_view_widget(gl))
+                id = static_cast<unsigned long>(w->winId());
+        }
+    });
+    return id;
+}
+
+bool test_view_has_focus(BWindow* window, BView* view)
+{
+    bool has = false;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        auto* gl = dynamic_cast<BGLView*>(view);
+        if (top && gl)
+            has = top->focusWidget() && top->focusWidget() == gl_view_widget(gl);
+    });
+    return has;
+}
+
+std::string test_platform_name()
+{
+    std::string name;
+    gui_run_wait([&] { name = QGuiApplication::platformName().toStdString(); });
+    return name;
+}

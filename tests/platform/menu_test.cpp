@@ -1,0 +1,264 @@
+// Menus: where a chosen item's message goes, radio marks in the model and
+// in Qt, and shortcuts.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "Watchdog.h"
+#include "platform/Menu.h"
+#include "platform/Message.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr uint32_t kCommand = 'CMND';
+constexpr uint32_t kMarkSecond = 'MK2 ';
+
+// What reached a handler: message, "source" field and thread.
+struct Delivery {
+    std::atomic<int> count{0};
+    std::atomic<void*> source{nullptr};
+    std::atomic<thread_id> thread{0};
+    std::atomic<int> keys{0};
+
+    void Record(BMessage* message)
+    {
+        void* src = nullptr;
+        message->FindPointer("source", &src);
+        source = src;
+        thread = find_thread(nullptr);
+        ++count;
+    }
+};
+
+class RecordingView : public BView {
+public:
+    RecordingView(BRect frame, const char* name, Delivery& d)
+        : BView(frame, name, B_FOLLOW_ALL, 0), fDelivery(d)
+    {
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == kCommand)
+            fDelivery.Record(message);
+        else if (message->what == kMarkSecond && markOnRequest)
+            markOnRequest->SetMarked(true);  // from the window's thread
+        else
+            BView::MessageReceived(message);
+    }
+    void KeyDown(const char*, int32_t) override { ++fDelivery.keys; }
+    BMenuItem* markOnRequest = nullptr;
+
+private:
+    Delivery& fDelivery;
+};
+
+class RecordingWindow : public BWindow {
+public:
+    RecordingWindow(Delivery& d, std::atomic<bool>& deleted)
+        : BWindow(BRect(100, 100, 500, 400), "menus", B_TITLED_WINDOW, 0), fDelivery(d),
+          fDeleted(deleted)
+    {
+    }
+    ~RecordingWindow() override { fDeleted = true; }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == kCommand)
+            fDelivery.Record(message);
+        else
+            BWindow::MessageReceived(message);
+    }
+
+private:
+    Delivery& fDelivery;
+    std::atomic<bool>& fDeleted;
+};
+
+class MenuTest : public AppFixture {
+protected:
+    // A window with a key view, a second view and a menu bar holding
+    // "File" (plain items) and a radio menu "Mode".
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        fWindow = new RecordingWindow(fWindowGot, fDeleted);
+        fKeyView = new RecordingView(BRect(0, 20, 200, 300), "key view", fKeyViewGot);
+        fOther = new RecordingView(BRect(200, 20, 400, 300), "other view", fOtherGot);
+        fWindow->AddChild(fKeyView);
+        fWindow->AddChild(fOther);
+
+        auto* bar = new BMenuBar(BRect(0, 0, 400, 20), "menu bar");
+        auto* file = new BMenu("File");
+        file->AddItem(fToOther = new BMenuItem("To other", new BMessage(kCommand), 'O'));
+        file->AddItem(fUntargeted = new BMenuItem("Untargeted", new BMessage(kCommand), 'X',
+                                                  B_COMMAND_KEY));
+        file->AddItem(fToWindow = new BMenuItem("To window", new BMessage(kCommand), 'W',
+                                                B_CONTROL_KEY));
+        bar->AddItem(file);
+        fToOther->SetTarget(fOther);
+        fToWindow->SetTarget(fWindow);
+
+        fMode = new BMenu("Mode");
+        fMode->SetRadioMode(true);
+        for (const char* label : {"One", "Two", "Three"})
+            fMode->AddItem(new BMenuItem(label, new BMessage(kCommand)));
+        fMode->ItemAt(0)->SetMarked(true);
+        fMode->SetTargetForItems(fOther);
+        bar->AddItem(fMode);
+        fWindow->AddChild(bar);
+        fKeyView->markOnRequest = fMode->ItemAt(1);
+        fWindow->Show();
+    }
+    void TearDown() override
+    {
+        fWindow->Lock();
+        fWindow->Quit();
+        EXPECT_TRUE(PumpUntil([&] { return fDeleted.load(); }));
+        AppFixture::TearDown();
+    }
+
+    std::vector<bool> ModelMarks() const
+    {
+        std::vector<bool> marks;
+        for (int32_t i = 0; i < fMode->CountItems(); ++i)
+            marks.push_back(fMode->ItemAt(i)->IsMarked());
+        return marks;
+    }
+    std::vector<bool> UiMarks() const
+    {
+        std::vector<bool> marks;
+        for (int32_t i = 0; i < fMode->CountItems(); ++i)
+            marks.push_back(test_is_marked_in_ui(fMode->ItemAt(i)));
+        return marks;
+    }
+
+    Delivery fWindowGot, fKeyViewGot, fOtherGot;
+    std::atomic<bool> fDeleted{false};
+    RecordingWindow* fWindow = nullptr;
+    RecordingView* fKeyView = nullptr;
+    RecordingView* fOther = nullptr;
+    BMenuItem* fToOther = nullptr;
+    BMenuItem* fUntargeted = nullptr;
+    BMenuItem* fToWindow = nullptr;
+    BMenu* fMode = nullptr;
+};
+
+enum class Route { ToOther, Untargeted, ToWindow };
+
+class ItemDelivery : public MenuTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(ItemDelivery, ChosenItemReachesItsTargetInTheWindowThread)
+{
+    Watchdog dog("a chosen item's message never arrived");
+    BMenuItem* item = nullptr;
+    Delivery* expected = nullptr;
+    switch (GetParam()) {
+        case Route::ToOther: item = fToOther; expected = &fOtherGot; break;
+        case Route::Untargeted: item = fUntargeted; expected = &fKeyViewGot; break;
+        case Route::ToWindow: item = fToWindow; expected = &fWindowGot; break;
+    }
+    test_choose_item(item);
+    ASSERT_TRUE(PumpUntil([&] { return expected->count > 0; }));
+    EXPECT_EQ(expected->source.load(), item) << "\"source\" is not the chosen item";
+    EXPECT_EQ(expected->thread.load(), fWindow->Thread());
+    test_process_events(20);
+    EXPECT_EQ(fWindowGot.count + fKeyViewGot.count + fOtherGot.count, 1)
+        << "the message reached more than one handler";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ItemDelivery,
+                         ::testing::Values(Route::ToOther, Route::Untargeted, Route::ToWindow),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Route::ToOther: return "TargetedAtAView";
+                                 case Route::Untargeted: return "UntargetedToKeyView";
+                                 default: return "TargetedAtTheWindow";
+                             }
+                         });
+
+TEST_F(MenuTest, RadioModeKeepsOneMarkInModelAndUi)
+{
+    Watchdog dog("radio marks never settled");
+    const std::vector<bool> first = {true, false, false}, third = {false, false, true},
+                            second = {false, true, false};
+    EXPECT_EQ(ModelMarks(), first);
+    EXPECT_EQ(UiMarks(), first);
+
+    test_choose_item(fMode->ItemAt(2));
+    EXPECT_EQ(ModelMarks(), third);
+    EXPECT_EQ(UiMarks(), third);
+
+    // Choosing the marked item again keeps it marked (Qt alone would uncheck it).
+    test_choose_item(fMode->ItemAt(2));
+    EXPECT_EQ(ModelMarks(), third);
+    EXPECT_EQ(UiMarks(), third);
+
+    // SetMarked from the window's thread; Qt follows.
+    fWindow->PostMessage(kMarkSecond);
+    ASSERT_TRUE(PumpUntil([&] { return ModelMarks() == second && UiMarks() == second; }))
+        << "Qt's checked state did not follow SetMarked from the window's thread";
+}
+
+struct ShortcutCase {
+    const char* name;
+    char key;
+    uint32_t modifiers;
+    const char* shown;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Shortcuts : public AppFixture, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(Shortcuts, ShownAsQtShowsThem)
+{
+    const ShortcutCase& c = GetParam();
+    std::atomic<bool> deleted{false};
+    Delivery d;
+    auto* window = new RecordingWindow(d, deleted);
+    auto* bar = new BMenuBar(BRect(0, 0, 400, 20), "menu bar");
+    auto* menu = new BMenu("Menu");
+    auto* item = new BMenuItem("Item", new BMessage(kCommand), c.key, c.modifiers);
+    menu->AddItem(item);
+    bar->AddItem(menu);
+    window->AddChild(bar);
+    EXPECT_EQ(test_item_shortcut_text(item), c.shown);
+    window->Quit();
+    EXPECT_TRUE(PumpUntil([&] { return deleted.load(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Shortcuts,
+    ::testing::Values(ShortcutCase{"Command", 'X', B_COMMAND_KEY, "Alt+X"},
+                      ShortcutCase{"Control", 'X', B_CONTROL_KEY, "Ctrl+X"},
+                      ShortcutCase{"ImpliedCommandLowerCase", 'q', 0, "Alt+Q"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, ShortcutKeysChooseTheItemNotKeyDown)
+{
+    Watchdog dog("a shortcut key press was never handled");
+    test_press_key(fWindow, "x", B_COMMAND_KEY);  // Alt+X: "Untargeted"
+    ASSERT_TRUE(PumpUntil([&] { return fKeyViewGot.count > 0; }));
+    EXPECT_EQ(fKeyViewGot.source.load(), fUntargeted);
+
+    test_press_key(fWindow, "w", B_CONTROL_KEY);  // Ctrl+W: "To window"
+    ASSERT_TRUE(PumpUntil([&] { return fWindowGot.count > 0; }));
+    EXPECT_EQ(fWindowGot.source.load(), fToWindow);
+
+    // The plain letter is a key for the view.
+    test_press_key(fWindow, "x");
+    ASSERT_TRUE(PumpUntil([&] { return fKeyViewGot.keys > 0; }));
+    EXPECT_EQ(fKeyViewGot.keys.load(), 1) << "a shortcut also reached KeyDown";
+    EXPECT_EQ(fKeyViewGot.count.load(), 1);
+}
+
+}  // namespace

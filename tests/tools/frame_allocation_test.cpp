@@ -1,0 +1,55 @@
+// The frame allocates nothing: draw_frame against the GL that does nothing,
+// with operator new replaced by a counting one (bench/allocation_counter.cpp).
+
+#include "bench/allocation_counter.h"
+
+#include "glrecord/glrecord.h"
+#include "tools/settings_args.h"
+#include "viewer/display_settings.h"
+#include "viewer/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int>* volatile escaped = nullptr;
+
+TEST(FrameAllocation, CounterSeesAnAllocation)
+{
+    const int64_t before = allocation_count();
+    auto* v = new std::vector<int>(100);
+    escaped = v;
+    delete escaped;
+    EXPECT_EQ(allocation_count() - before, 2) << "the replaced operator new is not in this binary";
+}
+
+class FrameAllocation : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FrameAllocation, DrawFrameAllocatesNothing)
+{
+    reset_display_settings();
+    std::vector<char*> words;
+    for (const std::string& w : GetParam()) words.push_back(const_cast<char*>(w.c_str()));
+    std::string error;
+    ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
+    glrecord::set_sink(nullptr);
+
+    const int64_t before = allocation_count();
+    draw_frame();
+    draw_frame();
+    const int64_t allocations = allocation_count() - before;
+    reset_display_settings();
+    EXPECT_EQ(allocations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, FrameAllocation,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"follow_boost=1"},
+                                           // Every pass on, normalising and reversing off.
+                                           std::vector<std::string>{"render_jxb=1", "render_basis=1",
+                                                                    "follow_jxb=1", "normalize=0", "reverse=0",
+                                                                    "render_half=1", "render_shell=0", "rez=4"}));
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "tools/snapshot_options.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Decimal digits with an optional leading sign when `signed_ok`, and nothing
+// else; the value must lie in [low, high].
+bool parse_bounded(const std::string& text, bool signed_ok, long long low, long long high, long long& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (signed_ok && i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) return false;
+    long long magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        // Past the bound already: stop before the accumulator can overflow.
+        if (magnitude > high + 1 && magnitude > -low + 1) return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return value >= low && value <= high;
+}
+
+std::string quoted(const char* text) { return "'" + std::string(text) + "'"; }
+
+bool parse_size(const char* text, snapshot_options& options)
+{
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    long long width = 0, height = 0;
+    if (!parse_bounded(std::string(text, x - text), false, 1, snapshot_max_side, width)) return false;
+    if (!parse_bounded(std::string(x + 1), false, 1, snapshot_max_side, height)) return false;
+    options.width = static_cast<int>(width);
+    options.height = static_cast<int>(height);
+    return true;
+}
+
+bool parse_angles(const char* text, snapshot_options& options)
+{
+    long long angles[3] = {0, 0, 0};
+    const char* start = text;
+    for (int i = 0; i < 3; ++i) {
+        const char* comma = std::strchr(start, ',');
+        if ((i < 2) != (comma != nullptr)) return false;  // exactly two commas
+        const std::string part = comma ? std::string(start, comma - start) : std::string(start);
+        if (!parse_bounded(part, true, -359, 359, angles[i])) return false;
+        if (comma) start = comma + 1;
+    }
+    options.x_angle = static_cast<int32_t>(angles[0]);
+    options.y_angle = static_cast<int32_t>(angles[1]);
+    options.z_angle = static_cast<int32_t>(angles[2]);
+    return true;
+}
+
+bool parse_frames(const char* text, snapshot_options& options)
+{
+    long long frames = 0;
+    if (!parse_bounded(text, false, 1, std::numeric_limits<int32_t>::max(), frames)) return false;
+    options.frames = static_cast<int32_t>(frames);
+    return true;
+}
+
+struct option_rule {
+    const char* name;
+    bool (*parse)(const char* value, snapshot_options& options);
+    const char* expected;
+};
+
+bool parse_out(const char* text, snapshot_options& options)
+{
+    if (*text == '\0') return false;
+    options.out = text;
+    return true;
+}
+
+const option_rule rules[] = {
+    {"--out", parse_out, "a file name"},
+    {"--size", parse_size, "WxH with W and H from 1 to 16384, e.g. 800x800"},
+    {"--angles", parse_angles, "X,Y,Z in whole degrees from -359 to 359, e.g. 0,0,0"},
+    {"--frames", parse_frames, "a whole number of frames from 1 to 2147483647"},
+};
+
+}  // namespace
+
+const char* snapshot_usage()
+{
+    return "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
+           "[NAME=VALUE ...]";
+}
+
+bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+            options.help = true;
+            continue;
+        }
+        if (std::strncmp(word, "--", 2) != 0) {
+            options.setting_words.push_back(argv[i]);
+            continue;
+        }
+        const option_rule* rule = nullptr;
+        for (const option_rule& r : rules) {
+            if (std::strcmp(word, r.name) == 0) rule = &r;
+        }
+        if (!rule) {
+            error = "unknown option " + quoted(word);
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + quoted(word) + " needs a value: " + rule->expected;
+            return false;
+        }
+        const char* value = argv[++i];
+        if (!rule->parse(value, options)) {
+            error = "bad value " + quoted(value) + " for " + word + ": expected " + rule->expected;
+            return false;
+        }
+    }
+    return true;
+}

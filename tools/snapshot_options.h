@@ -1,0 +1,39 @@
+#pragma once
+
+// The command line of gl_sp_snapshot:
+//
+//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
+//
+// --angles are the starting angles in whole degrees. Without --frames one frame
+// is drawn at exactly these angles. With --frames N the viewer's spin (+2
+// degrees about x and y per frame, see spin_step) advances N times from them
+// and a frame is drawn after each advance; the last one is kept. So
+// `--frames 1` from 0,0,0 is the viewer's first frame, drawn at 2,2,0.
+// Every word that does not start with "--" is a NAME=VALUE setting word.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct snapshot_options {
+    std::string out = "snapshot.png";
+    int width = 800;  // the viewer's view size
+    int height = 800;
+    int32_t x_angle = 0;
+    int32_t y_angle = 0;
+    int32_t z_angle = 0;
+    int32_t frames = 0;  // 0: no --frames, one frame at the angles as given
+    bool help = false;
+    std::vector<char*> setting_words;  // not checked here: see apply_setting_words
+};
+
+// Largest width and height accepted on the command line; the EGL display may
+// still refuse a picture this large, which is a runtime failure.
+constexpr int snapshot_max_side = 16384;
+
+// Reads the options into `options`. On a bad option returns false and sets
+// `error` to one line that names it.
+bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error);
+
+// The usage text, one line.
+const char* snapshot_usage();
