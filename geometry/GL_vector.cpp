@@ -1,15 +1,12 @@
 #include "geometry/GL_vector.h"
 
+#include "geometry/glyph_arithmetic.h"
 #include "geometry/glyph_colors.h"
 
 #include <GL/gl.h>
-#include <cmath>
 #include <utility>
 
 namespace {
-
-// Lengths and direction components below this are treated as zero.
-constexpr float tiny_threshold = 0.0001f;
 
 const glyph_color color_table[8] = {
     {{1.0f, 0.0f, 0.0f, 1.0f}, false},  // 0 axes
@@ -40,43 +37,22 @@ GL_vector::GL_vector(spherical_polar origin, spherical_polar tip)
 
 void GL_vector::Normalize()
 {
-    const double ox = origin.get_x();
-    const double oy = origin.get_y();
-    const double oz = origin.get_z();
-    const float dx = static_cast<float>(static_cast<double>(tip.get_x()) - ox);
-    const float dy = static_cast<float>(static_cast<double>(tip.get_y()) - oy);
-    const float dz = static_cast<float>(static_cast<double>(tip.get_z()) - oz);
-
-    const double ddx = dx, ddy = dy, ddz = dz;
-    const float len = static_cast<float>(std::sqrt(ddx * ddx + ddy * ddy + ddz * ddz));
-    const double divisor = len < tiny_threshold ? 1.0 : static_cast<double>(len);
-
-    float ux = static_cast<float>(ddx / divisor);
-    float uy = static_cast<float>(ddy / divisor);
-    float uz = static_cast<float>(ddz / divisor);
-    if (std::fabs(ux) < tiny_threshold) ux = 0.0f;
-    if (std::fabs(uy) < tiny_threshold) uy = 0.0f;
-    if (std::fabs(uz) < tiny_threshold) uz = 0.0f;
-
+    const float o[3] = {origin.get_x(), origin.get_y(), origin.get_z()};
+    const float t[3] = {tip.get_x(), tip.get_y(), tip.get_z()};
+    float u[3];
+    glyph_arithmetic::unit_tip(o, t, u);
     spherical_polar moved(0.0f, 0.0f, 0.0f);
-    moved.cart2sp(static_cast<float>(ox + ux), static_cast<float>(oy + uy),
-                  static_cast<float>(oz + uz));
+    moved.cart2sp(u[0], u[1], u[2]);
     tip = moved;
 }
 
 void GL_vector::Scale(float factor)
 {
-    const double k = factor;
-    const double ox = origin.get_x();
-    const double oy = origin.get_y();
-    const double oz = origin.get_z();
-    const float dx = static_cast<float>(k * (static_cast<double>(tip.get_x()) - ox));
-    const float dy = static_cast<float>(k * (static_cast<double>(tip.get_y()) - oy));
-    const float dz = static_cast<float>(k * (static_cast<double>(tip.get_z()) - oz));
-
+    using glyph_arithmetic::scaled_tip;
+    const float ox = origin.get_x(), oy = origin.get_y(), oz = origin.get_z();
     spherical_polar moved(0.0f, 0.0f, 0.0f);
-    moved.cart2sp(static_cast<float>(ox + dx), static_cast<float>(oy + dy),
-                  static_cast<float>(oz + dz));
+    moved.cart2sp(scaled_tip(factor, tip.get_x(), ox), scaled_tip(factor, tip.get_y(), oy),
+                  scaled_tip(factor, tip.get_z(), oz));
     tip = moved;
 }
 

@@ -4,11 +4,8 @@
 
 void spherical_polar::sp2cart()
 {
-    const double sin_theta = std::sin(static_cast<double>(theta));
-    const double r_d = static_cast<double>(r);
-    x = static_cast<float>(std::cos(static_cast<double>(phi)) * (sin_theta * r_d));
-    y = static_cast<float>(std::sin(static_cast<double>(phi)) * (sin_theta * r_d));
-    z = static_cast<float>(std::cos(static_cast<double>(theta)) * r_d);
+    const double t = theta, p = phi;
+    polar_to_cartesian(std::sin(t), std::cos(t), std::sin(p), std::cos(p), r, x, y, z);
     cart_valid = true;
 }
 

@@ -8,6 +8,18 @@
 // Cartesian copy and its flag travel with every copy of the point, so a point
 // that was read before it was copied costs no trigonometry afterwards.
 
+// The Cartesian form from the sines and cosines of the angles, in double, each
+// coordinate rounded once: x = cos(phi) (sin(theta) r), y = sin(phi) (sin(theta) r),
+// z = cos(theta) r.
+inline void polar_to_cartesian(double sin_theta, double cos_theta, double sin_phi, double cos_phi, float r,
+                               float& x, float& y, float& z)
+{
+    const double rd = r;
+    x = static_cast<float>(cos_phi * (sin_theta * rd));
+    y = static_cast<float>(sin_phi * (sin_theta * rd));
+    z = static_cast<float>(cos_theta * rd);
+}
+
 class spherical_polar {
 public:
     // Cartesian copy, valid only while cart_valid is true; read it through the getters.
@@ -30,6 +42,16 @@ public:
 
     // Recomputes the Cartesian copy from the angles and radius, whatever the flag says.
     void sp2cart();
+
+    // Stores a Cartesian copy that the caller computed from these angles by
+    // the same conversion, so it is exactly what a first read would give.
+    void set_cartesian(float cx, float cy, float cz)
+    {
+        x = cx;
+        y = cy;
+        z = cz;
+        cart_valid = true;
+    }
 
     // Makes this the point with these Cartesian coordinates. The coordinates are
     // kept exactly as given; the angles and radius are derived from them.

@@ -1,5 +1,9 @@
 #include "geometry/vector_algebra.h"
 
+#include "geometry/glyph_arithmetic.h"
+
+#include <cmath>
+
 namespace {
 
 // The 5 degree step of the polar and azimuthal basis chords, as a float.
@@ -34,6 +38,37 @@ GL_vector get_e_phi(spherical_polar p)
     return GL_vector(p, spherical_polar(add_rounded(p.phi, basis_step), p.theta, p.r));
 }
 
+void get_basis(const spherical_polar& p, GL_vector& e_r, GL_vector& e_theta, GL_vector& e_phi)
+{
+    const float r_out = add_rounded(p.r, 1.0f);
+    const float theta_on = add_rounded(p.theta, basis_step);
+    const float phi_on = add_rounded(p.phi, basis_step);
+    const double t = p.theta, f = p.phi, t_on = theta_on, f_on = phi_on;
+    const double sin_t = std::sin(t), cos_t = std::cos(t), sin_f = std::sin(f), cos_f = std::cos(f);
+    const double sin_t_on = std::sin(t_on), cos_t_on = std::cos(t_on);
+    const double sin_f_on = std::sin(f_on), cos_f_on = std::cos(f_on);
+
+    spherical_polar origin = p;
+    if (!origin.cart_valid) {
+        float x, y, z;
+        polar_to_cartesian(sin_t, cos_t, sin_f, cos_f, origin.r, x, y, z);
+        origin.set_cartesian(x, y, z);
+    }
+    spherical_polar outwards(p.phi, p.theta, r_out);
+    spherical_polar down(p.phi, theta_on, p.r);
+    spherical_polar along(phi_on, p.theta, p.r);
+    float x, y, z;
+    polar_to_cartesian(sin_t, cos_t, sin_f, cos_f, r_out, x, y, z);
+    outwards.set_cartesian(x, y, z);
+    polar_to_cartesian(sin_t_on, cos_t_on, sin_f, cos_f, p.r, x, y, z);
+    down.set_cartesian(x, y, z);
+    polar_to_cartesian(sin_t, cos_t, sin_f_on, cos_f_on, p.r, x, y, z);
+    along.set_cartesian(x, y, z);
+    e_r = GL_vector(origin, outwards);
+    e_theta = GL_vector(origin, down);
+    e_phi = GL_vector(origin, along);
+}
+
 GL_vector scalarmultiply(float k, GL_vector v)
 {
     v.Scale(k);
@@ -42,16 +77,10 @@ GL_vector scalarmultiply(float k, GL_vector v)
 
 GL_vector vectorsum(GL_vector a, GL_vector b, GL_vector c)
 {
-    // b's difference is rounded to float before it is added; c's is not.
-    const float bx = static_cast<float>(static_cast<double>(b.tip.get_x()) - b.origin.get_x());
-    const float by = static_cast<float>(static_cast<double>(b.tip.get_y()) - b.origin.get_y());
-    const float bz = static_cast<float>(static_cast<double>(b.tip.get_z()) - b.origin.get_z());
-    const double cx = static_cast<double>(c.tip.get_x()) - c.origin.get_x();
-    const double cy = static_cast<double>(c.tip.get_y()) - c.origin.get_y();
-    const double cz = static_cast<double>(c.tip.get_z()) - c.origin.get_z();
-    const float tx = static_cast<float>((static_cast<double>(a.tip.get_x()) + bx) + cx);
-    const float ty = static_cast<float>((static_cast<double>(a.tip.get_y()) + by) + cy);
-    const float tz = static_cast<float>((static_cast<double>(a.tip.get_z()) + bz) + cz);
+    using glyph_arithmetic::summed_tip;
+    const float tx = summed_tip(a.tip.get_x(), b.tip.get_x(), b.origin.get_x(), c.tip.get_x(), c.origin.get_x());
+    const float ty = summed_tip(a.tip.get_y(), b.tip.get_y(), b.origin.get_y(), c.tip.get_y(), c.origin.get_y());
+    const float tz = summed_tip(a.tip.get_z(), b.tip.get_z(), b.origin.get_z(), c.tip.get_z(), c.origin.get_z());
     return GL_vector(a.origin, from_cartesian(tx, ty, tz));
 }
 

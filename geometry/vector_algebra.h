@@ -19,6 +19,11 @@ GL_vector get_e_r(spherical_polar p);
 GL_vector get_e_theta(spherical_polar p);
 GL_vector get_e_phi(spherical_polar p);
 
+// The three basis glyphs at p at once, equal to get_e_r, get_e_theta and
+// get_e_phi, with the Cartesian copies of p and of the three tips already
+// computed: they share the sines and cosines of p's angles.
+void get_basis(const spherical_polar& p, GL_vector& e_r, GL_vector& e_theta, GL_vector& e_phi);
+
 // k * (v.tip - v.origin), attached at v's origin.
 GL_vector scalarmultiply(float k, GL_vector v);
 

@@ -1,6 +1,7 @@
 #include "viewer/frame.h"
 
 #include "geometry/GL_vector.h"
+#include "geometry/glyph_arithmetic.h"
 #include "geometry/glyph_colors.h"
 #include "geometry/vector_algebra.h"
 #include "viewer/display_settings.h"
@@ -31,25 +32,51 @@ struct basis {
 
 void make_basis(basis& b, const spherical_polar& p)
 {
-    b.e_r = get_e_r(p);
-    b.e_theta = get_e_theta(p);
-    b.e_phi = get_e_phi(p);
+    get_basis(p, b.e_r, b.e_theta, b.e_phi);
 }
 
 // ---------------------------------------------------------------------------
 // One field glyph: each basis glyph scaled by its coefficient (coefficient and
 // product in the order e_r, e_theta, e_phi), summed, coloured, normalised when
 // `normalize` is set (read now), and drawn. Field glyphs and chain links alike.
+//
+// This is scalarmultiply three times, vectorsum and Normalize, done on the
+// Cartesian coordinates with the same arithmetic, without making the
+// intermediate points: only the glyph's final tip gets its angles, which the
+// next link's basis is built from.
 
-GL_vector draw_field_glyph(field_kind kind, const field_point& f, const basis& b, int32_t color)
+GL_vector draw_field_glyph(field_kind kind, const field_point& f, basis& b, int32_t color)
 {
-    const GL_vector scaled_r = scalarmultiply(field_coefficient(kind, basis_axis::r, f), b.e_r);
-    const GL_vector scaled_theta =
-        scalarmultiply(field_coefficient(kind, basis_axis::theta, f), b.e_theta);
-    const GL_vector scaled_phi = scalarmultiply(field_coefficient(kind, basis_axis::phi, f), b.e_phi);
-    GL_vector glyph = vectorsum(scaled_r, scaled_theta, scaled_phi);
+    using glyph_arithmetic::scaled_tip;
+    // The three basis glyphs start at the same point.
+    const float o[3] = {b.e_r.origin.get_x(), b.e_r.origin.get_y(), b.e_r.origin.get_z()};
+
+    const float k_r = field_coefficient(kind, basis_axis::r, f);
+    const float along_r[3] = {scaled_tip(k_r, b.e_r.tip.get_x(), o[0]), scaled_tip(k_r, b.e_r.tip.get_y(), o[1]),
+                              scaled_tip(k_r, b.e_r.tip.get_z(), o[2])};
+    const float k_theta = field_coefficient(kind, basis_axis::theta, f);
+    const float along_theta[3] = {scaled_tip(k_theta, b.e_theta.tip.get_x(), o[0]),
+                                  scaled_tip(k_theta, b.e_theta.tip.get_y(), o[1]),
+                                  scaled_tip(k_theta, b.e_theta.tip.get_z(), o[2])};
+    const float k_phi = field_coefficient(kind, basis_axis::phi, f);
+    const float along_phi[3] = {scaled_tip(k_phi, b.e_phi.tip.get_x(), o[0]),
+                                scaled_tip(k_phi, b.e_phi.tip.get_y(), o[1]),
+                                scaled_tip(k_phi, b.e_phi.tip.get_z(), o[2])};
+    float sum[3];
+    for (int i = 0; i < 3; ++i) {
+        sum[i] = glyph_arithmetic::summed_tip(along_r[i], along_theta[i], o[i], along_phi[i], o[i]);
+    }
+
+    spherical_polar tip(0.0f, 0.0f, 0.0f);
+    if (read_setting(normalize)) {
+        float unit[3];
+        glyph_arithmetic::unit_tip(o, sum, unit);
+        tip.cart2sp(unit[0], unit[1], unit[2]);
+    } else {
+        tip.cart2sp(sum[0], sum[1], sum[2]);
+    }
+    GL_vector glyph(b.e_r.origin, tip);
     glyph.color = color;
-    if (read_setting(normalize)) glyph.Normalize();
     glyph.rend();
     return glyph;
 }
@@ -80,7 +107,8 @@ void draw_grid_point(const spherical_polar& p)
 {
     const int64_t length = chain_length(read_setting(follow), read_setting(follow_boost));
 
-    basis b{get_e_r(p), get_e_theta(p), get_e_phi(p)};
+    basis b;
+    make_basis(b, p);
     const field_point f = field_at(p.r, p.theta);
 
     GL_vector field_b(p, p);

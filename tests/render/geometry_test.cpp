@@ -423,3 +423,26 @@ TEST(TickMark, DrawsAnOpaqueRedSegmentThroughTheBase)
         EXPECT_EQ(calls[i].f[2], 0.0f);
     }
 }
+
+TEST(Basis, AllThreeAtOnceEqualTheSingleGlyphsWithTheirCopiesComputed)
+{
+    const spherical_polar points[] = {spherical_polar(0.0f, 0.0f, 2.0f), spherical_polar(0.3f, 1.2f, 9.090909f),
+                                      spherical_polar(-2.8f, 2.9f, -0.9f), cart(1, 2, -3), cart(0, 0, 0)};
+    for (const spherical_polar& p : points) {
+        GL_vector e_r, e_theta, e_phi;
+        get_basis(p, e_r, e_theta, e_phi);
+        const GL_vector single[3] = {get_e_r(p), get_e_theta(p), get_e_phi(p)};
+        const GL_vector* together[3] = {&e_r, &e_theta, &e_phi};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(together[i]->origin.cart_valid);
+            EXPECT_TRUE(together[i]->tip.cart_valid);
+            EXPECT_EQ(together[i]->color, 0);
+            GL_vector s = single[i];
+            expect_point(together[i]->tip, s.tip.get_x(), s.tip.get_y(), s.tip.get_z());
+            expect_point(together[i]->origin, s.origin.get_x(), s.origin.get_y(), s.origin.get_z());
+            EXPECT_EQ(together[i]->tip.phi, s.tip.phi);
+            EXPECT_EQ(together[i]->tip.theta, s.tip.theta);
+            EXPECT_EQ(together[i]->tip.r, s.tip.r);
+        }
+    }
+}
