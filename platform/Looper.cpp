@@ -65,9 +65,11 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* target)
             return B_ERROR;
         }
         fLooperState->queue.push_back({copy, target});
+        // Still under the mutex: once it is released the looper may run the
+        // message, quit and be deleted.
+        fLooperState->queueCond.notify_one();
+        MessageQueued();
     }
-    fLooperState->queueCond.notify_one();
-    MessageQueued();
     return B_OK;
 }
 
@@ -97,8 +99,8 @@ void BLooper::StopLoop()
     {
         std::lock_guard<std::mutex> lock(fLooperState->queueMutex);
         fLooperState->quitting = true;
+        fLooperState->queueCond.notify_all();
     }
-    fLooperState->queueCond.notify_all();
 }
 
 bool BLooper::IsQuitting() const
@@ -133,7 +135,7 @@ void BLooper::Unlock()
         return;
     if (--fLooperState->depth == 0) {
         fLooperState->owner = std::thread::id();
-        lock.unlock();
+        // Under the mutex: the next holder may quit and delete the looper.
         fLooperState->lockCond.notify_one();
     }
 }
@@ -152,7 +154,6 @@ int32_t BLooper::UnlockAll()
     int32_t levels = fLooperState->depth;
     fLooperState->depth = 0;
     fLooperState->owner = std::thread::id();
-    lock.unlock();
     fLooperState->lockCond.notify_one();
     return levels;
 }
@@ -207,10 +208,14 @@ void BLooper::Quit()
         delete this;
         return;
     }
-    StopLoop();
-    if (thread == find_thread(nullptr))
-        return;  // the loop ends after the current message; LoopEnded deletes
+    if (thread == find_thread(nullptr)) {
+        StopLoop();  // the loop ends after the current message; LoopEnded deletes
+        return;
+    }
+    // Give up the lock before stopping the loop: once stopped, the looper's
+    // thread may end and delete the looper at any moment.
     UnlockAll();
+    StopLoop();
     wait_for_thread(thread, nullptr);
 }
 

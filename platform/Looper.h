@@ -52,8 +52,9 @@ public:
     thread_id Thread() const;
 
 protected:
-    // Called in the posting thread after a message was queued (no internal
-    // mutex held). BApplication uses it to wake Qt's event loop.
+    // Called in the posting thread after a message was queued, with the
+    // queue's mutex held: it must not call back into the looper.
+    // BApplication uses it to wake Qt's event loop.
     virtual void MessageQueued();
     // Called in the looper's thread when its loop has ended, without the
     // lock. Base: deletes the looper.

@@ -7,6 +7,7 @@
 // thread may be waiting for.
 
 #include <string>
+#include <vector>
 
 #include "platform/SupportDefs.h"
 
@@ -26,6 +27,10 @@ bool test_alert_showing();
 bool test_dismiss_alert(int32_t button);
 // The text of the front message box ("" when none).
 std::string test_alert_text();
+// The front message box's title ("" when none or untitled).
+std::string test_alert_title();
+// The front message box's button labels, in index order.
+std::vector<std::string> test_alert_buttons();
 // Delivers a close event to the native window, as the window manager does.
 void test_close_window(BWindow* window);
 // The native action's checked state.
@@ -40,5 +45,8 @@ void test_process_events(int ms);
 unsigned long test_native_window_id(BView* view);
 // True when the widget with keyboard focus in the window belongs to `view`.
 bool test_view_has_focus(BWindow* window, BView* view);
+// True once the window is the active window (it is made active when shown;
+// menu shortcuts work only in the active window).
+bool test_window_is_active(BWindow* window);
 // The Qt platform in use ("offscreen", "xcb").
 std::string test_platform_name();

@@ -114,8 +114,12 @@ void BView::Attach(BWindow* window)
 void BView::ParentResized(float dw, float dh)
 {
     const float oldW = fFrame.Width(), oldH = fFrame.Height();
-    const bool left = fResizingMode & 0x1000, right = fResizingMode & 0x0200;
-    const bool top = fResizingMode & 0x0010, bottom = fResizingMode & 0x0020;
+    // B_FOLLOW_TOP and B_FOLLOW_BOTTOM share the 0x04 marker bit; tell them
+    // apart by their own bits.
+    const uint32_t topBit = B_FOLLOW_TOP & ~B_FOLLOW_BOTTOM;
+    const uint32_t bottomBit = B_FOLLOW_BOTTOM & ~B_FOLLOW_TOP;
+    const bool left = fResizingMode & B_FOLLOW_LEFT, right = fResizingMode & B_FOLLOW_RIGHT;
+    const bool top = fResizingMode & topBit, bottom = fResizingMode & bottomBit;
     if (right) {
         fFrame.right += dw;
         if (!left)

@@ -24,8 +24,8 @@ case "$sanitize" in
   address)
     build=build-asan
     extra=(-DCMAKE_BUILD_TYPE=Debug -DGL_SP_SANITIZE=address -DGL_SP_BUILD_BENCH=OFF)
-    # Any report ends the test process with a failure. Leaks of the GL driver
-    # and the toolkit, which keep their caches until exit, are not ours.
+    # Any report ends the test process with a failure. Leaks inside the
+    # third-party libraries listed in lsan.supp are not ours.
     export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:exitcode=66"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -27,6 +27,8 @@ BApplication* be_app = nullptr;
 
 struct AppBridgeAccess {
     static void drain(BApplication* app) { app->DrainOne(); }
+    // Takes and releases the queue's mutex, under which drain events are made.
+    static void sync(BApplication* app) { app->HasMessages(); }
 };
 
 namespace {
@@ -39,6 +41,10 @@ public:
 
     bool event(QEvent* e) override
     {
+        // The event was made in the posting thread under the application's
+        // queue mutex; take it before reading the event, since Qt's own
+        // hand-over is not visible to thread checkers.
+        AppBridgeAccess::sync(fApp);
         if (e->type() != kDrainEvent)
             return QObject::event(e);
         AppBridgeAccess::drain(fApp);
@@ -78,6 +84,7 @@ BApplication::BApplication(const char* signature)
     // Quitting is the application's decision (B_QUIT_REQUESTED), never Qt's
     // when its last window (perhaps an alert) closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    gl_sp_qt::gui_init();
     fAppState->bridge = new AppBridge(this);
     be_app = this;
 }
@@ -110,6 +117,7 @@ BApplication::~BApplication()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     delete fAppState->bridge;
+    gl_sp_qt::gui_shutdown();
     delete fAppState->qapp;
     if (be_app == this)
         be_app = nullptr;

@@ -1,10 +1,16 @@
 #pragma once
 
-// Running code on Qt's GUI thread from any thread.
+// Running code on Qt's GUI thread from any thread. Calls are queued in our
+// own mutex-guarded queue (first in, first out) and run one per Qt event,
+// so Qt events interleave and the hand-over is visible to thread checkers.
 
 #include <functional>
 
 namespace gl_sp_qt {
+
+// GUI thread: set up and tear down the queue's receiver (BApplication does).
+void gui_init();
+void gui_shutdown();
 
 // True in Qt's GUI thread (false while there is no Qt application).
 bool on_gui_thread();

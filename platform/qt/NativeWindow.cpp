@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include "platform/Message.h"
 #include "platform/Window.h"
@@ -50,8 +49,15 @@ void NativeWindow::resizeEvent(QResizeEvent* event)
 
 void NativeWindow::showEvent(QShowEvent*)
 {
-    activateWindow();
-    restoreFocus();
+    // The show event comes before the native window is visible, and an
+    // invisible window cannot be activated: do it once the show is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            activateWindow();
+            restoreFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 bool NativeWindow::focusNextPrevChild(bool)

@@ -3,6 +3,7 @@
 
 #include "platform/TestSupport.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,33 @@ std::string test_alert_text()
     return text;
 }
 
+std::string test_alert_title()
+{
+    std::string title;
+    gui_run_wait([&] {
+        if (QMessageBox* box = gl_sp_qt::front_alert())
+            title = box->windowTitle().toStdString();
+    });
+    return title;
+}
+
+std::vector<std::string> test_alert_buttons()
+{
+    std::vector<std::string> labels;
+    gui_run_wait([&] {
+        QMessageBox* box = gl_sp_qt::front_alert();
+        if (!box)
+            return;
+        std::vector<std::pair<int, std::string>> indexed;
+        for (QAbstractButton* b : box->buttons())
+            indexed.emplace_back(b->property("gl_sp_index").toInt(), b->text().toStdString());
+        std::sort(indexed.begin(), indexed.end());
+        for (const auto& entry : indexed)
+            labels.push_back(entry.second);
+    });
+    return labels;
+}
+
 void test_close_window(BWindow* window)
 {
     gui_run_wait([window] {
@@ -211,4 +239,14 @@ std::string test_platform_name()
     std::string name;
     gui_run_wait([&] { name = QGuiApplication::platformName().toStdString(); });
     return name;
+}
+
+bool test_window_is_active(BWindow* window)
+{
+    bool active = false;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        active = top && QApplication::activeWindow() == top;
+    });
+    return active;
 }

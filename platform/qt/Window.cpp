@@ -158,10 +158,13 @@ void BWindow::Quit()
     }
     if (be_app)
         be_app->WindowQuitting(this);
-    StopLoop();
+    const bool running = Thread() >= 0;
     if (!own)
         UnlockAll();
-    if (Thread() < 0)
+    // Nothing of the window may be touched after this: its thread can end
+    // and the GUI thread delete it.
+    StopLoop();
+    if (!running)
         gui_post([this] { FinishOnGuiThread(); });
     // Otherwise LoopEnded(), at the end of the window's thread, does it.
 }

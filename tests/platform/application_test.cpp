@@ -84,9 +84,8 @@ TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
     std::atomic<bool> runReturned{false};
     std::thread user([&] {
         for (int box = 1; box <= 2; ++box) {
-            while (!test_alert_showing())
+            while (!test_alert_showing() || test_alert_text() != "About " + std::to_string(box))
                 snooze(2000);
-            EXPECT_EQ(test_alert_text(), "About " + std::to_string(box));
             // Give a wrongly delivered next message time to show itself.
             snooze(100000);
             EXPECT_EQ(journal.Count("about " + std::to_string(box + 1) + " start"), 0u)

@@ -23,6 +23,12 @@ struct SemCase {
     status_t expected;
 };
 
+void PrintTo(const SemCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class SemAcquire : public ::testing::TestWithParam<SemCase> {};
 
 TEST_P(SemAcquire, TimesOutOrTakesAndKeepsTheCount)

@@ -114,6 +114,8 @@ protected:
         fWindow->AddChild(bar);
         fKeyView->markOnRequest = fMode->ItemAt(1);
         fWindow->Show();
+        ASSERT_TRUE(PumpUntil([&] { return test_window_is_active(fWindow); }))
+            << "the shown window never became active";
     }
     void TearDown() override
     {

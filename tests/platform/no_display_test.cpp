@@ -19,6 +19,12 @@ struct NoDisplayCase {
     const char* mention;  // the line names the cause
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, ExitsWithOneLine)

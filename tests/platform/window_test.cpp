@@ -104,6 +104,12 @@ struct CloseCase {
     bool agree;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class CloseControl : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseControl, RunsQuitRequestedInTheWindowsThread)
@@ -126,6 +132,9 @@ TEST_P(CloseControl, RunsQuitRequestedInTheWindowsThread)
         test_process_events(50);
         EXPECT_FALSE(log.deleted) << "Qt closed the window although QuitRequested refused";
         EXPECT_EQ(fApp->CountWindows(), 1);
+        window->Lock();
+        window->Quit();
+        EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); }));
     }
     EXPECT_EQ(log.asked.load(), 1);
 }
@@ -163,6 +172,12 @@ struct KeyCase {
     const char* press;
     std::string bytes;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class Keys : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -91,6 +91,8 @@ TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
         test_choose_item(file_item(window, "About"));
         ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
         EXPECT_EQ(test_alert_text(), sp_about_text);
+        EXPECT_EQ(test_alert_title(), "");
+        EXPECT_EQ(test_alert_buttons(), std::vector<std::string>{"fine"});
         // A second request waits for the first box.
         app.PostMessage(B_ABOUT_REQUESTED);
         const int64_t before = sink.frames();
