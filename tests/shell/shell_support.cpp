@@ -2,6 +2,9 @@
 
 #include "platform/TestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace shell_test {
 
 void pause(int ms, bool on_gui_thread)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers for the shell's tests: a watchdog that turns a hang into a clear
+// Helpers for the shell's tests: the watchdog that turns a hang into a clear
 // failure, a wait that keeps Qt's loop running on the GUI thread, and a GL
 // sink that counts frames and keeps the scene rotations, safe to read while
 // the drawing thread feeds it.
@@ -8,49 +8,17 @@
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 
+#include "../platform/Watchdog.h"
+
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace shell_test {
 
-class watchdog {
-public:
-    watchdog(const char* what, int seconds) : what_(what)
-    {
-        thread_ = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                std::fprintf(stderr, "watchdog: %s\n", what_.c_str());
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        });
-    }
-    ~watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        done_cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::string what_;
-    std::mutex mutex_;
-    std::condition_variable done_cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+// Ends a hung test fast with a clear message.
+using watchdog = ::Watchdog;
 
 // Polls `condition` until it holds or `ms` pass; on the GUI thread it runs
 // Qt's loop in between. Returns whether it held.
