@@ -33,6 +33,13 @@ namespace {
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
+// A second in a normal build; sanitizer builds run the viewer several times slower.
+#ifdef GL_SP_SANITIZED
+constexpr std::chrono::milliseconds close_limit{5000};
+#else
+constexpr std::chrono::milliseconds close_limit{1000};
+#endif
+
 bool on_path(const char* program)
 {
     const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
@@ -279,8 +286,9 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
 
     std::chrono::milliseconds took{};
     send_delete_window();
-    EXPECT_EQ(wait_exit(viewer_, 1000ms, &took), 0) << "closing did not end the program with 0 within 1 s\n"
-                                                    << read_file(log_.c_str());
+    EXPECT_EQ(wait_exit(viewer_, close_limit, &took), 0)
+        << "closing did not end the program with 0 within " << close_limit.count() << " ms\n"
+        << read_file(log_.c_str());
     std::printf("closing the window ended the viewer in %lld ms\n", static_cast<long long>(took.count()));
 }
 

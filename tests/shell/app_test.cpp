@@ -82,6 +82,7 @@ protected:
 
 TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
 {
+    rez.store(3);  // small frames, so frames behind the box come fast in any build
     counting_app app;
     spWin* window = app.mainWindow;
     EXPECT_STREQ(app.Signature(), "application/x-vnd.Be-GL_sp");

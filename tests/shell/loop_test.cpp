@@ -127,6 +127,7 @@ TEST_F(RenderLoop, TurnsTwoDegreesPerFrameAboutXAndY)
 
 TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
 {
+    rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
     const int64_t idle = frames_during(1600);
@@ -139,6 +140,7 @@ TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
 
 TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
 {
+    rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
     post_to_view('STEP');
