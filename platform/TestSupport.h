@@ -32,6 +32,7 @@ std::string test_alert_title();
 // The front message box's button labels, in index order.
 std::vector<std::string> test_alert_buttons();
 // Delivers a close event to the native window, as the window manager does.
+// Does nothing for a window that has already begun to quit.
 void test_close_window(BWindow* window);
 // The native action's checked state.
 bool test_is_marked_in_ui(BMenuItem* item);

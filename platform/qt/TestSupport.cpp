@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Menu.h"
@@ -159,6 +160,13 @@ std::vector<std::string> test_alert_buttons()
 void test_close_window(BWindow* window)
 {
     gui_run_wait([window] {
+        // A window that has begun to quit may be deleted by now (deletion
+        // happens on this thread, so a live one stays alive while we run).
+        bool live = false;
+        for (int32_t i = 0; be_app && i < be_app->CountWindows(); ++i)
+            live = live || be_app->WindowAt(i) == window;
+        if (!live)
+            return;
         QWidget* top = WindowAccess::native(window);
         if (!top)
             return;

@@ -158,9 +158,12 @@ TEST_P(Shutdown, TheCloseControlEndsBothThreadsWithinHalfASecondAndAFrame)
     };
     std::thread user([&] {
         act();
-        // Whatever failed above, end the program.
-        if (!run_returned.load() && test_alert_showing()) test_dismiss_alert(0);
-        if (app.CountWindows() > 0) test_close_window(window);
+        // If a step above failed, end the program anyway: dismiss a box that
+        // may be open and ask the application to quit, which asks the window.
+        if (::testing::Test::HasFailure()) {
+            if (test_alert_showing()) test_dismiss_alert(0);
+            app.PostMessage(B_QUIT_REQUESTED);
+        }
     });
     app.Run();
     loop_seconds = seconds_since(clock_type::time_point(clock_type::duration(loop_from.load())));
