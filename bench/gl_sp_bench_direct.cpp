@@ -1,0 +1,226 @@
+// gl_sp_bench_direct: a frame on the viewer's own path to the driver. This
+// binary links the real GL, so draw_scene's calls go straight to Mesa as they
+// do in the viewer, with nothing in between. The limit to compare with is the
+// same frame's call stream replayed with precomputed values; it is read from
+// gl_sp_frame's dump, whose "%.9g" floats read back to the same 32-bit values.
+//
+//   direct/CASE   draw_scene through Mesa's software renderer offscreen, + glFinish
+//   replay/CASE   the dumped calls made straight on Mesa, + glFinish
+//
+// direct / replay is what our own computation adds on top of the driver.
+
+#include "tools/offscreen_gl.h"
+#include "tools/settings_args.h"
+#include "viewer/display_settings.h"
+#include "viewer/scene.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct frame_case {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+const frame_case cases[] = {
+    {"initial", {}},
+    {"follow_boost", {"follow_boost=1"}},
+    {"volume_rez30", {"rez=30", "render_shell=0"}},
+};
+
+// The viewer's first frame.
+constexpr int32_t x_angle = 2;
+constexpr int32_t y_angle = 2;
+constexpr int32_t z_angle = 0;
+
+// One call of a frame's dump.
+struct gl_op {
+    enum kind_type : uint8_t { enable_blend, blend_func, color3, color4, begin_lines, vertex, end } kind;
+    float v[4];
+};
+
+bool read_floats(const char* text, float* out, int count)
+{
+    char* end = nullptr;
+    for (int i = 0; i < count; ++i) {
+        out[i] = std::strtof(text, &end);
+        if (end == text) return false;
+        text = end;
+    }
+    return true;
+}
+
+// Runs gl_sp_frame with the case's words and turns its dump into calls.
+bool load_dump(const frame_case& c, std::vector<gl_op>& ops, std::string& error)
+{
+    std::string command = GL_SP_FRAME_PATH;
+    for (const std::string& w : c.words) command += " " + w;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        error = "cannot run " + command;
+        return false;
+    }
+    char line[256];
+    bool ok = true;
+    while (ok && std::fgets(line, sizeof line, pipe)) {
+        gl_op op{};
+        if (std::strncmp(line, "glVertex3f ", 11) == 0) {
+            op.kind = gl_op::vertex;
+            ok = read_floats(line + 11, op.v, 3);
+        } else if (std::strncmp(line, "glColor4fv ", 11) == 0) {
+            op.kind = gl_op::color4;
+            ok = read_floats(line + 11, op.v, 4);
+        } else if (std::strncmp(line, "glColor3fv ", 11) == 0) {
+            op.kind = gl_op::color3;
+            ok = read_floats(line + 11, op.v, 3);
+        } else if (std::strcmp(line, "glBegin GL_LINES\n") == 0) {
+            op.kind = gl_op::begin_lines;
+        } else if (std::strcmp(line, "glEnd\n") == 0) {
+            op.kind = gl_op::end;
+        } else if (std::strcmp(line, "glEnable GL_BLEND\n") == 0) {
+            op.kind = gl_op::enable_blend;
+        } else if (std::strcmp(line, "glBlendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA\n") == 0) {
+            op.kind = gl_op::blend_func;
+        } else {
+            ok = false;
+        }
+        if (ok) ops.push_back(op);
+        else error = std::string("unexpected line in the frame dump: ") + line;
+    }
+    const int status = pclose(pipe);
+    if (ok && status != 0) {
+        error = command + " failed";
+        ok = false;
+    }
+    return ok;
+}
+
+int64_t glyphs_of(const std::vector<gl_op>& ops)
+{
+    int64_t n = 0;
+    for (const gl_op& op : ops) n += op.kind == gl_op::begin_lines;
+    return n;
+}
+
+void replay(const std::vector<gl_op>& ops)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
+    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
+    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
+    glTranslatef(-6, -6, -6);
+    for (const gl_op& op : ops) {
+        switch (op.kind) {
+        case gl_op::enable_blend: glEnable(GL_BLEND); break;
+        case gl_op::blend_func: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case gl_op::color3: glColor3fv(op.v); break;
+        case gl_op::color4: glColor4fv(op.v); break;
+        case gl_op::begin_lines: glBegin(GL_LINES); break;
+        case gl_op::vertex: glVertex3f(op.v[0], op.v[1], op.v[2]); break;
+        case gl_op::end: glEnd(); break;
+        }
+    }
+    glPopMatrix();
+}
+
+struct context_holder {
+    std::unique_ptr<offscreen_gl> gl;
+    std::string error;
+};
+
+context_holder& context()
+{
+    static context_holder holder = [] {
+        context_holder h;
+        h.gl = offscreen_gl::create(800, 800, h.error);
+        if (h.gl) set_scene_gl_state();
+        return h;
+    }();
+    return holder;
+}
+
+void use_settings(const frame_case& c)
+{
+    reset_display_settings();
+    std::vector<char*> words;
+    for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
+    std::string error;
+    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
+        std::fprintf(stderr, "gl_sp_bench_direct: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+void report(benchmark::State& state, int64_t glyphs)
+{
+    state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
+    state.counters["glyphs/s"] =
+        benchmark::Counter(static_cast<double>(glyphs * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void bm_direct(benchmark::State& state, const frame_case* c)
+{
+    if (!context().gl) {
+        state.SkipWithError(context().error.c_str());
+        return;
+    }
+    std::vector<gl_op> ops;
+    std::string error;
+    if (!load_dump(*c, ops, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    use_settings(*c);
+    for (auto _ : state) {
+        draw_scene(x_angle, y_angle, z_angle);
+        glFinish();
+    }
+    report(state, glyphs_of(ops));
+}
+
+void bm_replay(benchmark::State& state, const frame_case* c)
+{
+    if (!context().gl) {
+        state.SkipWithError(context().error.c_str());
+        return;
+    }
+    std::vector<gl_op> ops;
+    std::string error;
+    if (!load_dump(*c, ops, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        replay(ops);
+        glFinish();
+    }
+    report(state, glyphs_of(ops));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Direct and replay of one case side by side, so their ratio holds.
+    for (const frame_case& c : cases) {
+        benchmark::RegisterBenchmark((std::string("direct/") + c.name).c_str(), bm_direct, &c)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+        benchmark::RegisterBenchmark((std::string("replay/") + c.name).c_str(), bm_replay, &c)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+    }
+    if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
