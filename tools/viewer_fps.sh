@@ -8,7 +8,7 @@ seconds=${1:-6}
 cmake --build build --target gl_sp gl_sp_fps_probe >/dev/null
 display=:$(( 150 + RANDOM % 50 ))
 log=$(mktemp)
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $viewer $xvfb 2>/dev/null; rm -f "$log"' EXIT
 sleep 1

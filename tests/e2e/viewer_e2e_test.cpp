@@ -141,7 +141,9 @@ protected:
             struct stat st;
             if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
             display_name_ = ":" + std::to_string(n);
-            xvfb_ = start({"Xvfb", display_name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
+            // -noreset: the server must not reset when a client leaves, or a client
+            // connecting meanwhile is refused.
+            xvfb_ = start({"Xvfb", display_name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
                           "/tmp/gl_sp_e2e_xvfb.log");
             const auto begin = clock_type::now();
             while (!display_ && clock_type::now() - begin < 10s) {

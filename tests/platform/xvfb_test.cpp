@@ -57,10 +57,13 @@ public:
                 continue;
             fDisplay = ":" + std::to_string(n);
             std::string program = "Xvfb";
+            // -noreset: without it the server resets when its last client
+            // leaves (our readiness probe), and a client connecting during
+            // the reset is refused.
             std::string screen = "-screen", number = "0", size = "1280x1024x24",
-                        noListen = "-nolisten", tcp = "tcp";
+                        noListen = "-nolisten", tcp = "tcp", noReset = "-noreset";
             char* argv[] = {program.data(), fDisplay.data(), screen.data(), number.data(),
-                            size.data(), noListen.data(), tcp.data(), nullptr};
+                            size.data(), noListen.data(), tcp.data(), noReset.data(), nullptr};
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -79,6 +82,11 @@ public:
                     break;  // that number was taken after all; try the next
                 }
                 usleep(10000);
+            }
+            if (fPid > 0) {  // never came up: stop it before trying the next number
+                kill(fPid, SIGKILL);
+                waitpid(fPid, nullptr, 0);
+                fPid = 0;
             }
         }
         return false;
