@@ -16,6 +16,7 @@
 // Contents: the frame cases; the Mesa context; the benchmarks; main.
 
 #include "bench/allocation_counter.h"
+#include "bench/frame_cases.h"
 #include "bench/mesa_gl.h"
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
@@ -35,42 +36,13 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The frame cases: settings words on top of the settings of program start.
-
-struct frame_case {
-    const char* name;
-    std::vector<std::string> words;
-};
-
-const frame_case main_cases[] = {
-    {"initial", {}},
-    {"follow_boost", {"follow_boost=1"}},
-    {"volume_rez30", {"rez=30", "render_shell=0"}},
-};
-
-const frame_case growth_cases[] = {
-    {"rez:5", {"rez=5"}},     {"rez:11", {"rez=11"}},      {"rez:22", {"rez=22"}},
-    {"rez:44", {"rez=44"}},   {"follow:0", {"follow=0"}},  {"follow:20", {"follow=20"}},
-    {"follow:220", {"follow=220"}},
-};
-
-// The viewer's first frame.
-constexpr int32_t x_angle = 2;
-constexpr int32_t y_angle = 2;
-constexpr int32_t z_angle = 0;
-
-void use_settings(const frame_case& c)
-{
-    reset_display_settings();
-    std::vector<char*> words;
-    for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
-    std::string error;
-    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
-        std::fprintf(stderr, "gl_sp_bench: %s\n", error.c_str());
-        std::exit(2);
-    }
-}
+using bench_frames::frame_case;
+using bench_frames::growth_cases;
+using bench_frames::main_cases;
+using bench_frames::use_settings;
+using bench_frames::x_angle;
+using bench_frames::y_angle;
+using bench_frames::z_angle;
 
 int64_t glyphs_per_frame()
 {

@@ -9,9 +9,8 @@
 //
 // direct / replay is what our own computation adds on top of the driver.
 
+#include "bench/frame_cases.h"
 #include "tools/offscreen_gl.h"
-#include "tools/settings_args.h"
-#include "viewer/display_settings.h"
 #include "viewer/scene.h"
 
 #include <GL/gl.h>
@@ -26,21 +25,11 @@
 
 namespace {
 
-struct frame_case {
-    const char* name;
-    std::vector<std::string> words;
-};
-
-const frame_case cases[] = {
-    {"initial", {}},
-    {"follow_boost", {"follow_boost=1"}},
-    {"volume_rez30", {"rez=30", "render_shell=0"}},
-};
-
-// The viewer's first frame.
-constexpr int32_t x_angle = 2;
-constexpr int32_t y_angle = 2;
-constexpr int32_t z_angle = 0;
+using bench_frames::frame_case;
+using bench_frames::use_settings;
+using bench_frames::x_angle;
+using bench_frames::y_angle;
+using bench_frames::z_angle;
 
 // One call of a frame's dump.
 struct gl_op {
@@ -149,18 +138,6 @@ context_holder& context()
     return holder;
 }
 
-void use_settings(const frame_case& c)
-{
-    reset_display_settings();
-    std::vector<char*> words;
-    for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
-    std::string error;
-    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
-        std::fprintf(stderr, "gl_sp_bench_direct: %s\n", error.c_str());
-        std::exit(2);
-    }
-}
-
 void report(benchmark::State& state, int64_t glyphs)
 {
     state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
@@ -168,18 +145,25 @@ void report(benchmark::State& state, int64_t glyphs)
         benchmark::Counter(static_cast<double>(glyphs * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void bm_direct(benchmark::State& state, const frame_case* c)
+// The context and the case's dump, or false with the benchmark marked skipped.
+bool prepare(benchmark::State& state, const frame_case& c, std::vector<gl_op>& ops)
 {
     if (!context().gl) {
         state.SkipWithError(context().error.c_str());
-        return;
+        return false;
     }
-    std::vector<gl_op> ops;
     std::string error;
-    if (!load_dump(*c, ops, error)) {
+    if (!load_dump(c, ops, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void bm_direct(benchmark::State& state, const frame_case* c)
+{
+    std::vector<gl_op> ops;
+    if (!prepare(state, *c, ops)) return;
     use_settings(*c);
     for (auto _ : state) {
         draw_scene(x_angle, y_angle, z_angle);
@@ -190,16 +174,8 @@ void bm_direct(benchmark::State& state, const frame_case* c)
 
 void bm_replay(benchmark::State& state, const frame_case* c)
 {
-    if (!context().gl) {
-        state.SkipWithError(context().error.c_str());
-        return;
-    }
     std::vector<gl_op> ops;
-    std::string error;
-    if (!load_dump(*c, ops, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!prepare(state, *c, ops)) return;
     for (auto _ : state) {
         replay(ops);
         glFinish();
@@ -213,7 +189,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // Direct and replay of one case side by side, so their ratio holds.
-    for (const frame_case& c : cases) {
+    for (const frame_case& c : bench_frames::main_cases) {
         benchmark::RegisterBenchmark((std::string("direct/") + c.name).c_str(), bm_direct, &c)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
         benchmark::RegisterBenchmark((std::string("replay/") + c.name).c_str(), bm_replay, &c)
