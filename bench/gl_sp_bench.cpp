@@ -112,13 +112,22 @@ void bm_null(benchmark::State& state, const frame_case* c)
     report(state, glyphs, allocation_count() - before);
 }
 
-void bm_mesa(benchmark::State& state, const frame_case* c)
+// The Mesa context, or null with the benchmark marked skipped.
+mesa_context* mesa_or_skip(benchmark::State& state)
 {
     mesa_context& m = mesa();
     if (!m.context) {
         state.SkipWithError(m.error.c_str());
-        return;
+        return nullptr;
     }
+    return &m;
+}
+
+void bm_mesa(benchmark::State& state, const frame_case* c)
+{
+    mesa_context* ready = mesa_or_skip(state);
+    if (!ready) return;
+    mesa_context& m = *ready;
     use_settings(*c);
     const int64_t glyphs = glyphs_per_frame();
     forwarding_sink forwarder(m.gl);
@@ -135,11 +144,9 @@ void bm_mesa(benchmark::State& state, const frame_case* c)
 
 void bm_replay(benchmark::State& state, const frame_case* c)
 {
-    mesa_context& m = mesa();
-    if (!m.context) {
-        state.SkipWithError(m.error.c_str());
-        return;
-    }
+    mesa_context* ready = mesa_or_skip(state);
+    if (!ready) return;
+    mesa_context& m = *ready;
     use_settings(*c);
     const int64_t glyphs = glyphs_per_frame();
     glrecord::recorder recorded;

@@ -274,10 +274,6 @@ TEST_F(Frame, ChainWithItsPassOffStartsAtThePointWithThePassGlyph)
 
 TEST_F(Frame, ForceOfAnAbsentFieldCollapsesAtThePoint)
 {
-    render_jxb.store(true);
-    render_axes.store(false);
-    follow_b.store(false);
-    follow_j.store(false);
     for (const char* off : {"render_b", "render_j"}) {
         reset_display_settings();
         render_jxb.store(true);
