@@ -20,11 +20,11 @@
 #include "bench/mesa_gl.h"
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "tools/offscreen_gl.h"
-#include "tools/settings_args.h"
-#include "viewer/display_settings.h"
-#include "viewer/frame.h"
-#include "viewer/scene.h"
+#include "platform/egl/offscreen_gl.h"
+#include "render/settings_args.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
+#include "render/scene.h"
 
 #include <benchmark/benchmark.h>
 

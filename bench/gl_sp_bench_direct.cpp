@@ -10,8 +10,8 @@
 // direct / replay is what our own computation adds on top of the driver.
 
 #include "bench/frame_cases.h"
-#include "tools/offscreen_gl.h"
-#include "viewer/scene.h"
+#include "platform/egl/offscreen_gl.h"
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "bench/mesa_gl.h"
 
-#include "tools/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 
 namespace {
 

@@ -8,12 +8,10 @@
 //     built): accepted options lie within their documented ranges.
 // Any breach of these traps; so does any crash or sanitizer report.
 
-#include "tools/settings_args.h"
-#include "viewer/display_settings.h"
+#include "render/settings_args.h"
+#include "render/display_settings.h"
 
-#ifdef GL_SP_HAVE_SNAPSHOT_OPTIONS
 #include "tools/snapshot_options.h"
-#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +72,6 @@ void check_setting_words(std::vector<char*>& words)
     }
 }
 
-#ifdef GL_SP_HAVE_SNAPSHOT_OPTIONS
 void check_snapshot_args(std::vector<char*>& words)
 {
     std::vector<char*> argv;
@@ -94,7 +91,6 @@ void check_snapshot_args(std::vector<char*>& words)
     check(!options.out.empty());
     for (char* word : options.setting_words) check(std::strncmp(word, "--", 2) != 0);
 }
-#endif
 
 }  // namespace
 
@@ -111,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     check_setting_words(words);
-#ifdef GL_SP_HAVE_SNAPSHOT_OPTIONS
     check_snapshot_args(words);
-#endif
     reset_display_settings();
     return 0;
 }

@@ -7,8 +7,8 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "tools/settings_args.h"
-#include "viewer/frame.h"
+#include "render/settings_args.h"
+#include "render/frame.h"
 
 #include <cstdio>
 #include <cstring>

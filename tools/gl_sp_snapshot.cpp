@@ -12,11 +12,11 @@
 // drawn or written. A runtime failure (no EGL display, no context, the file
 // cannot be written) prints one line and exits 1, leaving no file behind.
 
-#include "tools/offscreen_gl.h"
-#include "tools/settings_args.h"
+#include "platform/egl/offscreen_gl.h"
+#include "render/settings_args.h"
 #include "tools/snapshot_options.h"
-#include "tools/snapshot_png.h"
-#include "viewer/scene.h"
+#include "export/png_file.h"
+#include "render/scene.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "viewer/spView.h"
 
-#include "viewer/frame.h"
-#include "viewer/scene.h"
+#include "render/frame.h"
+#include "render/scene.h"
 
 #include "platform/InterfaceDefs.h"
 #include "platform/Window.h"

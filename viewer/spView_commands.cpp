@@ -4,7 +4,7 @@
 
 #include "viewer/spView.h"
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 
 #include "platform/InterfaceDefs.h"
 #include "platform/Menu.h"

@@ -2,8 +2,8 @@
 // independent check that it is consistent physics (div B = 0 and
 // J = curl B / (mu0 * 0.3)) by finite differences of the coefficients.
 
-#include "viewer/display_settings.h"
-#include "viewer/field_model.h"
+#include "render/display_settings.h"
+#include "render/field_model.h"
 
 #include <gtest/gtest.h>
 

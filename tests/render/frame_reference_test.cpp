@@ -5,9 +5,9 @@
 
 #include "geometry/vector_algebra.h"
 #include "glrecord/glrecord.h"
-#include "viewer/display_settings.h"
-#include "viewer/field_model.h"
-#include "viewer/frame.h"
+#include "render/display_settings.h"
+#include "render/field_model.h"
+#include "render/frame.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

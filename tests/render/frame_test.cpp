@@ -4,8 +4,8 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "viewer/display_settings.h"
-#include "viewer/frame.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

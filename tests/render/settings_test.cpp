@@ -1,7 +1,7 @@
 // Display settings: initial values, the four ways commands change them, and
 // the arithmetic at the ends of the 32-bit range.
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "nonfinite_cases.h"
 
-#include "tools/offscreen_gl.h"
-#include "viewer/display_settings.h"
-#include "viewer/scene.h"
+#include "platform/egl/offscreen_gl.h"
+#include "render/display_settings.h"
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "../shell/shell_support.h"
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"

@@ -2,7 +2,7 @@
 // the settings, spin rates and flags, the bounds, and what goes on to the
 // base handling.
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 #include "viewer/spView.h"
 
 #include "platform/InterfaceDefs.h"

@@ -4,7 +4,7 @@
 
 #include "tool_runner.h"
 
-#include "tools/settings_args.h"
+#include "render/settings_args.h"
 #include "tools/snapshot_options.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "bench/allocation_counter.h"
 
 #include "glrecord/glrecord.h"
-#include "tools/settings_args.h"
-#include "viewer/display_settings.h"
-#include "viewer/frame.h"
+#include "render/settings_args.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // framebuffer object (the way taken where a display offers no pbuffer), and
 // reads it back the right way up.
 
-#include "tools/offscreen_gl.h"
-#include "viewer/display_settings.h"
-#include "viewer/scene.h"
+#include "platform/egl/offscreen_gl.h"
+#include "render/display_settings.h"
+#include "render/scene.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
-#include "tools/settings_args.h"
-#include "viewer/display_settings.h"
-#include "viewer/frame.h"
+#include "render/settings_args.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
 
 #include <gtest/gtest.h>
 

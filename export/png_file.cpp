@@ -1,4 +1,4 @@
-#include "tools/snapshot_png.h"
+#include "export/png_file.h"
 
 #include <png.h>
 

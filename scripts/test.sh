@@ -2,9 +2,9 @@
 # Builds everything and runs every test, installing missing Debian packages
 # first. Ends with ctest's own summary; exits non-zero on any failure.
 #
-#   tools/test.sh                      the normal build, in build/
-#   tools/test.sh --sanitize address   AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
-#   tools/test.sh --sanitize thread    ThreadSanitizer, in build-tsan/
+#   scripts/test.sh                      the normal build, in build/
+#   scripts/test.sh --sanitize address   AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
+#   scripts/test.sh --sanitize thread    ThreadSanitizer, in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,7 +14,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   sanitize="${2:?--sanitize takes address or thread}"
 fi
 
-tools/setup.sh --test
+scripts/setup.sh --test
 
 case "$sanitize" in
   "")

@@ -1,6 +1,6 @@
-#include "viewer/scene.h"
+#include "render/scene.h"
 
-#include "viewer/frame.h"
+#include "render/frame.h"
 
 #include <GL/gl.h>
 

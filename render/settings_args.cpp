@@ -1,6 +1,6 @@
-#include "tools/settings_args.h"
+#include "render/settings_args.h"
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 
 #include <cerrno>
 #include <cstdint>

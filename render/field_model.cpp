@@ -1,6 +1,6 @@
-#include "viewer/field_model.h"
+#include "render/field_model.h"
 
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "viewer/display_settings.h"
+#include "render/display_settings.h"
 
 #include <cstring>
 #include <limits>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the viewer's frame rate under Xvfb: first with the initial
 # settings, then with the chain boost on (the 'b' key).
-#   tools/viewer_fps.sh [SECONDS]     (default 6 per measurement)
+#   scripts/viewer_fps.sh [SECONDS]     (default 6 per measurement)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-6}

@@ -1,11 +1,11 @@
-#include "viewer/frame.h"
+#include "render/frame.h"
 
 #include "geometry/GL_vector.h"
 #include "geometry/glyph_arithmetic.h"
 #include "geometry/glyph_colors.h"
 #include "geometry/vector_algebra.h"
-#include "viewer/display_settings.h"
-#include "viewer/field_model.h"
+#include "render/display_settings.h"
+#include "render/field_model.h"
 
 #include <GL/gl.h>
 

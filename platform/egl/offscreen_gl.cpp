@@ -1,4 +1,4 @@
-#include "tools/offscreen_gl.h"
+#include "platform/egl/offscreen_gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
