@@ -1,0 +1,374 @@
+#pragma once
+
+// The glyphs of a frame, computed once for two users: the frame drawn glyph by
+// glyph into the GL (frame.cpp, reading every setting at its point of use)
+// and the frame computed into vertex and colour arrays (frame_compute.cpp,
+// from settings read once). Both instantiate the templates below with a
+// settings source and a glyph sink:
+//
+//   settings source: rez(), shell_distance(), n(), follow(), and one bool
+//                    function per switch, each read at the point where the
+//                    frame uses it;
+//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order.
+//
+// The arithmetic is that of the glyph operations (geometry/), done on plain
+// floats without building the intermediate points: every product, sum and
+// rounding is the one scalarmultiply, vectorsum, Normalize, crossproduct and
+// cart2sp make, in the same order, so the glyphs are the same bits. What a
+// glyph's own operations would compute but nothing reads is left out: the
+// angles of a tip that starts no further link (the last link of a chain, the
+// J x B glyph, a field glyph whose chain does not start at its tip), and the
+// field coefficients of a chain link when `n` has not changed since the last.
+//
+// Internal to the renderer; include only from render/*.cpp.
+
+#include "geometry/glyph_arithmetic.h"
+#include "geometry/glyph_colors.h"
+#include "geometry/sp.h"
+#include "render/display_settings.h"
+#include "render/display_values_shim.h"
+#include "render/field_coefficients.h"
+#include "render/field_model.h"
+#include "render/frame_control.h"
+#include "render/frame_layout.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace frame_walk {
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+constexpr double half_pi = 1.5707963267948966;
+// The 5 degree step of the polar and azimuthal basis chords, as a float.
+constexpr float basis_step = 0.0872664600610733f;
+
+// ---------------------------------------------------------------------------
+// Settings sources.
+
+// Every setting read anew at each call: the drawing that sees a command from
+// its next read on.
+struct live_settings {
+    static constexpr bool fixed = false;
+    int32_t rez() const { return read_setting(::rez); }
+    int32_t shell_distance() const { return read_setting(::shell_distance); }
+    int32_t n() const { return read_setting(::n); }
+    int32_t follow() const { return read_setting(::follow); }
+    bool render_b() const { return read_setting(::render_b); }
+    bool render_j() const { return read_setting(::render_j); }
+    bool render_jxb() const { return read_setting(::render_jxb); }
+    bool render_basis() const { return read_setting(::render_basis); }
+    bool render_axes() const { return read_setting(::render_axes); }
+    bool render_shell() const { return read_setting(::render_shell); }
+    bool render_half() const { return read_setting(::render_half); }
+    bool normalize() const { return read_setting(::normalize); }
+    bool reverse() const { return read_setting(::reverse); }
+    bool follow_boost() const { return read_setting(::follow_boost); }
+    bool follow_j() const { return read_setting(::follow_j); }
+    bool follow_b() const { return read_setting(::follow_b); }
+};
+
+// The settings as read once, at the start of a recompute.
+struct fixed_settings {
+    static constexpr bool fixed = true;
+    const display_values& v;
+    int32_t rez() const { return v.rez; }
+    int32_t shell_distance() const { return v.shell_distance; }
+    int32_t n() const { return v.n; }
+    int32_t follow() const { return v.follow; }
+    bool render_b() const { return v.render_b; }
+    bool render_j() const { return v.render_j; }
+    bool render_jxb() const { return v.render_jxb; }
+    bool render_basis() const { return v.render_basis; }
+    bool render_axes() const { return v.render_axes; }
+    bool render_shell() const { return v.render_shell; }
+    bool render_half() const { return v.render_half; }
+    bool normalize() const { return v.normalize; }
+    bool reverse() const { return v.reverse; }
+    bool follow_boost() const { return v.follow_boost; }
+    bool follow_j() const { return v.follow_j; }
+    bool follow_b() const { return v.follow_b; }
+};
+
+// ---------------------------------------------------------------------------
+// The local basis at a point: its origin and the tips of e_r, e_theta, e_phi,
+// all Cartesian, as get_basis makes them.
+
+struct local_basis {
+    float o[3];
+    float e_r[3];
+    float e_theta[3];
+    float e_phi[3];
+};
+
+inline float add_rounded(float a, float b)
+{
+    return static_cast<float>(static_cast<double>(a) + static_cast<double>(b));
+}
+
+inline void to_cartesian(double sin_t, double cos_t, double sin_f, double cos_f, float r, float out[3])
+{
+    polar_to_cartesian(sin_t, cos_t, sin_f, cos_f, r, out[0], out[1], out[2]);
+}
+
+// The three tips at the point (phi, theta, r), given the sine and cosine of
+// its own two angles.
+inline void basis_tips(float phi, float theta, float r, double sin_t, double cos_t, double sin_f, double cos_f,
+                       local_basis& b)
+{
+    const float r_out = add_rounded(r, 1.0f);
+    const double t_on = add_rounded(theta, basis_step);
+    const double f_on = add_rounded(phi, basis_step);
+    const double sin_t_on = std::sin(t_on), cos_t_on = std::cos(t_on);
+    const double sin_f_on = std::sin(f_on), cos_f_on = std::cos(f_on);
+    to_cartesian(sin_t, cos_t, sin_f, cos_f, r_out, b.e_r);
+    to_cartesian(sin_t_on, cos_t_on, sin_f, cos_f, r, b.e_theta);
+    to_cartesian(sin_t, cos_t, sin_f_on, cos_f_on, r, b.e_phi);
+}
+
+// The basis at a grid point, whose Cartesian copy is made from its angles.
+// sin_t and cos_t are those of the field point (the same values).
+inline void basis_at_grid_point(float phi, float theta, float r, double sin_t, double cos_t, local_basis& b)
+{
+    const double f = phi;
+    const double sin_f = std::sin(f), cos_f = std::cos(f);
+    to_cartesian(sin_t, cos_t, sin_f, cos_f, r, b.o);
+    basis_tips(phi, theta, r, sin_t, cos_t, sin_f, cos_f, b);
+}
+
+// The basis at a point made by cart2sp from `c`: its angles and radius derived
+// as cart2sp derives them, its Cartesian copy exactly `c`.
+inline void basis_at_tip(const float c[3], local_basis& b)
+{
+    const double dx = c[0], dy = c[1], dz = c[2];
+    const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    const float theta = static_cast<float>(std::atan2(std::sqrt(dx * dx + dy * dy), dz));
+    const float phi = static_cast<float>(std::atan2(dy, dx));
+    b.o[0] = c[0];
+    b.o[1] = c[1];
+    b.o[2] = c[2];
+    const double t = theta, f = phi;
+    basis_tips(phi, theta, r, std::sin(t), std::cos(t), std::sin(f), std::cos(f), b);
+}
+
+// ---------------------------------------------------------------------------
+// One field's three coefficients at one grid point, kept for as long as the
+// `n` they were made with is what the source reads at the next use.
+
+struct field_terms {
+    field_kind kind;
+    const field_point& f;
+    float k[3] = {0.0f, 0.0f, 0.0f};
+    int32_t made_with_n[3] = {0, 0, 0};
+    bool made[3] = {false, false, false};
+
+    field_terms(field_kind which, const field_point& at) : kind(which), f(at) {}
+
+    // Brings the coefficients up to date, in the order e_r, e_theta, e_phi,
+    // reading `n` once for each coefficient that has it as a factor.
+    template <class settings>
+    void refresh(const settings& s)
+    {
+        for (int a = 0; a < 3; ++a) {
+            const auto axis = static_cast<basis_axis>(a);
+            if (!coefficient_uses_n(kind, axis)) {
+                if (!made[a]) k[a] = field_coefficient_with_n(kind, axis, f, 0);
+            } else {
+                const int32_t now = s.n();
+                if (!made[a] || now != made_with_n[a]) {
+                    k[a] = field_coefficient_with_n(kind, axis, f, now);
+                    made_with_n[a] = now;
+                }
+            }
+            made[a] = true;
+        }
+    }
+};
+
+// The tip of one field glyph or chain link: each basis glyph scaled by its
+// coefficient, summed, and made unit length when `unit` is set.
+inline void field_tip(const local_basis& b, const float k[3], bool unit, float out[3])
+{
+    using glyph_arithmetic::scaled_tip;
+    float sum[3];
+    for (int i = 0; i < 3; ++i) {
+        const float along_r = scaled_tip(k[0], b.e_r[i], b.o[i]);
+        const float along_theta = scaled_tip(k[1], b.e_theta[i], b.o[i]);
+        const float along_phi = scaled_tip(k[2], b.e_phi[i], b.o[i]);
+        sum[i] = glyph_arithmetic::summed_tip(along_r, along_theta, b.o[i], along_phi, b.o[i]);
+    }
+    if (unit) {
+        glyph_arithmetic::unit_tip(b.o, sum, out);
+    } else {
+        out[0] = sum[0];
+        out[1] = sum[1];
+        out[2] = sum[2];
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The axes: three constant glyphs from the origin, x, y, z.
+
+struct axes_glyphs {
+    float origin[3];
+    float tips[3][3];
+};
+
+inline const axes_glyphs& axes()
+{
+    static const axes_glyphs a = [] {
+        constexpr float half_pi_f = 1.5707964f;
+        constexpr float length = 11.0f;
+        spherical_polar o(0.0f, 0.0f, 0.0f);
+        spherical_polar x(0.0f, half_pi_f, length);
+        spherical_polar y(half_pi_f, half_pi_f, length);
+        spherical_polar z(0.0f, 0.0f, length);
+        axes_glyphs g{};
+        g.origin[0] = o.get_x();
+        g.origin[1] = o.get_y();
+        g.origin[2] = o.get_z();
+        spherical_polar* tips[3] = {&x, &y, &z};
+        for (int i = 0; i < 3; ++i) {
+            g.tips[i][0] = tips[i]->get_x();
+            g.tips[i][1] = tips[i]->get_y();
+            g.tips[i][2] = tips[i]->get_z();
+        }
+        return g;
+    }();
+    return a;
+}
+
+template <class sink>
+void emit_axes(sink& out)
+{
+    const axes_glyphs& a = axes();
+    for (int i = 0; i < 3; ++i) out.glyph(color_axes, a.origin, a.tips[i]);
+}
+
+// ---------------------------------------------------------------------------
+// A field-line chain of `length` links from the grid point whose basis is
+// `at_p`. Its first link starts at the seed's tip, or at the grid point when
+// the seed is the zero-length glyph there (`seed_drawn` clear) or is reversed.
+
+template <class settings, class sink>
+void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool seed_drawn, const float seed_tip[3],
+                 float theta, field_terms& terms, int32_t color, int64_t length)
+{
+    const bool reversed = s.reverse() && static_cast<double>(theta) > half_pi;
+    if (length <= 0) return;
+    local_basis b;
+    if (reversed || !seed_drawn) {
+        b = at_p;
+    } else {
+        basis_at_tip(seed_tip, b);
+    }
+    for (int64_t step = 0;;) {
+        terms.refresh(s);
+        float tip[3];
+        field_tip(b, terms.k, s.normalize(), tip);
+        out.glyph(color, b.o, tip);
+        if (++step >= length) break;
+        basis_at_tip(tip, b);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The work at one grid point, in its fixed order: B, B chain, basis, J,
+// J chain, J x B. A glyph whose pass is off is the zero-length glyph at P.
+
+template <class settings, class sink>
+void grid_point(const settings& s, sink& out, float phi, float theta, float r)
+{
+    const int64_t length = chain_length(s.follow(), s.follow_boost());
+    const field_point f = field_at(r, theta);
+    local_basis at_p;
+    basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
+    const float* const p = at_p.o;
+
+    field_terms b_terms(field_kind::b, f);
+    float b_tip[3] = {p[0], p[1], p[2]};
+    const bool b_drawn = s.render_b();
+    if (b_drawn) {
+        b_terms.refresh(s);
+        field_tip(at_p, b_terms.k, s.normalize(), b_tip);
+        out.glyph(color_b, p, b_tip);
+    }
+    if (s.follow_b()) trace_chain(s, out, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
+
+    if (s.render_basis()) {
+        out.glyph(color_basis, p, at_p.e_r);
+        out.glyph(color_basis, p, at_p.e_theta);
+        out.glyph(color_basis, p, at_p.e_phi);
+    }
+
+    field_terms j_terms(field_kind::j, f);
+    float j_tip[3] = {p[0], p[1], p[2]};
+    const bool j_drawn = s.render_j();
+    if (j_drawn) {
+        j_terms.refresh(s);
+        field_tip(at_p, j_terms.k, s.normalize(), j_tip);
+        out.glyph(color_j, p, j_tip);
+    }
+    if (s.follow_j()) trace_chain(s, out, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
+
+    if (s.render_jxb()) {
+        // crossproduct(J, B), both attached at P.
+        double u[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
+            w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
+        }
+        const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
+                            static_cast<float>(u[2] * w[0] - u[0] * w[2]),
+                            static_cast<float>(u[0] * w[1] - u[1] * w[0])};
+        float tip[3];
+        for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
+        if (s.normalize()) {
+            float unit[3];
+            glyph_arithmetic::unit_tip(p, tip, unit);
+            out.glyph(color_jxb, p, unit);
+        } else {
+            out.glyph(color_jxb, p, tip);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The grid walk with every setting read at its use: rez at every loop test and
+// every step, so a change during the frame moves the bounds and steps from its
+// next read on. Shell indices and offsets are 64-bit so that rez - 1 and
+// offset + index never overflow. With a control, the stop request is looked at
+// before each grid point; returns false when the walk stopped there.
+
+template <class sink>
+bool walk_live(sink& out, frame_control* control)
+{
+    const live_settings s;
+    if (control) {
+        control->points_done.store(0, std::memory_order_relaxed);
+        control->points_total.store(lay_out_frame(read_display_values()).points, std::memory_order_relaxed);
+    }
+    int64_t first_shell = 0;
+    int64_t offset = 0;
+    if (s.render_shell()) {
+        first_shell = static_cast<int64_t>(s.rez()) - 1;
+        offset = s.shell_distance();
+    }
+    for (int64_t i = first_shell; i < s.rez(); ++i) {
+        const float r = static_cast<float>((10.0 / s.rez()) * static_cast<double>(offset + i));
+        for (int32_t j = 0; j < s.rez(); ++j) {
+            const float theta = static_cast<float>((pi / s.rez()) * j);
+            for (int32_t k = 0; k < s.rez(); ++k) {
+                const float phi = static_cast<float>((two_pi / s.rez()) * k);
+                if (s.render_axes()) emit_axes(out);
+                if (s.render_half() && static_cast<double>(theta) > half_pi) break;
+                if (control && control->stop_requested()) return false;
+                grid_point(s, out, phi, theta, r);
+                if (control) control->points_done.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace frame_walk

@@ -1,0 +1,50 @@
+#pragma once
+
+// A fixed set of worker threads, made once, that run the tasks of one job
+// together with the thread that hands the job in. A job is a count of tasks
+// and one function called with each task's index; tasks are taken in index
+// order by whichever thread is free, and run() returns once every task has
+// finished, with everything the tasks wrote visible to the caller.
+//
+// Handing in a job allocates nothing. One job at a time: run() called from
+// two threads at once runs the jobs one after the other.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class worker_pool {
+public:
+    using task_fn = void (*)(void* context, int64_t task);
+
+    // `threads` working on each job, the caller included, so threads - 1 are
+    // made; 0 takes the machine's hardware_concurrency().
+    explicit worker_pool(unsigned threads = 0);
+    ~worker_pool();
+    worker_pool(const worker_pool&) = delete;
+    worker_pool& operator=(const worker_pool&) = delete;
+
+    unsigned threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+
+    void run(int64_t tasks, task_fn fn, void* context);
+
+private:
+    void work();
+    // Runs tasks of the current job until none is left.
+    void take_tasks(task_fn fn, void* context, int64_t tasks);
+
+    std::mutex job_mutex_;  // one job at a time
+    std::mutex mutex_;
+    std::condition_variable start_;
+    std::condition_variable finished_;
+    uint64_t generation_ = 0;  // counts jobs; a worker starts on a change
+    bool quitting_ = false;
+    task_fn fn_ = nullptr;
+    void* context_ = nullptr;
+    int64_t tasks_ = 0;
+    int64_t next_task_ = 0;    // under mutex_
+    unsigned busy_ = 0;        // workers still on the current job
+    std::vector<std::thread> workers_;
+};
