@@ -1,6 +1,8 @@
 #include "render/scene.h"
 
+#include "render/array_draw.h"
 #include "render/frame.h"
+#include "render/frame_cache.h"
 
 #include <GL/gl.h>
 
@@ -19,7 +21,9 @@ void set_scene_gl_state()
     glOrtho(-15, 15, -15, 15, -15, 15);
 }
 
-void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+namespace {
+
+void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -27,8 +31,31 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
     glRotatef(static_cast<float>(y_angle), 0, 1, 0);
     glRotatef(static_cast<float>(z_angle), 0, 0, 1);
     glTranslatef(-6, -6, -6);
+}
+
+}  // namespace
+
+void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+{
+    begin_scene(x_angle, y_angle, z_angle);
     draw_frame();
     glPopMatrix();
+}
+
+bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
+                     frame_control* control)
+{
+    const kept_frame::state state = frame.update(control);
+    if (state == kept_frame::state::stopped) return false;
+    begin_scene(x_angle, y_angle, z_angle);
+    bool whole = true;
+    if (state == kept_frame::state::too_large) {
+        whole = draw_frame(control);
+    } else {
+        drawer.draw(frame.arrays(), frame.version());
+    }
+    glPopMatrix();
+    return whole;
 }
 
 int32_t spin_step(int32_t angle, float rate)

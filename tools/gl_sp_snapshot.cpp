@@ -4,7 +4,7 @@
 //   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
 //
 // The frames are drawn exactly as the viewer draws them: the scene's GL state
-// once on the fresh context, then draw_scene per frame (see snapshot_options.h
+// once on the fresh context, then the kept scene per frame (see snapshot_options.h
 // for what --angles and --frames mean). Defaults: snapshot.png, 800x800, angles
 // 0,0,0, the settings of program start.
 //
@@ -16,6 +16,7 @@
 #include "render/settings_args.h"
 #include "tools/snapshot_options.h"
 #include "export/png_file.h"
+#include "render/kept_scene.h"
 #include "render/scene.h"
 
 #include <cstdio>
@@ -55,21 +56,26 @@ int main(int argc, char** argv)
     if (!gl) return fail(1, error);
 
     set_scene_gl_state();
+    // The viewer's path: the frame computed once into arrays, drawn per frame.
+    const std::unique_ptr<kept_scene> scene = kept_scene::create(
+        [](const char* name, void* c) { return static_cast<offscreen_gl*>(c)->proc(name); }, gl.get(), error);
+    if (!scene) return fail(1, error);
     int32_t x = options.x_angle;
     int32_t y = options.y_angle;
     int32_t z = options.z_angle;
     if (options.frames == 0) {
-        draw_scene(x, y, z);
+        scene->draw(x, y, z);
     }
     for (int32_t frame = 0; frame < options.frames; ++frame) {
         x = spin_step(x, x_rate);
         y = spin_step(y, y_rate);
         z = spin_step(z, z_rate);
-        draw_scene(x, y, z);
+        scene->draw(x, y, z);
     }
 
     std::vector<uint8_t> pixels;
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
+    scene->release_gl();
     if (!write_png_file(options.out, options.width, options.height, pixels, error)) return fail(1, error);
     return 0;
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+// Draws a frame's vertex and colour arrays with one glDrawArrays(GL_LINES):
+// the same segments in the same order as the glyph-by-glyph frame, so the
+// same picture. Where the context has buffer objects (GL 1.5, or
+// ARB_vertex_buffer_object) the arrays are uploaded once per recompute and
+// drawn from the buffer; otherwise they are drawn from memory.
+//
+// Every GL entry point comes from a lookup the caller gives (the context's
+// eglGetProcAddress, for instance), so this links no GL library. Use with the
+// context current, from the thread that holds it.
+//
+// GL state: GL_VERTEX_ARRAY stays enabled, as the scene's start-up set it.
+// After each frame GL_COLOR_ARRAY is disabled again, no buffer is bound, and
+// the current colour is the last glyph's, as the glyph-by-glyph frame leaves
+// it (glColor3fv's alpha is 1.0, so one glColor4fv restores either kind).
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+struct frame_arrays;
+
+struct array_gl {
+    void (*enable)(GLenum);
+    void (*blend_func)(GLenum, GLenum);
+    void (*enable_client_state)(GLenum);
+    void (*disable_client_state)(GLenum);
+    void (*vertex_pointer)(GLint, GLenum, GLsizei, const void*);
+    void (*color_pointer)(GLint, GLenum, GLsizei, const void*);
+    void (*draw_arrays)(GLenum, GLint, GLsizei);
+    void (*color4fv)(const GLfloat*);
+    const GLubyte* (*get_string)(GLenum);
+    // Buffer objects, or all null where the context has none.
+    void (*gen_buffers)(GLsizei, GLuint*);
+    void (*delete_buffers)(GLsizei, const GLuint*);
+    void (*bind_buffer)(GLenum, GLuint);
+    void (*buffer_data)(GLenum, intptr_t, const void*, GLenum);
+    void (*buffer_sub_data)(GLenum, intptr_t, intptr_t, const void*);
+};
+
+using gl_proc_lookup = void* (*)(const char* name, void* context);
+
+// Fetches the entry points of the current context. False if one of the GL 1.1
+// ones is missing. Buffer objects are taken only when the context's version
+// or extensions say it has them.
+bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl);
+
+class array_drawer {
+public:
+    explicit array_drawer(const array_gl& gl) : gl_(gl) {}
+    ~array_drawer() = default;  // the buffer goes with its context; see release()
+    array_drawer(const array_drawer&) = delete;
+    array_drawer& operator=(const array_drawer&) = delete;
+
+    // Blending as every frame sets it, then the arrays' glyphs. `version`
+    // names the arrays' contents: a version other than the last one drawn
+    // uploads them to the buffer again.
+    void draw(const frame_arrays& arrays, uint64_t version);
+    // Deletes the buffer. Call with the context current, before it goes.
+    void release();
+
+    bool uses_buffer() const { return gl_.gen_buffers != nullptr; }
+
+private:
+    array_gl gl_;
+    GLuint buffer_ = 0;
+    bool uploaded_ = false;
+    uint64_t uploaded_version_ = 0;
+    intptr_t buffer_bytes_ = 0;
+};
