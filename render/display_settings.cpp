@@ -3,24 +3,11 @@
 #include <cstring>
 #include <limits>
 
-std::atomic<int32_t> rez{11};
-std::atomic<int32_t> shell_distance{0};
-std::atomic<int32_t> n{9};
-std::atomic<int32_t> follow{20};
-
-std::atomic<bool> render_b{true};
-std::atomic<bool> render_j{true};
-std::atomic<bool> render_jxb{false};
-std::atomic<bool> render_basis{false};
-std::atomic<bool> render_axes{true};
-std::atomic<bool> render_shell{true};
-std::atomic<bool> render_half{false};
-std::atomic<bool> normalize{true};
-std::atomic<bool> reverse{true};
-std::atomic<bool> follow_boost{false};
-std::atomic<bool> follow_j{true};
-std::atomic<bool> follow_b{true};
-std::atomic<bool> follow_jxb{false};
+#define GL_SP_DEFINE_COUNT(name, initial) std::atomic<int32_t> name{initial};
+#define GL_SP_DEFINE_FLAG(name, initial) std::atomic<bool> name{initial};
+GL_SP_DISPLAY_SETTINGS(GL_SP_DEFINE_COUNT, GL_SP_DEFINE_FLAG)
+#undef GL_SP_DEFINE_COUNT
+#undef GL_SP_DEFINE_FLAG
 
 namespace {
 
@@ -35,64 +22,68 @@ int32_t clamp_to_int32(int64_t v)
 }
 
 const setting_ref table[] = {
-    {"rez", &rez, nullptr},
-    {"shell_distance", &shell_distance, nullptr},
-    {"n", &n, nullptr},
-    {"follow", &follow, nullptr},
-    {"render_b", nullptr, &render_b},
-    {"render_j", nullptr, &render_j},
-    {"render_jxb", nullptr, &render_jxb},
-    {"render_basis", nullptr, &render_basis},
-    {"render_axes", nullptr, &render_axes},
-    {"render_shell", nullptr, &render_shell},
-    {"render_half", nullptr, &render_half},
-    {"normalize", nullptr, &normalize},
-    {"reverse", nullptr, &reverse},
-    {"follow_boost", nullptr, &follow_boost},
-    {"follow_j", nullptr, &follow_j},
-    {"follow_b", nullptr, &follow_b},
-    {"follow_jxb", nullptr, &follow_jxb},
+#define GL_SP_COUNT_REF(name, initial) {#name, &name, nullptr},
+#define GL_SP_FLAG_REF(name, initial) {#name, nullptr, &name},
+    GL_SP_DISPLAY_SETTINGS(GL_SP_COUNT_REF, GL_SP_FLAG_REF)
+#undef GL_SP_COUNT_REF
+#undef GL_SP_FLAG_REF
 };
 constexpr int table_size = sizeof(table) / sizeof(table[0]);
+
+std::atomic<uint64_t> change_count{0};
+
+void count_change()
+{
+    change_count.fetch_add(1, std::memory_order_release);
+}
 
 }  // namespace
 
 void reset_display_settings()
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    rez.store(11, relaxed);
-    shell_distance.store(0, relaxed);
-    n.store(9, relaxed);
-    follow.store(20, relaxed);
-    render_b.store(true, relaxed);
-    render_j.store(true, relaxed);
-    render_jxb.store(false, relaxed);
-    render_basis.store(false, relaxed);
-    render_axes.store(true, relaxed);
-    render_shell.store(true, relaxed);
-    render_half.store(false, relaxed);
-    normalize.store(true, relaxed);
-    reverse.store(true, relaxed);
-    follow_boost.store(false, relaxed);
-    follow_j.store(true, relaxed);
-    follow_b.store(true, relaxed);
-    follow_jxb.store(false, relaxed);
+#define GL_SP_RESET(name, initial) name.store(initial, std::memory_order_relaxed);
+    GL_SP_DISPLAY_SETTINGS(GL_SP_RESET, GL_SP_RESET)
+#undef GL_SP_RESET
+    count_change();
+}
+
+display_values read_display_values()
+{
+    display_values v;
+#define GL_SP_READ(name, initial) v.name = name.load(std::memory_order_relaxed);
+    GL_SP_DISPLAY_SETTINGS(GL_SP_READ, GL_SP_READ)
+#undef GL_SP_READ
+    return v;
+}
+
+uint64_t settings_change_count()
+{
+    return change_count.load(std::memory_order_acquire);
 }
 
 void flip_setting(std::atomic<bool>& setting)
 {
     setting.store(!setting.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    count_change();
 }
 
 void set_setting(std::atomic<bool>& setting, bool on)
 {
     setting.store(on, std::memory_order_relaxed);
+    count_change();
+}
+
+void set_count(std::atomic<int32_t>& count, int32_t value)
+{
+    count.store(value, std::memory_order_relaxed);
+    count_change();
 }
 
 void raise_count(std::atomic<int32_t>& count, int32_t step)
 {
     const int64_t raised = static_cast<int64_t>(count.load(std::memory_order_relaxed)) + step;
     count.store(clamp_to_int32(raised), std::memory_order_relaxed);
+    count_change();
 }
 
 void lower_count(std::atomic<int32_t>& count, int32_t step, int32_t bound)
@@ -100,6 +91,7 @@ void lower_count(std::atomic<int32_t>& count, int32_t step, int32_t bound)
     int64_t lowered = static_cast<int64_t>(count.load(std::memory_order_relaxed)) - step;
     if (lowered < bound) lowered = bound;
     count.store(clamp_to_int32(lowered), std::memory_order_relaxed);
+    count_change();
 }
 
 int32_t shell_distance_bound(int32_t current_rez)

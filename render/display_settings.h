@@ -1,35 +1,28 @@
 #pragma once
 
-// The seventeen display settings that decide what each frame draws.
+// The display settings that decide what each frame draws.
 //
 // They are process-wide and start from fixed values at every start. The window's
 // thread writes them (commands) while the drawing thread reads them at each point
 // of use, so each one is an atomic read and written whole with relaxed ordering;
 // no order between two settings is relied on.
 //
-// The four ways commands change them are the functions at the end.
+// The four ways commands change them are the functions below; each bumps
+// the change count.
 
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<int32_t> rez;             // grid rows, steps and (all-shell mode) shells
-extern std::atomic<int32_t> shell_distance;  // moves the one drawn shell
-extern std::atomic<int32_t> n;               // the field model's integer parameter
-extern std::atomic<int32_t> follow;          // links per field-line chain
+#include "render/settings_list.h"
 
-extern std::atomic<bool> render_b;
-extern std::atomic<bool> render_j;
-extern std::atomic<bool> render_jxb;
-extern std::atomic<bool> render_basis;
-extern std::atomic<bool> render_axes;
-extern std::atomic<bool> render_shell;
-extern std::atomic<bool> render_half;
-extern std::atomic<bool> normalize;
-extern std::atomic<bool> reverse;
-extern std::atomic<bool> follow_boost;
-extern std::atomic<bool> follow_j;
-extern std::atomic<bool> follow_b;
-extern std::atomic<bool> follow_jxb;
+// rez: grid rows, steps and (all-shell mode) shells; shell_distance: moves the
+// one drawn shell; n: the field model's integer parameter; follow: links per
+// field-line chain. The switches name what they draw.
+#define GL_SP_DECLARE_COUNT(name, initial) extern std::atomic<int32_t> name;
+#define GL_SP_DECLARE_FLAG(name, initial) extern std::atomic<bool> name;
+GL_SP_DISPLAY_SETTINGS(GL_SP_DECLARE_COUNT, GL_SP_DECLARE_FLAG)
+#undef GL_SP_DECLARE_COUNT
+#undef GL_SP_DECLARE_FLAG
 
 // Relaxed load of a setting, at its point of use.
 template <typename T>
@@ -41,10 +34,32 @@ inline T read_setting(const std::atomic<T>& setting)
 // Puts every setting back to its value at program start.
 void reset_display_settings();
 
+// Every setting's value at one moment, for work that reads them all once (a
+// whole recompute, a status line) instead of at each point of use. Each field
+// is one relaxed load; no order between two settings is implied.
+struct display_values {
+#define GL_SP_VALUE_COUNT(name, initial) int32_t name = initial;
+#define GL_SP_VALUE_FLAG(name, initial) bool name = initial;
+    GL_SP_DISPLAY_SETTINGS(GL_SP_VALUE_COUNT, GL_SP_VALUE_FLAG)
+#undef GL_SP_VALUE_COUNT
+#undef GL_SP_VALUE_FLAG
+    bool operator==(const display_values&) const = default;
+};
+display_values read_display_values();
+
+// Counts the changes made through the functions below (and by the reset and
+// the NAME=VALUE words): a reader that sees the same count twice saw no change
+// in between. The count is bumped with release order after the value is
+// stored, so a reader that loads it (acquire) and then the settings sees at
+// least the values of that change.
+uint64_t settings_change_count();
+
 // 0 becomes 1 and 1 becomes 0.
 void flip_setting(std::atomic<bool>& setting);
 // Stores `on`.
 void set_setting(std::atomic<bool>& setting, bool on);
+// Stores `value` (start-up words and tools; no command sets a count outright).
+void set_count(std::atomic<int32_t>& count, int32_t value);
 // Adds `step`; a count already near the largest 32-bit value stops there
 // instead of overflowing.
 void raise_count(std::atomic<int32_t>& count, int32_t step);
@@ -65,6 +80,6 @@ struct setting_ref {
     std::atomic<int32_t>* count;  // exactly one of count and flag is set
     std::atomic<bool>* flag;
 };
-// The seventeen settings in a fixed order (counts first, then switches).
+// The settings in the list's order (counts first, then switches).
 const setting_ref* settings_table(int* size);
 const setting_ref* find_setting(const char* name);

@@ -78,7 +78,7 @@ bool apply_setting_words(int count, char* const* words, std::string& error)
         if (a.setting->flag) {
             set_setting(*a.setting->flag, a.value != 0);
         } else {
-            a.setting->count->store(static_cast<int32_t>(a.value), std::memory_order_relaxed);
+            set_count(*a.setting->count, static_cast<int32_t>(a.value));
         }
     }
     return true;

@@ -92,3 +92,42 @@ TEST_F(Settings, ShellDistanceBoundAndChainLengthNeverOverflow)
     EXPECT_EQ(chain_length(int_max, true), static_cast<int64_t>(int_max) + 200);
     EXPECT_EQ(chain_length(-5, false), -5);
 }
+
+// Every way of changing a setting bumps the change count, so a kept frame can
+// tell that it must be made again; reading changes nothing.
+TEST_F(Settings, EveryChangeBumpsTheChangeCount)
+{
+    const struct {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"flip", [] { flip_setting(render_basis); }},
+        {"set to the same value", [] { set_setting(render_b, true); }},
+        {"raise", [] { raise_count(rez, 1); }},
+        {"lower at its bound", [] { lower_count(n, 100, 9); }},
+        {"set a count", [] { set_count(follow, 3); }},
+        {"reset", [] { reset_display_settings(); }},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = settings_change_count();
+        c.change();
+        EXPECT_GT(settings_change_count(), before) << c.what;
+    }
+    const uint64_t before = settings_change_count();
+    (void)read_display_values();
+    EXPECT_EQ(settings_change_count(), before);
+}
+
+TEST_F(Settings, DisplayValuesHoldEverySettingByName)
+{
+    EXPECT_EQ(read_display_values(), display_values{});
+    set_count(shell_distance, -4);
+    flip_setting(follow_jxb);
+    set_setting(render_j, false);
+    const display_values v = read_display_values();
+    EXPECT_EQ(v.shell_distance, -4);
+    EXPECT_TRUE(v.follow_jxb);
+    EXPECT_FALSE(v.render_j);
+    EXPECT_EQ(v.rez, 11);
+    EXPECT_NE(v, display_values{});
+}

@@ -10,6 +10,7 @@
 #include "../shell/shell_support.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
@@ -64,10 +65,10 @@ void PrintTo(const shutdown_case& c, std::ostream* os)
 void idle_and_asleep(spApp&, spWin* window, shell_test::frame_sink& sink)
 {
     spView* view = window->glView;
-    post_to_view(window, 'XSTP');
-    post_to_view(window, 'YSTP');
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 0.0f && view->ySpin.load() == 0.0f; }, 2000, driver));
-    ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000, driver));
+    post_to_view(window, command_code::x_stop);
+    post_to_view(window, command_code::y_stop);
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000, driver));
+    ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000, driver));
     pause(600, driver);  // a frame drawn before the change may still be followed by one more
     // Close right after an idle frame, when its half-second sleep has just begun.
     const int64_t frames = sink.frames();
@@ -78,13 +79,13 @@ void spinning(spApp&, spWin* window, shell_test::frame_sink& sink)
 {
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
-    EXPECT_EQ(window->glView->xSpin.load(), 1.0f);
+    EXPECT_EQ(window->glView->loop().xSpin.load(), 1.0f);
 }
 
 void handshake_mode(spApp&, spWin* window, shell_test::frame_sink& sink)
 {
-    post_to_view(window, 'CRUN');
-    ASSERT_TRUE(wait_until([&] { return window->glView->continuousFlag.load(); }, 2000, driver));
+    post_to_view(window, command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return window->glView->loop().continuousFlag.load(); }, 2000, driver));
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
 }
@@ -93,7 +94,7 @@ void stopped_by_escape(spApp&, spWin* window, shell_test::frame_sink&)
 {
     test_press_key(window, "\x1b");
     status_t status = 0;
-    ASSERT_EQ(wait_for_thread(window->glView->drawThreadId, &status), B_OK);
+    ASSERT_EQ(wait_for_thread(window->glView->loop().drawThreadId, &status), B_OK);
 }
 
 void about_box_open(spApp& app, spWin*, shell_test::frame_sink&)
@@ -126,7 +127,7 @@ TEST_P(Shutdown, TheCloseControlEndsBothThreadsWithinHalfASecondAndAFrame)
     const shutdown_case& c = GetParam();
     spApp app;
     spWin* window = app.mainWindow;
-    const thread_id draw = window->glView->drawThreadId, calc = window->glView->calcThreadId;
+    const thread_id draw = window->glView->loop().drawThreadId, calc = window->glView->loop().calcThreadId;
     std::atomic<bool> run_returned{false};
     double threads_seconds = -1, loop_seconds = -1;
     // When the loop's end is timed from: the close request, or the dismissal

@@ -86,7 +86,7 @@ TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
     counting_app app;
     spWin* window = app.mainWindow;
     EXPECT_STREQ(app.Signature(), "application/x-vnd.Be-GL_sp");
-    thread_id draw = window->glView->drawThreadId;
+    thread_id draw = window->glView->loop().drawThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_choose_item(file_item(window, "About"));
@@ -116,7 +116,7 @@ TEST_F(Application, QuitFromTheFileMenuStopsTheThreadsAndEndsTheLoop)
 {
     spApp app;
     spView* view = app.mainWindow->glView;
-    const thread_id draw = view->drawThreadId, calc = view->calcThreadId;
+    const thread_id draw = view->loop().drawThreadId, calc = view->loop().calcThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_choose_item(file_item(app.mainWindow, "Quit"));
@@ -130,7 +130,7 @@ TEST_F(Application, QuitFromTheFileMenuStopsTheThreadsAndEndsTheLoop)
 TEST_F(Application, TheCloseControlStopsTheThreadsAndEndsTheLoop)
 {
     spApp app;
-    const thread_id draw = app.mainWindow->glView->drawThreadId;
+    const thread_id draw = app.mainWindow->glView->loop().drawThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_close_window(app.mainWindow);

@@ -5,6 +5,7 @@
 #include "shell_support.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
 
@@ -71,10 +72,10 @@ protected:
     }
     void go_idle()
     {
-        post_to_view('XSTP');
-        post_to_view('YSTP');
-        ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 0.0f && view->ySpin.load() == 0.0f; }, 2000));
-        ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+        post_to_view(command_code::x_stop);
+        post_to_view(command_code::y_stop);
+        ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000));
+        ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
         pause(600);  // let a pass that began before the change finish
     }
 
@@ -133,7 +134,7 @@ TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
     const int64_t idle = frames_during(1600);
     EXPECT_GE(idle, 2);
     EXPECT_LE(idle, 5);
-    post_to_view('ZNEG');
+    post_to_view(command_code::z_negative);
     pause(600);
     EXPECT_GT(frames_during(500), 10);
 }
@@ -143,19 +144,19 @@ TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
     rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
-    post_to_view('STEP');
-    ASSERT_TRUE(wait_until([&] { return view->stepFlag.load(); }, 1000));
+    post_to_view(command_code::step);
+    ASSERT_TRUE(wait_until([&] { return view->loop().stepFlag.load(); }, 1000));
     // The handshake succeeds and clears the request; then the idle pace returns.
-    ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
 
-    post_to_view('CRUN');
-    ASSERT_TRUE(wait_until([&] { return view->continuousFlag.load(); }, 1000));
+    post_to_view(command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return view->loop().continuousFlag.load(); }, 1000));
     pause(600);
     EXPECT_GT(frames_during(500), 10) << "continuous mode should draw back to back";
-    post_to_view('CRUN');
-    ASSERT_TRUE(wait_until([&] { return !view->continuousFlag.load(); }, 1000));
+    post_to_view(command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return !view->loop().continuousFlag.load(); }, 1000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
 }
@@ -165,18 +166,18 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     window->Show();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
     test_press_key(window, "\x1b");
-    EXPECT_TRUE(ends_within(view->drawThreadId, 3000)) << "the drawing thread did not stop";
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "the drawing thread did not stop";
     const int64_t frozen = sink.frames();
     // The calculation thread waits on its semaphore until ExitThreads wakes it.
-    post_to_view('XNEG');
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
+    post_to_view(command_code::x_negative);
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
     test_press_key(window, "2");
     ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
     EXPECT_EQ(sink.frames(), frozen);
 
     window->Lock();
     view->ExitThreads();
-    EXPECT_TRUE(ends_within(view->calcThreadId, 100));
+    EXPECT_TRUE(ends_within(view->loop().calcThreadId, 100));
     window->Unlock();
 }
 
@@ -199,8 +200,8 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
     other.join();
     EXPECT_TRUE(other_got_lock.load());
     EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
-    EXPECT_TRUE(ends_within(view->drawThreadId, 10));
-    EXPECT_TRUE(ends_within(view->calcThreadId, 10));
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 10));
+    EXPECT_TRUE(ends_within(view->loop().calcThreadId, 10));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(window->IsLocked()) << i;
         window->Unlock();
