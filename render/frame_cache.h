@@ -5,8 +5,8 @@
 // never on the scene's angles, so while no setting changes, every frame
 // redraws the kept arrays under its own rotation and computes nothing.
 //
-// update() reads all settings once; when they differ from the kept ones it
-// recomputes the arrays on the worker pool. A frame with more glyphs than the
+// update() looks at the settings' change count; when it moved, it reads all
+// settings once, and when they differ from the kept ones it recomputes the arrays on the worker pool. A frame with more glyphs than the
 // budget is not kept: update() says so and the caller draws it glyph by glyph
 // (draw_frame), as it always was.
 //
@@ -14,7 +14,7 @@
 // from any thread meanwhile. A recompute that sees a stop request is
 // abandoned: the arrays are then empty and the next update() computes anew.
 
-#include "render/display_values_shim.h"
+#include "render/display_settings.h"
 #include "render/frame_arrays.h"
 #include "render/frame_compute.h"
 #include "render/frame_control.h"
@@ -55,7 +55,6 @@ private:
     display_values values_{};
     bool valid_ = false;  // arrays_ and values_ belong together
     bool too_large_ = false;
+    uint64_t seen_changes_ = 0;  // settings_change_count() when values_ were last compared
     uint64_t recomputes_ = 0;
 };
-
-bool operator==(const display_values& a, const display_values& b);

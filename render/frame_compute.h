@@ -9,7 +9,7 @@
 // Call from one thread at a time per set of arrays; the pool's threads do the
 // rest. Allocates only to grow the arrays.
 
-#include "render/display_values_shim.h"
+#include "render/display_settings.h"
 #include "render/frame_arrays.h"
 #include "render/frame_control.h"
 

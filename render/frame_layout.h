@@ -11,7 +11,7 @@
 // rows), each azimuth step drawing the axes and then the grid point's glyphs;
 // then one step with the axes alone for each row that is left.
 
-#include "render/display_values_shim.h"
+#include "render/display_settings.h"
 
 #include <cstdint>
 

@@ -26,7 +26,6 @@
 #include "geometry/glyph_colors.h"
 #include "geometry/sp.h"
 #include "render/display_settings.h"
-#include "render/display_values_shim.h"
 #include "render/field_coefficients.h"
 #include "render/field_model.h"
 #include "render/frame_control.h"
