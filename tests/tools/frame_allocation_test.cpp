@@ -53,3 +53,38 @@ INSTANTIATE_TEST_SUITE_P(Settings, FrameAllocation,
                                                                     "render_half=1", "render_shell=0", "rez=4"}));
 
 }  // namespace
+
+// The kept frame: once its arrays have grown to a frame's size, recomputing
+// that frame or a smaller one on the worker pool, and keeping it, allocate
+// nothing; neither does the glyph-by-glyph frame with a control.
+#include "render/frame_cache.h"
+#include "render/frame_control.h"
+#include "render/worker_pool.h"
+
+namespace {
+
+TEST(FrameAllocation, KeptFrameAllocatesNothingOnceGrown)
+{
+    reset_display_settings();
+    worker_pool pool(4);
+    kept_frame frame(&pool);
+    frame_control control;
+    set_setting(follow_boost, true);
+    set_setting(render_basis, true);
+    ASSERT_EQ(frame.update(&control), kept_frame::state::recomputed);  // grows the arrays
+    const int64_t before = allocation_count();
+    EXPECT_EQ(frame.update(&control), kept_frame::state::kept);
+    flip_setting(render_basis);
+    EXPECT_EQ(frame.update(&control), kept_frame::state::recomputed);
+    set_setting(follow_boost, false);
+    EXPECT_EQ(frame.update(&control), kept_frame::state::recomputed);
+    EXPECT_EQ(frame.update(&control), kept_frame::state::kept);
+    glrecord::set_sink(nullptr);
+    EXPECT_TRUE(draw_frame(&control));
+    const int64_t allocations = allocation_count() - before;
+    reset_display_settings();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(frame.recomputes(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The frame computed into arrays: the parallel recompute against the same
+// frame computed on one thread and against the glyph-by-glyph frame's own
+// glyphs (record_frame_arrays, which shares the frame's settings reads), the
+// coefficients with `n` passed in against the field model's, and the frame's
+// control (progress and stop) on both paths.
+
+#include "glrecord/glrecord.h"
+#include "render/display_settings.h"
+#include "render/field_coefficients.h"
+#include "render/field_model.h"
+#include "render/frame.h"
+#include "render/frame_arrays.h"
+#include "render/frame_compute.h"
+#include "render/frame_layout.h"
+#include "render/settings_args.h"
+#include "render/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int64_t no_budget = int64_t{1} << 40;
+
+void use_words(const std::vector<std::string>& ws)
+{
+    reset_display_settings();
+    std::vector<char*> words;
+    for (const std::string& w : ws) words.push_back(const_cast<char*>(w.c_str()));
+    std::string error;
+    ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
+}
+
+bool same_bytes(const frame_arrays& a, const frame_arrays& b)
+{
+    if (a.glyphs != b.glyphs) return false;
+    const size_t v = static_cast<size_t>(a.glyphs) * 6 * sizeof(float);
+    const size_t c = static_cast<size_t>(a.glyphs) * 8 * sizeof(float);
+    return std::memcmp(a.vertices.data(), b.vertices.data(), v) == 0 &&
+           std::memcmp(a.colors.data(), b.colors.data(), c) == 0;
+}
+
+struct arrays_case {
+    const char* what;
+    std::vector<std::string> words;
+};
+
+class ParallelRecompute : public ::testing::TestWithParam<arrays_case> {
+protected:
+    void TearDown() override { reset_display_settings(); }
+};
+
+// One pool for the whole suite, with more threads than some frames have grid
+// points, and the machine's own size.
+worker_pool& small_pool()
+{
+    static worker_pool pool(5);
+    return pool;
+}
+worker_pool& machine_pool()
+{
+    static worker_pool pool;
+    return pool;
+}
+
+}  // namespace
+
+TEST_P(ParallelRecompute, EqualsTheSequentialFrameByteForByte)
+{
+    use_words(GetParam().words);
+    frame_arrays sequential;
+    ASSERT_TRUE(record_frame_arrays(sequential));
+    const display_values values = read_display_values();
+    EXPECT_EQ(lay_out_frame(values).glyphs, sequential.glyphs);
+
+    frame_arrays alone, few, many;
+    ASSERT_EQ(compute_frame(values, alone, no_budget), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, few, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, many, no_budget, &machine_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_bytes(alone, sequential)) << "one thread";
+    EXPECT_TRUE(same_bytes(few, sequential)) << "5 threads";
+    EXPECT_TRUE(same_bytes(many, sequential)) << machine_pool().threads() << " threads";
+
+    // Into arrays that already held a larger frame: only the new frame counts.
+    frame_arrays reused;
+    use_words({"rez=6", "render_shell=0", "render_basis=1"});
+    ASSERT_EQ(compute_frame(read_display_values(), reused, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, reused, no_budget, &small_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_bytes(reused, sequential)) << "reused arrays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ParallelRecompute,
+    ::testing::Values(
+        arrays_case{"initial", {}}, arrays_case{"rez_0", {"rez=0"}}, arrays_case{"rez_1", {"rez=1"}},
+        arrays_case{"rez_1_all_shells", {"rez=1", "render_shell=0"}},
+        // The first shell has radius 0: every coefficient is not a number.
+        arrays_case{"all_shells", {"rez=5", "render_shell=0", "render_jxb=1"}},
+        arrays_case{"radius_zero_shell", {"shell_distance=-10", "render_basis=1"}},
+        arrays_case{"negative_radius", {"shell_distance=-12", "rez=9"}},
+        arrays_case{"half_even", {"render_half=1", "rez=10"}},
+        arrays_case{"half_odd_all_shells", {"render_half=1", "rez=7", "render_shell=0"}},
+        arrays_case{"half_axes_off", {"render_half=1", "rez=6", "render_axes=0"}},
+        arrays_case{"boost", {"follow_boost=1", "rez=4"}},
+        arrays_case{"boost_follow_0", {"follow_boost=1", "follow=0", "rez=3"}},
+        arrays_case{"not_normalised_not_reversed", {"normalize=0", "reverse=0", "follow=4"}},
+        arrays_case{"passes_off_chains_on", {"render_b=0", "render_j=0", "render_jxb=1"}},
+        arrays_case{"only_axes", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}},
+        arrays_case{"nothing", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0", "render_axes=0"}},
+        arrays_case{"negative_follow", {"follow=-5", "render_jxb=1"}},
+        arrays_case{"n_zero", {"n=0", "follow=3"}}),
+    [](const ::testing::TestParamInfo<arrays_case>& info) { return std::string(info.param.what); });
+
+// The arrays hold the glyph-by-glyph frame's own vertices and colours: every
+// glColor current at a glyph's vertices, alpha 1 for glColor3fv.
+TEST(FrameArrays, HoldTheRecordedFrame)
+{
+    use_words({"rez=4", "render_basis=1", "render_jxb=1", "render_shell=0"});
+    glrecord::recorder rec;
+    glrecord::set_sink(&rec);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
+
+    float color[4] = {0, 0, 0, 0};
+    int64_t vertex = 0;
+    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
+    for (const glrecord::gl_record& r : rec.calls) {
+        if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
+            std::memcpy(color, r.f, sizeof color);
+            if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
+        } else if (r.call == glrecord::gl_call::vertex3f) {
+            ASSERT_LT(vertex, arrays.glyphs * 2);
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(same(r.f[i], arrays.vertices[vertex * 3 + i])) << vertex;
+            for (int i = 0; i < 4; ++i) ASSERT_EQ(color[i], arrays.colors[vertex * 4 + i]) << vertex;
+            ++vertex;
+        }
+    }
+    EXPECT_EQ(vertex, arrays.glyphs * 2);
+    reset_display_settings();
+}
+
+TEST(FrameArrays, OverTheBudgetNothingIsComputed)
+{
+    use_words({"rez=6"});
+    const display_values values = read_display_values();
+    const int64_t glyphs = lay_out_frame(values).glyphs;
+    frame_arrays arrays;
+    EXPECT_EQ(compute_frame(values, arrays, glyphs - 1), compute_outcome::too_large);
+    EXPECT_EQ(arrays.bytes(), 0);
+    EXPECT_EQ(compute_frame(values, arrays, glyphs), compute_outcome::done);
+    // A grid no memory could hold is refused, not overflowed.
+    use_words({"rez=2000000000", "render_shell=0"});
+    EXPECT_FALSE(lay_out_frame(read_display_values()).counted);
+    EXPECT_EQ(compute_frame(read_display_values(), arrays, no_budget), compute_outcome::too_large);
+    reset_display_settings();
+}
+
+// ---------------------------------------------------------------------------
+// The coefficients with n passed in.
+
+TEST(FieldCoefficients, EqualTheModelsUnderTheSameN)
+{
+    const float radii[] = {0.0f, 0.3f, 1.0f, 9.090909f, -2.5f, 5.0f};
+    const float thetas[] = {0.0f, 0.5f, 1.5707964f, 2.8559933f};
+    const int32_t ns[] = {0, 1, 9, 40, -3};
+    int compared = 0;
+    for (float r : radii) {
+        for (float t : thetas) {
+            const field_point f = field_at(r, t);
+            for (int32_t value : ns) {
+                n.store(value);
+                for (field_kind kind : {field_kind::b, field_kind::j}) {
+                    for (basis_axis axis : {basis_axis::r, basis_axis::theta, basis_axis::phi}) {
+                        const float model = field_coefficient(kind, axis, f);
+                        const float passed = field_coefficient_with_n(kind, axis, f, value);
+                        if (std::isnan(model)) {
+                            EXPECT_TRUE(std::isnan(passed));
+                        } else {
+                            EXPECT_EQ(std::memcmp(&model, &passed, sizeof model), 0)
+                                << "r " << r << " theta " << t << " n " << value;
+                        }
+                        // Whether n is a factor: the model's value moves with it.
+                        n.store(value + 1);
+                        const float moved = field_coefficient(kind, axis, f);
+                        n.store(value);
+                        if (std::isfinite(model) && model != 0.0f) {
+                            if (coefficient_uses_n(kind, axis)) EXPECT_NE(moved, model);
+                            else EXPECT_EQ(moved, model);
+                        }
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    reset_display_settings();
+    EXPECT_GT(compared, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The control: progress and stop, on the glyph-by-glyph frame and on the
+// recompute.
+
+TEST(FrameControl, ProgressEndsAtTheTotalAndCallsAreUnchanged)
+{
+    use_words({"rez=5", "render_half=1", "render_shell=0"});
+    glrecord::recorder plain, controlled;
+    glrecord::set_sink(&plain);
+    draw_frame();
+    glrecord::set_sink(&controlled);
+    frame_control control;
+    EXPECT_TRUE(draw_frame(&control));
+    glrecord::set_sink(nullptr);
+    ASSERT_EQ(plain.calls.size(), controlled.calls.size());
+    for (size_t i = 0; i < plain.calls.size(); ++i) {
+        ASSERT_EQ(glrecord::format_record(plain.calls[i]), glrecord::format_record(controlled.calls[i])) << i;
+    }
+    // 5 shells of 3 visited rows (theta 0, pi/5, 2pi/5) of 5 points.
+    EXPECT_EQ(control.points_total.load(), 75);
+    EXPECT_EQ(control.points_done.load(), 75);
+
+    frame_control recompute;
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool(), &recompute),
+              compute_outcome::done);
+    EXPECT_EQ(recompute.points_total.load(), 75);
+    EXPECT_EQ(recompute.points_done.load(), 75);
+    reset_display_settings();
+}
+
+TEST(FrameControl, AStopEndsTheFrameBeforeItsFirstGridPoint)
+{
+    use_words({"rez=6"});
+    frame_control control;
+    control.request_stop();
+    glrecord::recorder rec;
+    glrecord::set_sink(&rec);
+    EXPECT_FALSE(draw_frame(&control));
+    glrecord::set_sink(nullptr);
+    // Blending, then the axes of the first azimuth step, then nothing.
+    EXPECT_EQ(rec.calls.size(), 2u + 3u * 5u);
+    EXPECT_EQ(control.points_done.load(), 0);
+
+    frame_arrays arrays;
+    EXPECT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool(), &control),
+              compute_outcome::stopped);
+    EXPECT_EQ(arrays.glyphs, 0);
+    EXPECT_EQ(control.points_done.load(), 0);
+    reset_display_settings();
+}
+
+// A stop requested from another thread, once the first grid point is done,
+// ends the recompute early. On a loaded machine the stopping thread may come
+// too late for one frame; it gets a few.
+TEST(FrameControl, AStopFromAnotherThreadAbandonsTheRecompute)
+{
+    use_words({"rez=14", "render_shell=0", "follow_boost=1"});
+    frame_arrays arrays;
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        frame_control control;
+        std::thread stopper([&] {
+            while (control.points_done.load() == 0) std::this_thread::yield();
+            control.request_stop();
+        });
+        const compute_outcome outcome =
+            compute_frame(read_display_values(), arrays, no_budget, &small_pool(), &control);
+        stopper.join();
+        stopped = outcome == compute_outcome::stopped;
+        if (stopped) {
+            EXPECT_EQ(arrays.glyphs, 0);
+            EXPECT_LT(control.points_done.load(), control.points_total.load());
+        }
+    }
+    EXPECT_TRUE(stopped);
+    reset_display_settings();
+}

@@ -1,0 +1,120 @@
+// The kept frame recomputes only when a setting changed, and its arrays are
+// then those of the current settings; a stopped recompute is done again at the
+// next update. Under ThreadSanitizer, updates race with commands changing the
+// settings from another thread.
+
+#include "render/display_settings.h"
+#include "render/frame.h"
+#include "render/frame_cache.h"
+#include "render/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+bool same_bytes(const frame_arrays& a, const frame_arrays& b)
+{
+    return a.glyphs == b.glyphs &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), static_cast<size_t>(a.glyphs) * 24) == 0 &&
+           std::memcmp(a.colors.data(), b.colors.data(), static_cast<size_t>(a.glyphs) * 32) == 0;
+}
+
+frame_arrays sequential_frame()
+{
+    frame_arrays arrays;
+    record_frame_arrays(arrays);
+    return arrays;
+}
+
+class KeptFrame : public ::testing::Test {
+protected:
+    void SetUp() override { reset_display_settings(); }
+    void TearDown() override { reset_display_settings(); }
+    worker_pool pool_{4};
+};
+
+}  // namespace
+
+TEST_F(KeptFrame, RecomputesOnlyWhenASettingChanged)
+{
+    kept_frame frame(&pool_);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    EXPECT_EQ(frame.recomputes(), 1u);
+
+    flip_setting(render_basis);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_EQ(frame.recomputes(), 2u);
+    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+
+    // Changed and changed back before the next frame: the kept arrays hold.
+    raise_count(rez, 1);
+    lower_count(rez, 1, 0);
+    EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    // follow_jxb is read by no drawing, but is a setting like any other.
+    flip_setting(follow_jxb);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    EXPECT_EQ(frame.recomputes(), 3u);
+}
+
+TEST_F(KeptFrame, AFrameOverTheBudgetIsNotKept)
+{
+    kept_frame frame(&pool_, 100);
+    EXPECT_EQ(frame.update(), kept_frame::state::too_large);
+    EXPECT_EQ(frame.update(), kept_frame::state::too_large);
+    EXPECT_EQ(frame.arrays().glyphs, 0);
+    set_count(rez, 1);
+    set_setting(follow_b, false);
+    set_setting(follow_j, false);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_EQ(frame.arrays().glyphs, 3 + 2);
+}
+
+TEST_F(KeptFrame, AStoppedRecomputeIsDoneAgainNextTime)
+{
+    kept_frame frame(&pool_);
+    frame_control control;
+    control.request_stop();
+    EXPECT_EQ(frame.update(&control), kept_frame::state::stopped);
+    EXPECT_EQ(frame.recomputes(), 0u);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+}
+
+// Commands land while frames are recomputed. Each recompute reads the settings
+// once, so whatever it saw, its arrays must be those of the values it kept;
+// once the commands stop, the next update catches up with the last values.
+TEST_F(KeptFrame, RecomputesWhileCommandsChangeSettings)
+{
+    set_count(rez, 4);
+    kept_frame frame(&pool_);
+    std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
+    std::thread commands([&] {
+        for (int i = 0; i < 400 || frames.load() < 40; ++i) {
+            flip_setting(i % 3 == 0 ? render_basis : i % 3 == 1 ? render_jxb : render_half);
+            if (i % 5 == 0) raise_count(n, 1);
+            if (i % 7 == 0) flip_setting(normalize);
+            std::this_thread::yield();
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        EXPECT_NE(frame.update(), kept_frame::state::stopped);
+        frames.fetch_add(1);
+    }
+    commands.join();
+    const kept_frame::state last = frame.update();
+    EXPECT_TRUE(last == kept_frame::state::recomputed || last == kept_frame::state::kept);
+    EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    EXPECT_TRUE(frame.values() == read_display_values());
+    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    EXPECT_GE(frames.load(), 40);
+    EXPECT_GT(frame.recomputes(), 1u);
+}

@@ -1,0 +1,149 @@
+// The scene drawn from the kept frame's arrays gives the picture of the same
+// scene drawn glyph by glyph in immediate mode, pixel for pixel, in the same
+// offscreen Mesa context, from a buffer object and from client memory alike;
+// and it leaves the GL state as the glyph-by-glyph frame does.
+
+#include "platform/egl/offscreen_gl.h"
+#include "render/display_settings.h"
+#include "render/kept_scene.h"
+#include "render/scene.h"
+#include "render/settings_args.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void* lookup(const char* name, void* context)
+{
+    return static_cast<offscreen_gl*>(context)->proc(name);
+}
+
+struct scene_case {
+    const char* what;
+    std::vector<std::string> words;
+    int32_t x, y, z;
+};
+
+class KeptScenePicture : public ::testing::TestWithParam<scene_case> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        gl_ = offscreen_gl::create(240, 200, error);
+        ASSERT_TRUE(gl_) << error;
+        set_scene_gl_state();
+        reset_display_settings();
+        std::vector<char*> words;
+        for (const std::string& w : GetParam().words) words.push_back(const_cast<char*>(w.c_str()));
+        ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
+    }
+    void TearDown() override
+    {
+        reset_display_settings();
+        gl_.reset();
+    }
+    std::vector<uint8_t> pixels()
+    {
+        std::vector<uint8_t> p;
+        std::string error;
+        EXPECT_TRUE(gl_->read_rgb_top_down(p, error)) << error;
+        return p;
+    }
+    std::unique_ptr<offscreen_gl> gl_;
+};
+
+}  // namespace
+
+TEST_P(KeptScenePicture, EqualsTheImmediateModeFrame)
+{
+    const scene_case& c = GetParam();
+    draw_scene(c.x, c.y, c.z);
+    const std::vector<uint8_t> immediate = pixels();
+
+    std::string error;
+    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, gl_.get(), error, 3);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_TRUE(scene->drawer().uses_buffer()) << "Mesa has buffer objects";
+    ASSERT_TRUE(scene->draw(c.x, c.y, c.z));
+    EXPECT_TRUE(pixels() == immediate) << "from the buffer";
+    // Drawn again, the kept arrays: the same picture, nothing recomputed.
+    ASSERT_TRUE(scene->draw(c.x, c.y, c.z));
+    EXPECT_TRUE(pixels() == immediate) << "kept";
+    EXPECT_EQ(scene->frame().recomputes(), 1u);
+
+    // Without buffer objects, from client memory.
+    array_gl procs;
+    ASSERT_TRUE(load_array_gl(lookup, gl_.get(), procs));
+    procs.gen_buffers = nullptr;
+    procs.delete_buffers = nullptr;
+    procs.bind_buffer = nullptr;
+    procs.buffer_data = nullptr;
+    procs.buffer_sub_data = nullptr;
+    array_drawer from_memory(procs);
+    ASSERT_TRUE(draw_kept_scene(c.x, c.y, c.z, scene->frame(), from_memory));
+    EXPECT_TRUE(pixels() == immediate) << "from memory";
+    scene->release_gl();
+
+    if (scene->frame().arrays().glyphs > 0) {
+        EXPECT_GT(std::count_if(immediate.begin(), immediate.end(), [](uint8_t v) { return v != 0; }), 50)
+            << "nothing drawn: the comparison shows nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptScenePicture,
+    ::testing::Values(scene_case{"first_frame", {}, 2, 2, 0}, scene_case{"turned", {}, 30, 20, 0},
+                      scene_case{"boost", {"follow_boost=1"}, 100, -40, 10},
+                      scene_case{"basis_and_force", {"render_basis=1", "render_jxb=1", "rez=7"}, 12, 12, 0},
+                      // Radius 0 in the first shell: glyphs that are not finite.
+                      scene_case{"all_shells", {"render_shell=0", "rez=5"}, 10, 0, 45},
+                      scene_case{"half_not_normalised", {"render_half=1", "normalize=0", "rez=6"}, -90, 4, 0},
+                      scene_case{"axes_only", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}, 45, 45, 45},
+                      scene_case{"nothing", {"rez=0"}, 2, 2, 0}),
+    [](const ::testing::TestParamInfo<scene_case>& info) { return std::string(info.param.what); });
+
+// After a frame from the arrays the GL state is what the glyph-by-glyph frame
+// leaves: the vertex array on, the colour array off, no buffer bound, blending
+// on, and the last glyph's colour current.
+TEST(KeptSceneState, LeavesTheStateOfTheGlyphByGlyphFrame)
+{
+    std::string error;
+    std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(64, 64, error);
+    ASSERT_TRUE(gl) << error;
+    set_scene_gl_state();
+    reset_display_settings();
+    // The J chain last, colour index 5; then only the axes, opaque red.
+    for (int round = 0; round < 2; ++round) {
+        draw_scene(2, 2, 0);
+        GLfloat immediate[4];
+        glGetFloatv(GL_CURRENT_COLOR, immediate);
+
+        glColor4f(0.25f, 0.25f, 0.25f, 0.25f);
+        std::unique_ptr<kept_scene> scene = kept_scene::create(
+            [](const char* name, void* c) { return static_cast<offscreen_gl*>(c)->proc(name); }, gl.get(), error, 2);
+        ASSERT_TRUE(scene) << error;
+        ASSERT_TRUE(scene->draw(2, 2, 0));
+        GLfloat kept[4];
+        glGetFloatv(GL_CURRENT_COLOR, kept);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(kept[i], immediate[i]) << "round " << round << " component " << i;
+        EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        GLint bound = -1;
+        glGetIntegerv(0x8894 /* GL_ARRAY_BUFFER_BINDING */, &bound);
+        EXPECT_EQ(bound, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        scene->release_gl();
+        set_setting(follow_j, false);
+        set_setting(follow_b, false);
+        set_setting(render_b, false);
+        set_setting(render_j, false);
+    }
+    reset_display_settings();
+}
