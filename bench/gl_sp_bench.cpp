@@ -6,6 +6,10 @@
 //   replay/CASE   the same frame's recorded calls made straight on Mesa, + glFinish:
 //                 the driver's cost alone; mesa / replay is what our code adds
 //   growth_null/SETTING, growth_mesa/SETTING   the cost as rez and follow grow
+//   compute/CASE  the frame computed into arrays on the calling thread alone
+//                 (settings read once): the one-core glyph rate of a recompute
+//   compute_all/CASE  the same on a worker pool of every core; its glyphs/s
+//                 over compute's is the speed-up (counter "threads")
 //
 // Counters: glyphs per frame, glyphs per second, and operator-new calls per
 // frame (allocation_counter.cpp replaces operator new in this binary).
@@ -24,6 +28,9 @@
 #include "render/settings_args.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
+#include "render/frame_compute.h"
+#include "render/frame_layout.h"
+#include "render/worker_pool.h"
 #include "render/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -162,6 +169,32 @@ void bm_replay(benchmark::State& state, const frame_case* c)
     report(state, glyphs, allocation_count() - before);
 }
 
+// A recompute of the case's frame into arrays that have already grown to it.
+void bm_compute(benchmark::State& state, const frame_case* c, worker_pool* pool)
+{
+    use_settings(*c);
+    const display_values values = read_display_values();
+    const int64_t glyphs = lay_out_frame(values).glyphs;
+    frame_arrays arrays;
+    compute_frame(values, arrays, glyphs, pool);
+    const int64_t before = allocation_count();
+    for (auto _ : state) {
+        compute_frame(values, arrays, glyphs, pool);
+        benchmark::ClobberMemory();
+    }
+    report(state, glyphs, allocation_count() - before);
+    state.counters["threads"] = pool ? pool->threads() : 1;
+}
+
+worker_pool& every_core()
+{
+    static worker_pool pool;
+    return pool;
+}
+
+void bm_compute_one(benchmark::State& state, const frame_case* c) { bm_compute(state, c, nullptr); }
+void bm_compute_all(benchmark::State& state, const frame_case* c) { bm_compute(state, c, &every_core()); }
+
 // Wall-clock time throughout: llvmpipe rasterises on threads of its own, so
 // the calling thread's CPU time would miss most of Mesa's work.
 void register_all()
@@ -174,6 +207,8 @@ void register_all()
         add(std::string("null/") + c.name, bm_null, c, benchmark::kMillisecond, 0.3);
         add(std::string("mesa/") + c.name, bm_mesa, c, benchmark::kMillisecond, 0.3);
         add(std::string("replay/") + c.name, bm_replay, c, benchmark::kMillisecond, 0.3);
+        add(std::string("compute/") + c.name, bm_compute_one, c, benchmark::kMillisecond, 0.3);
+        add(std::string("compute_all/") + c.name, bm_compute_all, c, benchmark::kMillisecond, 0.3);
     }
     for (const frame_case& c : growth_cases) {
         add(std::string("growth_null/") + c.name, bm_null, c, benchmark::kMicrosecond, 0.1);

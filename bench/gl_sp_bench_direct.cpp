@@ -8,9 +8,19 @@
 //   replay/CASE   the dumped calls made straight on Mesa, + glFinish
 //
 // direct / replay is what our own computation adds on top of the driver.
+//
+// The kept frame (the viewer's fast path), against Mesa drawing the same
+// arrays alone from a buffer object:
+//
+//   kept/CASE     the scene from the kept frame, settings unchanged, + glFinish
+//   arrays/CASE   the same arrays drawn with bare GL calls from a buffer, + glFinish
+//   changed/CASE  the scene right after a change (follow_jxb flipped, so the
+//                 same glyphs are recomputed on every core, uploaded and drawn)
 
 #include "bench/frame_cases.h"
 #include "platform/egl/offscreen_gl.h"
+#include "render/frame_compute.h"
+#include "render/kept_scene.h"
 #include "render/scene.h"
 
 #include <GL/gl.h>
@@ -21,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +194,107 @@ void bm_replay(benchmark::State& state, const frame_case* c)
     report(state, glyphs_of(ops));
 }
 
+void* lookup(const char* name, void* context)
+{
+    return static_cast<offscreen_gl*>(context)->proc(name);
+}
+
+// Made once: the pool of every core lives with it.
+kept_scene* fast_scene()
+{
+    static std::unique_ptr<kept_scene> scene = [] {
+        std::string error;
+        std::unique_ptr<kept_scene> made;
+        if (context().gl) made = kept_scene::create(lookup, context().gl.get(), error);
+        return made;
+    }();
+    return scene.get();
+}
+
+bool prepare_fast(benchmark::State& state, const frame_case& c)
+{
+    if (!context().gl || !fast_scene()) {
+        state.SkipWithError("no context with vertex arrays");
+        return false;
+    }
+    use_settings(c);
+    return true;
+}
+
+void bm_kept(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    kept_scene& scene = *fast_scene();
+    scene.draw(x_angle, y_angle, z_angle);
+    const uint64_t recomputes = scene.frame().recomputes();
+    for (auto _ : state) {
+        scene.draw(x_angle, y_angle, z_angle);
+        glFinish();
+    }
+    if (scene.frame().recomputes() != recomputes) state.SkipWithError("an unchanged frame was recomputed");
+    report(state, scene.frame().arrays().glyphs);
+}
+
+void bm_changed(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    kept_scene& scene = *fast_scene();
+    scene.draw(x_angle, y_angle, z_angle);
+    for (auto _ : state) {
+        flip_setting(follow_jxb);
+        scene.draw(x_angle, y_angle, z_angle);
+        glFinish();
+    }
+    report(state, scene.frame().arrays().glyphs);
+    state.counters["threads"] = scene.threads();
+}
+
+// Mesa alone: the arrays of the case uploaded once, then per frame the scene's
+// clear, rotation and translation and one glDrawArrays from the buffer.
+void bm_arrays(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    array_gl gl;
+    if (!load_array_gl(lookup, context().gl.get(), gl) || !gl.gen_buffers) {
+        state.SkipWithError("no buffer objects");
+        return;
+    }
+    frame_arrays arrays;
+    compute_frame(read_display_values(), arrays, int64_t{1} << 40);
+    const GLsizei vertices = static_cast<GLsizei>(arrays.glyphs * 2);
+    const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
+    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
+    constexpr GLenum array_buffer = 0x8892;
+    GLuint buffer = 0;
+    gl.gen_buffers(1, &buffer);
+    gl.bind_buffer(array_buffer, buffer);
+    gl.buffer_data(array_buffer, vertex_bytes + color_bytes, nullptr, 0x88E4 /* GL_STATIC_DRAW */);
+    gl.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
+    gl.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
+    gl.bind_buffer(array_buffer, 0);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glRotatef(static_cast<float>(x_angle), 1, 0, 0);
+        glRotatef(static_cast<float>(y_angle), 0, 1, 0);
+        glRotatef(static_cast<float>(z_angle), 0, 0, 1);
+        glTranslatef(-6, -6, -6);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.bind_buffer(array_buffer, buffer);
+        gl.vertex_pointer(3, GL_FLOAT, 0, nullptr);
+        gl.color_pointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(vertex_bytes));
+        gl.enable_client_state(GL_COLOR_ARRAY);
+        gl.draw_arrays(GL_LINES, 0, vertices);
+        gl.disable_client_state(GL_COLOR_ARRAY);
+        gl.bind_buffer(array_buffer, 0);
+        glPopMatrix();
+        glFinish();
+    }
+    gl.delete_buffers(1, &buffer);
+    report(state, arrays.glyphs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -195,8 +307,18 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("replay/") + c.name).c_str(), bm_replay, &c)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
     }
+    for (const frame_case& c : bench_frames::main_cases) {
+        using bench_fn = void (*)(benchmark::State&, const frame_case*);
+        const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept}, {"arrays/", bm_arrays},
+                                                           {"changed/", bm_changed}};
+        for (auto [name, fn] : kinds) {
+            benchmark::RegisterBenchmark((std::string(name) + c.name).c_str(), fn, &c)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+        }
+    }
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (fast_scene()) fast_scene()->release_gl();
     return 0;
 }
