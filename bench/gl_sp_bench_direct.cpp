@@ -14,8 +14,15 @@
 //
 //   kept/CASE     the scene from the kept frame, settings unchanged, + glFinish
 //   arrays/CASE   the same arrays drawn with bare GL calls from a buffer, + glFinish
+//   uploaded/CASE the kept arrays uploaded to the buffer again and drawn: what a
+//                 change costs beyond the recompute
 //   changed/CASE  the scene right after a change (follow_jxb flipped, so the
 //                 same glyphs are recomputed on every core, uploaded and drawn)
+//   paired/CASE   the three in turn within each iteration, so that a load that
+//                 comes and goes on the machine hits them alike: counters
+//                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
+//                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and changed_ratio =
+//                 changed / (arrays + compute / cores * 1.5)
 
 #include "bench/frame_cases.h"
 #include "platform/egl/offscreen_gl.h"
@@ -26,6 +33,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,6 +257,138 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     state.counters["threads"] = scene.threads();
 }
 
+void bm_uploaded(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    kept_scene& scene = *fast_scene();
+    scene.frame().update();
+    array_gl gl;
+    if (!load_array_gl(lookup, context().gl.get(), gl)) return state.SkipWithError("no vertex arrays");
+    array_drawer drawer(gl);
+    for (auto _ : state) {
+        drawer.forget_upload();
+        draw_kept_scene(x_angle, y_angle, z_angle, scene.frame(), drawer);  // kept: no recompute
+        glFinish();
+    }
+    drawer.release();
+    report(state, scene.frame().arrays().glyphs);
+}
+
+// Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
+void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
+{
+    constexpr GLenum array_buffer = 0x8892;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
+    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
+    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
+    glTranslatef(-6, -6, -6);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.bind_buffer(array_buffer, buffer);
+    gl.vertex_pointer(3, GL_FLOAT, 0, nullptr);
+    gl.color_pointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(glyphs) * 24));
+    gl.enable_client_state(GL_COLOR_ARRAY);
+    gl.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(glyphs * 2));
+    gl.disable_client_state(GL_COLOR_ARRAY);
+    gl.bind_buffer(array_buffer, 0);
+    glPopMatrix();
+}
+
+GLuint upload(const array_gl& gl, const frame_arrays& arrays)
+{
+    constexpr GLenum array_buffer = 0x8892;
+    const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
+    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
+    GLuint buffer = 0;
+    gl.gen_buffers(1, &buffer);
+    gl.bind_buffer(array_buffer, buffer);
+    gl.buffer_data(array_buffer, vertex_bytes + color_bytes, nullptr, 0x88E4 /* GL_STATIC_DRAW */);
+    gl.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
+    gl.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
+    gl.bind_buffer(array_buffer, 0);
+    return buffer;
+}
+
+double seconds_of(void (*fn)(void*), void* context)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn(context);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void bm_paired(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    array_gl gl;
+    if (!load_array_gl(lookup, context().gl.get(), gl) || !gl.gen_buffers) return state.SkipWithError("no buffers");
+    kept_scene& scene = *fast_scene();
+    scene.draw(x_angle, y_angle, z_angle);
+    const display_values values = read_display_values();
+    frame_arrays arrays;
+    compute_frame(values, arrays, int64_t{1} << 40);
+    const GLuint buffer = upload(gl, arrays);
+    struct parts {
+        kept_scene& scene;
+        const array_gl& gl;
+        GLuint buffer;
+        const display_values& values;
+        frame_arrays& arrays;
+    } p{scene, gl, buffer, values, arrays};
+    array_drawer reuploading(gl);
+    struct again {
+        kept_scene& scene;
+        array_drawer& drawer;
+    } u{scene, reuploading};
+    double kept = 0, alone = 0, changed = 0, compute = 0, uploaded = 0;
+    for (auto _ : state) {
+        const double k = seconds_of([](void* v) {
+            static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
+            glFinish();
+        }, &p);
+        const double a = seconds_of([](void* v) {
+            const parts& q = *static_cast<parts*>(v);
+            draw_arrays_alone(q.gl, q.buffer, q.arrays.glyphs);
+            glFinish();
+        }, &p);
+        const double ch = seconds_of([](void* v) {
+            flip_setting(follow_jxb);
+            static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
+            glFinish();
+        }, &p);
+        const double co = seconds_of([](void* v) {
+            const parts& q = *static_cast<parts*>(v);
+            compute_frame(q.values, q.arrays, int64_t{1} << 40);
+        }, &p);
+        const double up = seconds_of([](void* v) {
+            again& q = *static_cast<again*>(v);
+            q.drawer.forget_upload();
+            draw_kept_scene(x_angle, y_angle, z_angle, q.scene.frame(), q.drawer);
+            glFinish();
+        }, &u);
+        uploaded += up;
+        kept += k;
+        alone += a;
+        changed += ch;
+        compute += co;
+        state.SetIterationTime(k + a + ch + co + up);
+    }
+    gl.delete_buffers(1, &buffer);
+    reuploading.release();
+    const double n = static_cast<double>(state.iterations());
+    const double cores = scene.threads();
+    state.counters["kept_ms"] = kept / n * 1e3;
+    state.counters["arrays_ms"] = alone / n * 1e3;
+    state.counters["changed_ms"] = changed / n * 1e3;
+    state.counters["compute_ms"] = compute / n * 1e3;
+    state.counters["uploaded_ms"] = uploaded / n * 1e3;
+    state.counters["kept_ratio"] = kept / alone;
+    state.counters["changed_ratio"] = changed / (alone + compute / cores * 1.5);
+    state.counters["threads"] = cores;
+    state.counters["glyphs_per_frame"] = static_cast<double>(arrays.glyphs);
+}
+
 // Mesa alone: the arrays of the case uploaded once, then per frame the scene's
 // clear, rotation and translation and one glDrawArrays from the buffer.
 void bm_arrays(benchmark::State& state, const frame_case* c)
@@ -308,8 +448,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
     }
     for (const frame_case& c : bench_frames::main_cases) {
+        benchmark::RegisterBenchmark((std::string("paired/") + c.name).c_str(), bm_paired, &c)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+    }
+    for (const frame_case& c : bench_frames::main_cases) {
         using bench_fn = void (*)(benchmark::State&, const frame_case*);
         const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept}, {"arrays/", bm_arrays},
+                                                           {"uploaded/", bm_uploaded},
                                                            {"changed/", bm_changed}};
         for (auto [name, fn] : kinds) {
             benchmark::RegisterBenchmark((std::string(name) + c.name).c_str(), fn, &c)

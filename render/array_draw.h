@@ -57,6 +57,8 @@ public:
     // names the arrays' contents: a version other than the last one drawn
     // uploads them to the buffer again.
     void draw(const frame_arrays& arrays, uint64_t version);
+    // Makes the next draw upload the arrays again, whatever their version.
+    void forget_upload() { uploaded_ = false; }
     // Deletes the buffer. Call with the context current, before it goes.
     void release();
 

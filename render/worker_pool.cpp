@@ -1,5 +1,9 @@
 #include "render/worker_pool.h"
 
+// A job is finished when its last task is: the caller does not wait for
+// workers that wake too late to take a task, so a small job costs no more
+// than the wake-ups of the workers that actually help with it.
+
 worker_pool::worker_pool(unsigned threads)
 {
     if (threads == 0) threads = std::thread::hardware_concurrency();
@@ -18,16 +22,17 @@ worker_pool::~worker_pool()
     for (std::thread& t : workers_) t.join();
 }
 
-void worker_pool::take_tasks(task_fn fn, void* context, int64_t tasks)
+void worker_pool::take_tasks()
 {
-    for (;;) {
-        int64_t task;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (next_task_ >= tasks) return;
-            task = next_task_++;
-        }
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (next_task_ < tasks_) {
+        const int64_t task = next_task_++;
+        const task_fn fn = fn_;
+        void* const context = context_;
+        lock.unlock();
         fn(context, task);
+        lock.lock();
+        if (++done_tasks_ == tasks_) finished_.notify_all();
     }
 }
 
@@ -45,33 +50,25 @@ void worker_pool::run(int64_t tasks, task_fn fn, void* context)
         context_ = context;
         tasks_ = tasks;
         next_task_ = 0;
-        busy_ = static_cast<unsigned>(workers_.size());
+        done_tasks_ = 0;
         ++generation_;
     }
     start_.notify_all();
-    take_tasks(fn, context, tasks);
+    take_tasks();
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
+    finished_.wait(lock, [this] { return done_tasks_ == tasks_; });
 }
 
 void worker_pool::work()
 {
     uint64_t seen = 0;
     for (;;) {
-        task_fn fn;
-        void* context;
-        int64_t tasks;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             start_.wait(lock, [&] { return quitting_ || generation_ != seen; });
             if (quitting_) return;
             seen = generation_;
-            fn = fn_;
-            context = context_;
-            tasks = tasks_;
         }
-        take_tasks(fn, context, tasks);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) finished_.notify_one();
+        take_tasks();
     }
 }

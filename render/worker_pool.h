@@ -32,8 +32,8 @@ public:
 
 private:
     void work();
-    // Runs tasks of the current job until none is left.
-    void take_tasks(task_fn fn, void* context, int64_t tasks);
+    // Runs tasks of the current job until none is left to take.
+    void take_tasks();
 
     std::mutex job_mutex_;  // one job at a time
     std::mutex mutex_;
@@ -43,8 +43,9 @@ private:
     bool quitting_ = false;
     task_fn fn_ = nullptr;
     void* context_ = nullptr;
+    // The current job, all under mutex_.
     int64_t tasks_ = 0;
-    int64_t next_task_ = 0;    // under mutex_
-    unsigned busy_ = 0;        // workers still on the current job
+    int64_t next_task_ = 0;
+    int64_t done_tasks_ = 0;
     std::vector<std::thread> workers_;
 };
