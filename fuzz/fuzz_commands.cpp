@@ -21,6 +21,7 @@
 #include "glrecord/glyph_counter.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 
 #include "platform/Message.h"
@@ -31,8 +32,13 @@
 
 namespace {
 
-constexpr uint32_t view_codes[] = {'XPOS', 'XNEG', 'XSTP', 'YPOS', 'YNEG', 'YSTP', 'ZPOS', 'ZNEG', 'ZSTP',
-                                   'BLMN', 'BLMF', 'BLCN', 'BLCF', 'STEP', 'CRUN', '_QRQ', '_ABR', '_KYD'};
+constexpr uint32_t view_codes[] = {
+    command_code::x_positive,        command_code::x_negative,         command_code::x_stop,
+    command_code::y_positive,        command_code::y_negative,         command_code::y_stop,
+    command_code::z_positive,        command_code::z_negative,         command_code::z_stop,
+    command_code::magnetic_field_on, command_code::magnetic_field_off, command_code::current_on,
+    command_code::current_off,       command_code::step,               command_code::continuous_run,
+    B_QUIT_REQUESTED,                B_ABOUT_REQUESTED,                B_KEY_DOWN};
 
 class reader {
 public:
@@ -79,13 +85,14 @@ spView& the_view()
 
 void reset_view(spView& view)
 {
-    view.continuousFlag.store(false);
-    view.stepFlag.store(true);
-    view.exitFlag.store(false);
-    view.xSpin.store(1.0f);
-    view.ySpin.store(1.0f);
-    view.zSpin.store(0.0f);
-    view.xAngle = view.yAngle = view.zAngle = 0;
+    render_loop& loop = view.loop();
+    loop.continuousFlag.store(false);
+    loop.stepFlag.store(true);
+    loop.exitFlag.store(false);
+    loop.xSpin.store(1.0f);
+    loop.ySpin.store(1.0f);
+    loop.zSpin.store(0.0f);
+    loop.xAngle = loop.yAngle = loop.zAngle = 0;
 }
 
 }  // namespace
@@ -138,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(read_setting(n) >= 0);
     check(read_setting(follow) >= 0);
     check(read_setting(shell_distance) >= shell_floor);
-    check(is_rate(view.xSpin.load()) && is_rate(view.ySpin.load()) && is_rate(view.zSpin.load()));
+    const render_loop& loop = view.loop();
+    check(is_rate(loop.xSpin.load()) && is_rate(loop.ySpin.load()) && is_rate(loop.zSpin.load()));
 
     // Bound the frame: at most 4 x 4 points on one shell or 3 x 3 x 3 in
     // all-shell mode, 2 x 2 (x 2) while the boost adds its 200 links, and

@@ -14,40 +14,29 @@
 
 namespace glrecord {
 
+// One value per line of glrecord/gl_calls.h, in its order.
 enum class gl_call : uint8_t {
-    enable,
-    disable,
-    blend_func,
-    color3fv,
-    color4fv,
-    begin,
-    vertex3f,
-    end,
-    clear,
-    push_matrix,
-    pop_matrix,
-    rotatef,
-    translatef,
-    cull_face,
-    enable_client_state,
-    shade_model,
-    clear_color,
-    ortho,
-    viewport,
-    matrix_mode,
-    load_identity,
-    flush,
-    finish,
+#define GL_SP_CALL(call, ...) call,
+#include "glrecord/gl_calls.h"
+#undef GL_SP_CALL
 };
 
-// One call with its arguments: enums in `e`, numbers in `f` (glOrtho's six
-// doubles are kept as doubles in `d`).
+// One call with its arguments, each kind in its own array in argument order
+// (glrecord/gl_args.h): enums and bit masks in `e`, floats in `f`, doubles in
+// `d`, integers, sizes and pointers in `i` (a pointer as its address). `d` and
+// `i` share their storage: a call has one or the other, never both.
 struct gl_record {
     gl_call call;
     uint32_t e[2];
     float f[4];
-    double d[6];
+    union {
+        double d[6];
+        int64_t i[6];
+    };
 };
+
+// The GL name of a call ("glColor4fv").
+const char* call_name(gl_call call);
 
 class sink {
 public:
@@ -70,9 +59,12 @@ public:
 // number in hex when it has no name here.
 std::string enum_name(uint32_t value);
 
-// One call as a line of text, floats as "%.9g" of the 32-bit value, every NaN
-// as "nan" and infinities as "inf" / "-inf":
+// One call as a line of text: its name, then each argument after a space.
+// Floats as "%.9g" of the 32-bit value, every NaN as "nan" and infinities as
+// "inf" / "-inf"; doubles as "%.17g"; enums by name; integers in decimal;
+// pointers as their address in hex, "0x0" when null:
 //   glColor4fv 0.5 0.5 1 0.5
+//   glVertexPointer 3 GL_FLOAT 0 0x7f3a5c000b10
 std::string format_record(const gl_record& record);
 
 // Appends the "%.9g" text of a float, with the NaN and infinity rules above.

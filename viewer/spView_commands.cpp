@@ -4,6 +4,8 @@
 
 #include "viewer/spView.h"
 
+#include "viewer/commands.h"
+
 #include "render/display_settings.h"
 
 #include "platform/InterfaceDefs.h"
@@ -48,23 +50,23 @@ int32_t follow_step()
 void spView::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-    case 'XPOS': xSpin.store(1.0f, relaxed); return;
-    case 'XNEG': xSpin.store(-1.0f, relaxed); return;
-    case 'XSTP': xSpin.store(0.0f, relaxed); return;
-    case 'YPOS': ySpin.store(1.0f, relaxed); return;
-    case 'YNEG': ySpin.store(-1.0f, relaxed); return;
-    case 'YSTP': ySpin.store(0.0f, relaxed); return;
-    case 'ZPOS': zSpin.store(1.0f, relaxed); return;
-    case 'ZNEG': zSpin.store(-1.0f, relaxed); return;
-    case 'ZSTP': zSpin.store(0.0f, relaxed); return;
-    case 'BLMN': set_setting(render_b, true); return;
-    case 'BLMF': set_setting(render_b, false); return;
-    case 'BLCN': set_setting(render_j, true); return;
-    case 'BLCF': set_setting(render_j, false); return;
-    case 'STEP': stepFlag.store(true, relaxed); return;
-    case 'CRUN': {
-        const bool now = !continuousFlag.load(relaxed);
-        continuousFlag.store(now, relaxed);
+    case command_code::x_positive: loop_.xSpin.store(1.0f, relaxed); return;
+    case command_code::x_negative: loop_.xSpin.store(-1.0f, relaxed); return;
+    case command_code::x_stop: loop_.xSpin.store(0.0f, relaxed); return;
+    case command_code::y_positive: loop_.ySpin.store(1.0f, relaxed); return;
+    case command_code::y_negative: loop_.ySpin.store(-1.0f, relaxed); return;
+    case command_code::y_stop: loop_.ySpin.store(0.0f, relaxed); return;
+    case command_code::z_positive: loop_.zSpin.store(1.0f, relaxed); return;
+    case command_code::z_negative: loop_.zSpin.store(-1.0f, relaxed); return;
+    case command_code::z_stop: loop_.zSpin.store(0.0f, relaxed); return;
+    case command_code::magnetic_field_on: set_setting(render_b, true); return;
+    case command_code::magnetic_field_off: set_setting(render_b, false); return;
+    case command_code::current_on: set_setting(render_j, true); return;
+    case command_code::current_off: set_setting(render_j, false); return;
+    case command_code::step: loop_.stepFlag.store(true, relaxed); return;
+    case command_code::continuous_run: {
+        const bool now = !loop_.continuousFlag.load(relaxed);
+        loop_.continuousFlag.store(now, relaxed);
         MarkSource(message, now);
         return;
     }
@@ -74,8 +76,8 @@ void spView::MessageReceived(BMessage* message)
 
 void spView::MarkSource(BMessage* message, bool marked)
 {
-    // Any sender may post 'CRUN' with any "source": only an item of this
-    // window's own menus is marked.
+    // Any sender may post a continuous-run message with any "source": only an
+    // item of this window's own menus is marked.
     void* source = nullptr;
     if (message->FindPointer("source", &source) != B_OK || !source) return;
     if (!window_holds_item(Window(), source)) return;
@@ -87,7 +89,7 @@ void spView::KeyDown(const char* bytes, int32_t numBytes)
     if (numBytes != 1) return;
     const signed char key = static_cast<signed char>(bytes[0]);
     switch (key) {
-    case B_ESCAPE: exitFlag.store(true, relaxed); return;
+    case B_ESCAPE: loop_.exitFlag.store(true, relaxed); return;
     case ' ':
     case 'b': flip_setting(follow_boost); return;
     case '0': flip_setting(render_basis); return;

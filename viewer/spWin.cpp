@@ -1,5 +1,6 @@
 #include "viewer/spWin.h"
 
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 
 #include "platform/Application.h"
@@ -62,9 +63,9 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
     rotation->AddItem(new BMenuItem(x_menu));
     rotation->AddItem(new BMenuItem(y_menu));
     rotation->AddItem(new BMenuItem(z_menu));
-    fill_spin_menu(x_menu, 'XSTP', 'XPOS', 'XNEG', 'x', 1);
-    fill_spin_menu(y_menu, 'YSTP', 'YPOS', 'YNEG', 'y', 1);
-    fill_spin_menu(z_menu, 'ZSTP', 'ZPOS', 'ZNEG', 'z', 0);
+    fill_spin_menu(x_menu, command_code::x_stop, command_code::x_positive, command_code::x_negative, 'x', 1);
+    fill_spin_menu(y_menu, command_code::y_stop, command_code::y_positive, command_code::y_negative, 'y', 1);
+    fill_spin_menu(z_menu, command_code::z_stop, command_code::z_positive, command_code::z_negative, 'z', 0);
     x_menu->SetTargetForItems(glView);
     y_menu->SetTargetForItems(glView);
     z_menu->SetTargetForItems(glView);
@@ -75,8 +76,8 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
     BMenu* current = new BMenu("Current", B_ITEMS_IN_COLUMN);
     model->AddItem(new BMenuItem(field));
     model->AddItem(new BMenuItem(current));
-    fill_switch_menu(field, 'BLMN', 'BLMF');
-    fill_switch_menu(current, 'BLCN', 'BLCF');
+    fill_switch_menu(field, command_code::magnetic_field_on, command_code::magnetic_field_off);
+    fill_switch_menu(current, command_code::current_on, command_code::current_off);
     // This targets the two submenu entries only; their On and Off items keep
     // no target, so their messages go to the window, which hands them to the view.
     model->SetTargetForItems(glView);

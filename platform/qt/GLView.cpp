@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "platform/Window.h"
-#include "platform/egl/GLContext.h"
+#include "platform/egl/view_context.h"
 #include "platform/qt/GLViewWidget.h"
 #include "platform/qt/GLWidget.h"
 #include "platform/qt/GuiThread.h"
@@ -23,7 +23,7 @@ using gl_sp_qt::gui_run_wait;
 struct BGLView::Private {
     uint32_t options;
     std::mutex mutex;  // held between LockGL and UnlockGL
-    std::unique_ptr<gl_sp_egl::GLContext> context;
+    std::unique_ptr<gl_sp_egl::view_context> context;
     QPointer<gl_sp_qt::GLWidget> widget;  // GUI thread only
 };
 
@@ -74,8 +74,8 @@ void BGLView::AttachNative()
             xWindow = static_cast<unsigned long>(widget->winId());
         }
         std::string error;
-        fGL->context = gl_sp_egl::GLContext::create(x11Display, xWindow, int(frame.Width()),
-                                                    int(frame.Height()), fGL->options, &error);
+        fGL->context = gl_sp_egl::view_context::create(
+            x11Display, xWindow, {int(frame.Width()), int(frame.Height())}, fGL->options, error);
         if (!fGL->context)
             std::fprintf(stderr, "gl_sp: no OpenGL context for view \"%s\": %s\n", Name(),
                          error.c_str());
@@ -98,7 +98,7 @@ void BGLView::LockGL()
     fGL->mutex.lock();
     if (fGL->context) {
         const BRect frame = Frame();
-        fGL->context->makeCurrent(int(frame.Width()), int(frame.Height()));
+        fGL->context->make_current({int(frame.Width()), int(frame.Height())});
     }
 }
 
@@ -112,5 +112,5 @@ void BGLView::UnlockGL()
 void BGLView::SwapBuffers()
 {
     if (fGL->context)
-        fGL->context->swapBuffers();
+        fGL->context->swap_buffers();
 }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Watchdog.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/watchdog.h"
 #include "platform/Alert.h"
 #include "platform/Message.h"
 #include "platform/Window.h"
@@ -72,7 +72,7 @@ private:
 
 TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
 {
-    Watchdog dog("the About boxes or the quit request never ended the loop");
+    test_support::watchdog dog("the About boxes or the quit request never ended the loop");
     Journal journal;
     delete fApp;  // this test needs its own application class
     fApp = new AboutApp(journal);
@@ -149,7 +149,7 @@ public:
 
 TEST_F(ApplicationTest, AllWindowsAgreeingEndsRun)
 {
-    Watchdog dog("the quit request never ended the loop");
+    test_support::watchdog dog("the quit request never ended the loop");
     Votes votes;
     for (const char* title : {"a", "b", "c"})
         (new VoteWindow(title, true, votes))->Show();
@@ -163,7 +163,7 @@ TEST_F(ApplicationTest, AllWindowsAgreeingEndsRun)
 
 TEST_F(ApplicationTest, ARefusingWindowKeepsTheLoopGoing)
 {
-    Watchdog dog("the quit request never ended the loop");
+    test_support::watchdog dog("the quit request never ended the loop");
     delete fApp;
     auto* app = new EchoApp;
     fApp = app;

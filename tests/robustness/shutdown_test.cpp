@@ -7,9 +7,12 @@
 // plus one frame; 1.5 s is asserted to stay robust on a loaded machine, and
 // the figures are printed.
 
-#include "../shell/shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
@@ -28,8 +31,8 @@
 #include <string>
 #include <thread>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -52,7 +55,7 @@ void post_to_view(spWin* window, uint32_t code)
 struct shutdown_case {
     const char* name;
     // Puts the running view into the state; runs in the driver thread.
-    std::function<void(spApp&, spWin*, shell_test::frame_sink&)> enter;
+    std::function<void(spApp&, spWin*, test_support::frame_sink&)> enter;
     bool about_box_open;
 };
 
@@ -61,42 +64,42 @@ void PrintTo(const shutdown_case& c, std::ostream* os)
     *os << c.name;
 }
 
-void idle_and_asleep(spApp&, spWin* window, shell_test::frame_sink& sink)
+void idle_and_asleep(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     spView* view = window->glView;
-    post_to_view(window, 'XSTP');
-    post_to_view(window, 'YSTP');
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 0.0f && view->ySpin.load() == 0.0f; }, 2000, driver));
-    ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000, driver));
+    post_to_view(window, command_code::x_stop);
+    post_to_view(window, command_code::y_stop);
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000, driver));
+    ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000, driver));
     pause(600, driver);  // a frame drawn before the change may still be followed by one more
     // Close right after an idle frame, when its half-second sleep has just begun.
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames; }, 2000, driver)) << "no idle frame came";
 }
 
-void spinning(spApp&, spWin* window, shell_test::frame_sink& sink)
+void spinning(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
-    EXPECT_EQ(window->glView->xSpin.load(), 1.0f);
+    EXPECT_EQ(window->glView->loop().xSpin.load(), 1.0f);
 }
 
-void handshake_mode(spApp&, spWin* window, shell_test::frame_sink& sink)
+void handshake_mode(spApp&, spWin* window, test_support::frame_sink& sink)
 {
-    post_to_view(window, 'CRUN');
-    ASSERT_TRUE(wait_until([&] { return window->glView->continuousFlag.load(); }, 2000, driver));
+    post_to_view(window, command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return window->glView->loop().continuousFlag.load(); }, 2000, driver));
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
 }
 
-void stopped_by_escape(spApp&, spWin* window, shell_test::frame_sink&)
+void stopped_by_escape(spApp&, spWin* window, test_support::frame_sink&)
 {
     test_press_key(window, "\x1b");
     status_t status = 0;
-    ASSERT_EQ(wait_for_thread(window->glView->drawThreadId, &status), B_OK);
+    ASSERT_EQ(wait_for_thread(window->glView->loop().drawThreadId, &status), B_OK);
 }
 
-void about_box_open(spApp& app, spWin*, shell_test::frame_sink&)
+void about_box_open(spApp& app, spWin*, test_support::frame_sink&)
 {
     app.PostMessage(B_ABOUT_REQUESTED);
     ASSERT_TRUE(wait_until([] { return test_alert_showing(); }, 5000, driver)) << "no About box";
@@ -115,8 +118,8 @@ protected:
         reset_display_settings();
     }
 
-    shell_test::watchdog dog{"the close request never ended the threads or the loop", 40};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"the close request never ended the threads or the loop", 40};
+    test_support::frame_sink sink;
 };
 
 }  // namespace
@@ -126,7 +129,7 @@ TEST_P(Shutdown, TheCloseControlEndsBothThreadsWithinHalfASecondAndAFrame)
     const shutdown_case& c = GetParam();
     spApp app;
     spWin* window = app.mainWindow;
-    const thread_id draw = window->glView->drawThreadId, calc = window->glView->calcThreadId;
+    const thread_id draw = window->glView->loop().drawThreadId, calc = window->glView->loop().calcThreadId;
     std::atomic<bool> run_returned{false};
     double threads_seconds = -1, loop_seconds = -1;
     // When the loop's end is timed from: the close request, or the dismissal

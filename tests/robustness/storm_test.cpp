@@ -10,9 +10,12 @@
 // Contents: a model of the key table and codes; the stream of random events;
 // the test.
 
-#include "../shell/shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
@@ -39,7 +42,7 @@
 #include <string>
 #include <thread>
 
-using shell_test::wait_until;
+using test_support::wait_until;
 
 namespace {
 
@@ -110,27 +113,31 @@ struct model {
     void code(uint32_t what)
     {
         switch (what) {
-        case 'XPOS': spin[0] = 1.0f; break;
-        case 'XNEG': spin[0] = -1.0f; break;
-        case 'XSTP': spin[0] = 0.0f; break;
-        case 'YPOS': spin[1] = 1.0f; break;
-        case 'YNEG': spin[1] = -1.0f; break;
-        case 'YSTP': spin[1] = 0.0f; break;
-        case 'ZPOS': spin[2] = 1.0f; break;
-        case 'ZNEG': spin[2] = -1.0f; break;
-        case 'ZSTP': spin[2] = 0.0f; break;
-        case 'BLMN': settings["render_b"] = 1; break;
-        case 'BLMF': settings["render_b"] = 0; break;
-        case 'BLCN': settings["render_j"] = 1; break;
-        case 'BLCF': settings["render_j"] = 0; break;
-        case 'CRUN': continuous = !continuous; break;
+        case command_code::x_positive: spin[0] = 1.0f; break;
+        case command_code::x_negative: spin[0] = -1.0f; break;
+        case command_code::x_stop: spin[0] = 0.0f; break;
+        case command_code::y_positive: spin[1] = 1.0f; break;
+        case command_code::y_negative: spin[1] = -1.0f; break;
+        case command_code::y_stop: spin[1] = 0.0f; break;
+        case command_code::z_positive: spin[2] = 1.0f; break;
+        case command_code::z_negative: spin[2] = -1.0f; break;
+        case command_code::z_stop: spin[2] = 0.0f; break;
+        case command_code::magnetic_field_on: settings["render_b"] = 1; break;
+        case command_code::magnetic_field_off: settings["render_b"] = 0; break;
+        case command_code::current_on: settings["render_j"] = 1; break;
+        case command_code::current_off: settings["render_j"] = 0; break;
+        case command_code::continuous_run: continuous = !continuous; break;
         default: break;  // 'STEP' only asks for a handshake; unknown codes change nothing
         }
     }
 };
 
-const uint32_t view_codes[] = {'XPOS', 'XNEG', 'XSTP', 'YPOS', 'YNEG', 'YSTP', 'ZPOS', 'ZNEG',
-                               'ZSTP', 'BLMN', 'BLMF', 'BLCN', 'BLCF', 'STEP', 'CRUN'};
+const uint32_t view_codes[] = {
+    command_code::x_positive,        command_code::x_negative,         command_code::x_stop,
+    command_code::y_positive,        command_code::y_negative,         command_code::y_stop,
+    command_code::z_positive,        command_code::z_negative,         command_code::z_stop,
+    command_code::magnetic_field_on, command_code::magnetic_field_off, command_code::current_on,
+    command_code::current_off,       command_code::step,               command_code::continuous_run};
 
 bool known_code(uint32_t what)
 {
@@ -246,11 +253,11 @@ private:
                                      reinterpret_cast<uintptr_t>(real_item_),
                                      1,
                                      std::numeric_limits<uintptr_t>::max()};
-        BMessage m('CRUN');
+        BMessage m(command_code::continuous_run);
         m.AddPointer("source", reinterpret_cast<const void*>(sources[below(std::size(sources))]));
         if (below(4) == 0) m.AddPointer("source", reinterpret_cast<const void*>(random_address));
         window_->PostMessage(&m, view_);
-        expected.code('CRUN');
+        expected.code(command_code::continuous_run);
     }
 
     void one_event()
@@ -331,9 +338,9 @@ int64_t count_of(const char* name)
 TEST(CommandStorm, SettingsStayExactAndInBoundsFramesKeepComingAndQuittingStillWorks)
 {
     reset_display_settings();
-    shell_test::frame_sink sink;
+    test_support::frame_sink sink;
     glrecord::set_sink(&sink);
-    shell_test::watchdog dog{"the quit request never ended the loop after the command storm", 60};
+    test_support::watchdog dog{"the quit request never ended the loop after the command storm", 60};
 
     const uint32_t seed = storm_seed();
     std::printf("command storm: seed %" PRIu32 " (set GL_SP_STORM_SEED to repeat another)\n", seed);
@@ -341,7 +348,7 @@ TEST(CommandStorm, SettingsStayExactAndInBoundsFramesKeepComingAndQuittingStillW
     spApp app;
     spWin* window = app.mainWindow;
     spView* view = window->glView;
-    const thread_id draw = view->drawThreadId, calc = view->calcThreadId;
+    const thread_id draw = view->loop().drawThreadId, calc = view->loop().calcThreadId;
     marker_handler marker;
     window->Lock();
     window->AddHandler(&marker);
@@ -376,11 +383,11 @@ TEST(CommandStorm, SettingsStayExactAndInBoundsFramesKeepComingAndQuittingStillW
             const int64_t actual = table[i].flag ? table[i].flag->load() : table[i].count->load();
             EXPECT_EQ(actual, s.expected.settings[table[i].name]) << table[i].name;
         }
-        EXPECT_EQ(view->xSpin.load(), s.expected.spin[0]);
-        EXPECT_EQ(view->ySpin.load(), s.expected.spin[1]);
-        EXPECT_EQ(view->zSpin.load(), s.expected.spin[2]);
-        EXPECT_EQ(view->continuousFlag.load(), s.expected.continuous);
-        EXPECT_FALSE(view->exitFlag.load()) << "something but Escape stopped the threads";
+        EXPECT_EQ(view->loop().xSpin.load(), s.expected.spin[0]);
+        EXPECT_EQ(view->loop().ySpin.load(), s.expected.spin[1]);
+        EXPECT_EQ(view->loop().zSpin.load(), s.expected.spin[2]);
+        EXPECT_EQ(view->loop().continuousFlag.load(), s.expected.continuous);
+        EXPECT_FALSE(view->loop().exitFlag.load()) << "something but Escape stopped the threads";
 
         // Escape still stops the drawing.
         test_press_key(window, "\x1b");

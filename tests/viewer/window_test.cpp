@@ -1,9 +1,12 @@
 // The main window: its layout, the menu tree with labels, messages, shortcuts,
 // marks, radio mode and targets, and menus and keys through the real UI path.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
 
@@ -16,8 +19,8 @@
 
 #include <string>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -62,7 +65,7 @@ protected:
         return nullptr;
     }
 
-    shell_test::watchdog dog{"a window test hung", 30};
+    test_support::watchdog dog{"a window test hung", 30};
     BApplication* app = nullptr;
     spWin* window = nullptr;
     spView* view = nullptr;
@@ -101,19 +104,19 @@ TEST_F(MainWindow, MenuTree)
         bool marked;
         const char* shown;
     } items[] = {
-        {"X Rotation", "No Spin", 'XSTP', 0, 0, false, ""},
-        {"X Rotation", "Positive Spin", 'XPOS', 'x', 2, true, "Alt+X"},
-        {"X Rotation", "Negative Spin", 'XNEG', 'x', 4, false, "Ctrl+X"},
-        {"Y Rotation", "No Spin", 'YSTP', 0, 0, false, ""},
-        {"Y Rotation", "Positive Spin", 'YPOS', 'y', 2, true, "Alt+Y"},
-        {"Y Rotation", "Negative Spin", 'YNEG', 'y', 4, false, "Ctrl+Y"},
-        {"Z Rotation", "No Spin", 'ZSTP', 0, 0, true, ""},
-        {"Z Rotation", "Positive Spin", 'ZPOS', 'z', 2, false, "Alt+Z"},
-        {"Z Rotation", "Negative Spin", 'ZNEG', 'z', 4, false, "Ctrl+Z"},
-        {"Magnetic Field", "On", 'BLMN', 0, 0, true, ""},
-        {"Magnetic Field", "Off", 'BLMF', 0, 0, false, ""},
-        {"Current", "On", 'BLCN', 0, 0, true, ""},
-        {"Current", "Off", 'BLCF', 0, 0, false, ""},
+        {"X Rotation", "No Spin", command_code::x_stop, 0, 0, false, ""},
+        {"X Rotation", "Positive Spin", command_code::x_positive, 'x', 2, true, "Alt+X"},
+        {"X Rotation", "Negative Spin", command_code::x_negative, 'x', 4, false, "Ctrl+X"},
+        {"Y Rotation", "No Spin", command_code::y_stop, 0, 0, false, ""},
+        {"Y Rotation", "Positive Spin", command_code::y_positive, 'y', 2, true, "Alt+Y"},
+        {"Y Rotation", "Negative Spin", command_code::y_negative, 'y', 4, false, "Ctrl+Y"},
+        {"Z Rotation", "No Spin", command_code::z_stop, 0, 0, true, ""},
+        {"Z Rotation", "Positive Spin", command_code::z_positive, 'z', 2, false, "Alt+Z"},
+        {"Z Rotation", "Negative Spin", command_code::z_negative, 'z', 4, false, "Ctrl+Z"},
+        {"Magnetic Field", "On", command_code::magnetic_field_on, 0, 0, true, ""},
+        {"Magnetic Field", "Off", command_code::magnetic_field_off, 0, 0, false, ""},
+        {"Current", "On", command_code::current_on, 0, 0, true, ""},
+        {"Current", "Off", command_code::current_off, 0, 0, false, ""},
     };
     ASSERT_EQ(bar->CountItems(), 3);
     EXPECT_STREQ(bar->ItemAt(0)->Label(), "File");
@@ -158,11 +161,11 @@ TEST_F(MainWindow, ChoosingASpinItemSendsItsCodeAndMovesTheMark)
     BMenuItem* negative = item("X Rotation", "Negative Spin");
     BMenuItem* positive = item("X Rotation", "Positive Spin");
     test_choose_item(negative);
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == -1.0f; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000));
     EXPECT_TRUE(negative->IsMarked());
     EXPECT_FALSE(positive->IsMarked());
     ASSERT_TRUE(wait_until([&] { return test_is_marked_in_ui(negative) && !test_is_marked_in_ui(positive); }, 2000));
-    EXPECT_EQ(view->ySpin.load(), 1.0f);
+    EXPECT_EQ(view->loop().ySpin.load(), 1.0f);
 }
 
 TEST_F(MainWindow, UntargetedModelItemsReachTheView)
@@ -180,13 +183,13 @@ TEST_F(MainWindow, UntargetedModelItemsReachTheView)
 TEST_F(MainWindow, ContinuousRunMarksTheMenuItemThatSentIt)
 {
     BMenuItem* source = item("Z Rotation", "Positive Spin");
-    BMessage run('CRUN');
+    BMessage run(command_code::continuous_run);
     run.AddPointer("source", source);
     window->PostMessage(&run, view);
-    ASSERT_TRUE(wait_until([&] { return view->continuousFlag.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return view->loop().continuousFlag.load(); }, 2000));
     ASSERT_TRUE(wait_until([&] { return source->IsMarked(); }, 2000));
     window->PostMessage(&run, view);
-    ASSERT_TRUE(wait_until([&] { return !view->continuousFlag.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !view->loop().continuousFlag.load(); }, 2000));
     EXPECT_FALSE(source->IsMarked());
 }
 
@@ -202,8 +205,8 @@ TEST_F(MainWindow, KeysReachTheViewFromTheStart)
     ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 2000));
     EXPECT_EQ(rez.load(), 12);
     // Alt+x is the menu's shortcut, not a key for the view.
-    view->xSpin.store(0.0f);
+    view->loop().xSpin.store(0.0f);
     test_press_key(window, "x", B_COMMAND_KEY);
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 1.0f; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 1.0f; }, 2000));
     EXPECT_FALSE(follow_jxb.load());
 }

@@ -3,6 +3,7 @@
 // base handling.
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 
 #include "platform/InterfaceDefs.h"
@@ -68,15 +69,15 @@ std::vector<int> snapshot_settings()
 
 TEST_F(Commands, StartsInItsInitialState)
 {
-    EXPECT_FALSE(view->continuousFlag.load());
-    EXPECT_TRUE(view->stepFlag.load());
-    EXPECT_FALSE(view->exitFlag.load());
-    EXPECT_EQ(view->xSpin.load(), 1.0f);
-    EXPECT_EQ(view->ySpin.load(), 1.0f);
-    EXPECT_EQ(view->zSpin.load(), 0.0f);
-    EXPECT_EQ(view->xAngle, 0);
-    EXPECT_EQ(view->yAngle, 0);
-    EXPECT_EQ(view->zAngle, 0);
+    EXPECT_FALSE(view->loop().continuousFlag.load());
+    EXPECT_TRUE(view->loop().stepFlag.load());
+    EXPECT_FALSE(view->loop().exitFlag.load());
+    EXPECT_EQ(view->loop().xSpin.load(), 1.0f);
+    EXPECT_EQ(view->loop().ySpin.load(), 1.0f);
+    EXPECT_EQ(view->loop().zSpin.load(), 0.0f);
+    EXPECT_EQ(view->loop().xAngle, 0);
+    EXPECT_EQ(view->loop().yAngle, 0);
+    EXPECT_EQ(view->loop().zAngle, 0);
 }
 
 TEST_F(Commands, EveryFlipKeyFlipsItsSwitchAndNothingElse)
@@ -152,7 +153,7 @@ TEST_F(Commands, EscapeOnlySetsTheExitFlag)
 {
     const std::vector<int> settings = snapshot_settings();
     key(B_ESCAPE);
-    EXPECT_TRUE(view->exitFlag.load());
+    EXPECT_TRUE(view->loop().exitFlag.load());
     EXPECT_EQ(snapshot_settings(), settings);
     key('2');  // keys still change the settings afterwards
     EXPECT_FALSE(render_j.load());
@@ -173,43 +174,49 @@ TEST_F(Commands, KeysOfOtherLengthsAreDroppedAndUnknownKeysGoToTheBase)
     ASSERT_EQ(parent->keys.size(), 11u);
     EXPECT_EQ(parent->keys[0], "B");
     EXPECT_EQ(parent->keys[10], std::string(1, static_cast<char>(0xE9)));
-    EXPECT_FALSE(view->exitFlag.load());
+    EXPECT_FALSE(view->loop().exitFlag.load());
 }
 
 TEST_F(Commands, SpinCodesSetTheRates)
 {
     const struct {
         uint32_t code;
-        std::atomic<float> spView::*rate;
+        std::atomic<float> render_loop::*rate;
         float value;
     } cases[] = {
-        {'XPOS', &spView::xSpin, 1.0f},  {'XNEG', &spView::xSpin, -1.0f}, {'XSTP', &spView::xSpin, 0.0f},
-        {'YPOS', &spView::ySpin, 1.0f},  {'YNEG', &spView::ySpin, -1.0f}, {'YSTP', &spView::ySpin, 0.0f},
-        {'ZPOS', &spView::zSpin, 1.0f},  {'ZNEG', &spView::zSpin, -1.0f}, {'ZSTP', &spView::zSpin, 0.0f},
+        {command_code::x_positive, &render_loop::xSpin, 1.0f},
+        {command_code::x_negative, &render_loop::xSpin, -1.0f},
+        {command_code::x_stop, &render_loop::xSpin, 0.0f},
+        {command_code::y_positive, &render_loop::ySpin, 1.0f},
+        {command_code::y_negative, &render_loop::ySpin, -1.0f},
+        {command_code::y_stop, &render_loop::ySpin, 0.0f},
+        {command_code::z_positive, &render_loop::zSpin, 1.0f},
+        {command_code::z_negative, &render_loop::zSpin, -1.0f},
+        {command_code::z_stop, &render_loop::zSpin, 0.0f},
     };
     for (const auto& c : cases) {
-        (view->*c.rate).store(0.5f);  // a value no code stores
+        (view->loop().*c.rate).store(0.5f);  // a value no code stores
         post(c.code);
-        EXPECT_EQ((view->*c.rate).load(), c.value) << std::hex << c.code;
+        EXPECT_EQ((view->loop().*c.rate).load(), c.value) << std::hex << c.code;
     }
     EXPECT_TRUE(parent->codes.empty());
 }
 
 TEST_F(Commands, FieldSwitchCodesAndStep)
 {
-    post('BLMF');
+    post(command_code::magnetic_field_off);
     EXPECT_FALSE(render_b.load());
-    post('BLMF');
+    post(command_code::magnetic_field_off);
     EXPECT_FALSE(render_b.load());
-    post('BLMN');
+    post(command_code::magnetic_field_on);
     EXPECT_TRUE(render_b.load());
-    post('BLCF');
+    post(command_code::current_off);
     EXPECT_FALSE(render_j.load());
-    post('BLCN');
+    post(command_code::current_on);
     EXPECT_TRUE(render_j.load());
-    view->stepFlag.store(false);
-    post('STEP');
-    EXPECT_TRUE(view->stepFlag.load());
+    view->loop().stepFlag.store(false);
+    post(command_code::step);
+    EXPECT_TRUE(view->loop().stepFlag.load());
     EXPECT_TRUE(parent->codes.empty());
 }
 
@@ -223,26 +230,26 @@ TEST_F(Commands, UnknownCodesGoToTheBaseUnchanged)
 
 TEST_F(Commands, ContinuousRunFlipsAndMarksOnlyARealMenuItemOfItsWindow)
 {
-    BMessage plain('CRUN');
+    BMessage plain(command_code::continuous_run);
     view->MessageReceived(&plain);
-    EXPECT_TRUE(view->continuousFlag.load());
+    EXPECT_TRUE(view->loop().continuousFlag.load());
     view->MessageReceived(&plain);
-    EXPECT_FALSE(view->continuousFlag.load());
+    EXPECT_FALSE(view->loop().continuousFlag.load());
 
     // The view is in no window, so no item can be one of its menus: a
     // "source" from any sender is not followed.
-    BMenuItem item("Run", new BMessage('CRUN'));
-    BMessage from_item('CRUN');
+    BMenuItem item("Run", new BMessage(command_code::continuous_run));
+    BMessage from_item(command_code::continuous_run);
     from_item.AddPointer("source", &item);
     view->MessageReceived(&from_item);
-    EXPECT_TRUE(view->continuousFlag.load());
+    EXPECT_TRUE(view->loop().continuousFlag.load());
     EXPECT_FALSE(item.IsMarked());
 
     int not_an_item = 0;
-    BMessage bogus('CRUN');
+    BMessage bogus(command_code::continuous_run);
     bogus.AddPointer("source", &not_an_item);
     view->MessageReceived(&bogus);
-    EXPECT_FALSE(view->continuousFlag.load());
+    EXPECT_FALSE(view->loop().continuousFlag.load());
     EXPECT_EQ(not_an_item, 0);
 }
 
@@ -255,24 +262,24 @@ TEST_F(Commands, SpinCalcWraps)
     } cases[] = {{358, 1.0f, 0}, {-358, -1.0f, 0}, {0, -1.0f, -2}, {-100, 1.0f, -98},
                  {357, 1.0f, 359}, {359, 1.0f, 1}, {-359, -1.0f, -1}, {45, 0.0f, 45}};
     for (const auto& c : cases) {
-        view->xAngle = c.angle;
-        view->yAngle = c.angle;
-        view->zAngle = c.angle;
-        view->xSpin.store(c.rate);
-        view->ySpin.store(0.0f);
-        view->zSpin.store(c.rate);
+        view->loop().xAngle = c.angle;
+        view->loop().yAngle = c.angle;
+        view->loop().zAngle = c.angle;
+        view->loop().xSpin.store(c.rate);
+        view->loop().ySpin.store(0.0f);
+        view->loop().zSpin.store(c.rate);
         view->SpinCalc();
-        EXPECT_EQ(view->xAngle, c.expected) << c.angle << " " << c.rate;
-        EXPECT_EQ(view->yAngle, c.angle);
-        EXPECT_EQ(view->zAngle, c.expected);
+        EXPECT_EQ(view->loop().xAngle, c.expected) << c.angle << " " << c.rate;
+        EXPECT_EQ(view->loop().yAngle, c.angle);
+        EXPECT_EQ(view->loop().zAngle, c.expected);
     }
     // At start: 2 degrees per frame about x and y, none about z.
-    view->xAngle = view->yAngle = view->zAngle = 0;
-    view->xSpin.store(1.0f);
-    view->ySpin.store(1.0f);
-    view->zSpin.store(0.0f);
+    view->loop().xAngle = view->loop().yAngle = view->loop().zAngle = 0;
+    view->loop().xSpin.store(1.0f);
+    view->loop().ySpin.store(1.0f);
+    view->loop().zSpin.store(0.0f);
     for (int i = 0; i < 3; ++i) view->SpinCalc();
-    EXPECT_EQ(view->xAngle, 6);
-    EXPECT_EQ(view->yAngle, 6);
-    EXPECT_EQ(view->zAngle, 0);
+    EXPECT_EQ(view->loop().xAngle, 6);
+    EXPECT_EQ(view->loop().yAngle, 6);
+    EXPECT_EQ(view->loop().zAngle, 0);
 }

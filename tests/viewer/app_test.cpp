@@ -3,7 +3,9 @@
 // The application's loop runs in the main thread; a driver thread acts as the
 // user through the real UI paths.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/spApp.h"
@@ -20,8 +22,8 @@
 #include <atomic>
 #include <thread>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -73,8 +75,8 @@ protected:
         user.join();
     }
 
-    shell_test::watchdog dog{"the application never quit", 40};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"the application never quit", 40};
+    test_support::frame_sink sink;
     std::atomic<bool> run_returned{false};
 };
 
@@ -86,7 +88,7 @@ TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
     counting_app app;
     spWin* window = app.mainWindow;
     EXPECT_STREQ(app.Signature(), "application/x-vnd.Be-GL_sp");
-    thread_id draw = window->glView->drawThreadId;
+    thread_id draw = window->glView->loop().drawThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_choose_item(file_item(window, "About"));
@@ -116,7 +118,7 @@ TEST_F(Application, QuitFromTheFileMenuStopsTheThreadsAndEndsTheLoop)
 {
     spApp app;
     spView* view = app.mainWindow->glView;
-    const thread_id draw = view->drawThreadId, calc = view->calcThreadId;
+    const thread_id draw = view->loop().drawThreadId, calc = view->loop().calcThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_choose_item(file_item(app.mainWindow, "Quit"));
@@ -130,7 +132,7 @@ TEST_F(Application, QuitFromTheFileMenuStopsTheThreadsAndEndsTheLoop)
 TEST_F(Application, TheCloseControlStopsTheThreadsAndEndsTheLoop)
 {
     spApp app;
-    const thread_id draw = app.mainWindow->glView->drawThreadId;
+    const thread_id draw = app.mainWindow->glView->loop().drawThreadId;
     run_with(app, [&] {
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_close_window(app.mainWindow);

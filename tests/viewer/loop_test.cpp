@@ -2,9 +2,12 @@
 // spin, the pace in each mode, the handshake, Escape, and ExitThreads' handling
 // of the window lock. Frames are counted through the recording GL.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
+#include "viewer/commands.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
 
@@ -19,8 +22,8 @@
 
 #include <future>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -71,15 +74,15 @@ protected:
     }
     void go_idle()
     {
-        post_to_view('XSTP');
-        post_to_view('YSTP');
-        ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == 0.0f && view->ySpin.load() == 0.0f; }, 2000));
-        ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+        post_to_view(command_code::x_stop);
+        post_to_view(command_code::y_stop);
+        ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000));
+        ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
         pause(600);  // let a pass that began before the change finish
     }
 
-    shell_test::watchdog dog{"a render loop test hung", 30};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"a render loop test hung", 30};
+    test_support::frame_sink sink;
     BApplication* app = nullptr;
     spWin* window = nullptr;
     spView* view = nullptr;
@@ -133,7 +136,7 @@ TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
     const int64_t idle = frames_during(1600);
     EXPECT_GE(idle, 2);
     EXPECT_LE(idle, 5);
-    post_to_view('ZNEG');
+    post_to_view(command_code::z_negative);
     pause(600);
     EXPECT_GT(frames_during(500), 10);
 }
@@ -143,19 +146,19 @@ TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
     rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
-    post_to_view('STEP');
-    ASSERT_TRUE(wait_until([&] { return view->stepFlag.load(); }, 1000));
+    post_to_view(command_code::step);
+    ASSERT_TRUE(wait_until([&] { return view->loop().stepFlag.load(); }, 1000));
     // The handshake succeeds and clears the request; then the idle pace returns.
-    ASSERT_TRUE(wait_until([&] { return !view->stepFlag.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
 
-    post_to_view('CRUN');
-    ASSERT_TRUE(wait_until([&] { return view->continuousFlag.load(); }, 1000));
+    post_to_view(command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return view->loop().continuousFlag.load(); }, 1000));
     pause(600);
     EXPECT_GT(frames_during(500), 10) << "continuous mode should draw back to back";
-    post_to_view('CRUN');
-    ASSERT_TRUE(wait_until([&] { return !view->continuousFlag.load(); }, 1000));
+    post_to_view(command_code::continuous_run);
+    ASSERT_TRUE(wait_until([&] { return !view->loop().continuousFlag.load(); }, 1000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
 }
@@ -165,18 +168,18 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     window->Show();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
     test_press_key(window, "\x1b");
-    EXPECT_TRUE(ends_within(view->drawThreadId, 3000)) << "the drawing thread did not stop";
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "the drawing thread did not stop";
     const int64_t frozen = sink.frames();
     // The calculation thread waits on its semaphore until ExitThreads wakes it.
-    post_to_view('XNEG');
-    ASSERT_TRUE(wait_until([&] { return view->xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
+    post_to_view(command_code::x_negative);
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
     test_press_key(window, "2");
     ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
     EXPECT_EQ(sink.frames(), frozen);
 
     window->Lock();
     view->ExitThreads();
-    EXPECT_TRUE(ends_within(view->calcThreadId, 100));
+    EXPECT_TRUE(ends_within(view->loop().calcThreadId, 100));
     window->Unlock();
 }
 
@@ -199,8 +202,8 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
     other.join();
     EXPECT_TRUE(other_got_lock.load());
     EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
-    EXPECT_TRUE(ends_within(view->drawThreadId, 10));
-    EXPECT_TRUE(ends_within(view->calcThreadId, 10));
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 10));
+    EXPECT_TRUE(ends_within(view->loop().calcThreadId, 10));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(window->IsLocked()) << i;
         window->Unlock();

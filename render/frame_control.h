@@ -1,0 +1,29 @@
+#pragma once
+
+// What a caller may do with a frame while it is computed or drawn: ask it to
+// stop, and watch how far it got. The frame looks at the stop request between
+// grid points; a stopped recompute is abandoned and nothing of it is drawn.
+//
+// Any thread may request a stop or read the progress while the frame runs;
+// every field is one atomic value, read and written with relaxed ordering.
+
+#include <atomic>
+#include <cstdint>
+
+struct frame_control {
+    std::atomic<bool> stop{false};
+    // Grid points of the frame, known before its first point is done, and
+    // the points done so far. A frame that finishes leaves done == total.
+    std::atomic<int64_t> points_total{0};
+    std::atomic<int64_t> points_done{0};
+
+    void request_stop() { stop.store(true, std::memory_order_relaxed); }
+    bool stop_requested() const { return stop.load(std::memory_order_relaxed); }
+    // Clears the stop request and the progress for the next frame.
+    void reset()
+    {
+        stop.store(false, std::memory_order_relaxed);
+        points_total.store(0, std::memory_order_relaxed);
+        points_done.store(0, std::memory_order_relaxed);
+    }
+};

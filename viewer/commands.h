@@ -1,0 +1,37 @@
+#pragma once
+
+// The message codes of the viewer's commands: 32-bit values written as
+// four-character constants, the first character in the most significant byte.
+// The menus send them (spWin) and the view acts on them (spView's
+// MessageReceived); any other sender may post them to the view too. The
+// about and quit requests of the File menu are the platform's own codes,
+// B_ABOUT_REQUESTED and B_QUIT_REQUESTED (platform/Message.h), and go to the
+// application.
+
+#include <cstdint>
+
+namespace command_code {
+
+// Spin rates: xSpin, ySpin, zSpin set to +1, -1 or 0.
+constexpr uint32_t x_positive = 'XPOS';
+constexpr uint32_t x_negative = 'XNEG';
+constexpr uint32_t x_stop = 'XSTP';
+constexpr uint32_t y_positive = 'YPOS';
+constexpr uint32_t y_negative = 'YNEG';
+constexpr uint32_t y_stop = 'YSTP';
+constexpr uint32_t z_positive = 'ZPOS';
+constexpr uint32_t z_negative = 'ZNEG';
+constexpr uint32_t z_stop = 'ZSTP';
+
+// The Model menu's switches: render_b (Magnetic Field) and render_j (Current).
+constexpr uint32_t magnetic_field_on = 'BLMN';
+constexpr uint32_t magnetic_field_off = 'BLMF';
+constexpr uint32_t current_on = 'BLCN';
+constexpr uint32_t current_off = 'BLCF';
+
+// The render loop's handshake: ask for one (stepFlag), or flip continuous
+// mode (continuousFlag) and mark the menu item that sent the message.
+constexpr uint32_t step = 'STEP';
+constexpr uint32_t continuous_run = 'CRUN';
+
+}  // namespace command_code
