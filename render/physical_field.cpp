@@ -58,7 +58,7 @@ local_frame frame_at(const vec3d& p)
 {
     local_frame f;
     const double axial = std::sqrt(p.x * p.x + p.y * p.y);
-    f.r = std::sqrt(axial * axial + p.z * p.z);
+    f.r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
     f.sin_theta = axial / f.r;
     f.cos_theta = p.z / f.r;
     if (axial > 0.0) {
