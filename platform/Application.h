@@ -47,16 +47,28 @@ protected:
 
 private:
     friend class BWindow;
-    friend struct AppBridgeAccess;
     struct Private;
     Private* fAppState;
     std::string fSignature;
 
+    // GUI thread, as a queued call: dispatches the next application message.
     void DrainOne();
+    void PostDrain();
     bool AskWindowsToQuit();
     void WindowCreated(BWindow* window);
     void WindowQuitting(BWindow* window);
     void WindowDeleted(BWindow* window);
+
+    // Provided by the backend (platform/qt/Application.cpp), GUI thread.
+    // StartNative: checks the display, creates the native application and
+    // the GUI-thread queue's receiver. StopNative: the reverse.
+    void StartNative();
+    void StopNative();
+    // Runs the native event loop until ExitNativeLoop().
+    static void RunNativeLoop();
+    static void ExitNativeLoop();
+    // Handles pending native events for up to ms milliseconds.
+    static void ProcessNativeEvents(int ms);
 };
 
 extern BApplication* be_app;

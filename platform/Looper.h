@@ -1,6 +1,23 @@
 #pragma once
 
 // BLooper: one thread plus one message queue, with a recursive lock.
+//
+// How the kit runs. Every looper owns one loop on one thread: a BLooper or
+// BWindow spawns its own thread and its loop takes one message at a time
+// from its queue and dispatches it with the looper locked. BApplication is
+// the exception: its loop is the native (Qt) event loop of the main thread,
+// which is also the GUI thread, and the native widgets live there. Every
+// other thread reaches the GUI thread through one queue of calls
+// (platform/GuiThread.h), first in, first out, each woken by one custom Qt
+// event: window and menu work, and the application's messages, which
+// PostMessage turns into one queued "drain" call each, so native events
+// interleave with them. A modal box (BAlert::Go) on the GUI thread stacks a
+// nested native loop inside the call that dispatches the current
+// application message: native events and queued calls keep running, but
+// the next application message waits until the box is answered and the
+// outer dispatch returns. From any other thread Go() opens the box on the
+// GUI thread and blocks only its caller. What the Qt backend implements and
+// what it accepts and ignores is listed in platform/qt/GuiThread.h.
 
 #include "platform/Handler.h"
 #include "platform/SupportDefs.h"

@@ -3,7 +3,9 @@
 // Menus: BMenuItem, BMenu, BMenuBar. The menu bar becomes a native menu bar
 // when added to a window; items become native actions.
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/InterfaceDefs.h"
@@ -44,6 +46,16 @@ private:
     // GUI thread: the item was chosen in the UI.
     void Invoked();
     BWindow* FindWindow() const;
+    // Guards every item's mark and every menu's radio mode.
+    static std::mutex& MarksMutex();
+
+    // Provided by the backend (platform/qt/Menu.cpp). ShowMarks: the native
+    // checks follow these new marks, in order, on the GUI thread; called
+    // with the marks mutex held, for items that have a native part.
+    // SetNativeChecked: GUI thread, the native check shows `checked`.
+    static void ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks);
+    void SetNativeChecked(bool checked);
+    void DeleteNative();
 
     std::string fLabel;
     BMessage* fMessage;
@@ -86,6 +98,11 @@ private:
     friend class BMenuItem;
     friend class BMenuBar;
     friend struct MenuAccess;
+
+    // Provided by the backend (platform/qt/Menu.cpp). GUI thread: adds the
+    // item's native action when this menu's native part exists.
+    void AddNativeItem(BMenuItem* item);
+    void DeleteNative();
 
     std::vector<BMenuItem*> fItems;
     int32_t fLayout;

@@ -52,10 +52,23 @@ private:
     friend class BView;
     friend struct WindowAccess;
     struct Private;
+    struct Native;  // the backend's
     Private* fWindowState;
+    Native* fNative = nullptr;
 
     // Guards view frames and the child list, so Frame() works from any thread.
     std::mutex& GeometryMutex() const;
     void Resized(int width, int height);  // GUI thread, from the native window
     void FinishOnGuiThread();
+
+    // Provided by the backend (platform/qt/Window.cpp). GUI thread:
+    // CreateNative makes the native window at `frame` with the title;
+    // HideNativeNow hides it; DeleteNative destroys it. Any thread:
+    // ShowNative and HideNative show and hide it on the GUI thread (at once
+    // when called there), and do nothing once it is gone.
+    void CreateNative(BRect frame);
+    void HideNativeNow();
+    void DeleteNative();
+    void ShowNative();
+    void HideNative();
 };

@@ -7,7 +7,9 @@
 //   count(name, initial)   a 32-bit signed count
 //   flag(name, initial)    a one-byte switch, 0 or 1
 //
-// The order is the name table's: the counts first, then the switches.
+// The order is the name table's: the counts first, then the switches; the
+// last two are the viewer's own additions (true field lines instead of the
+// chains, and colours by the field's magnitude), off at start.
 
 #define GL_SP_DISPLAY_SETTINGS(count, flag) \
     count(rez, 11)                          \
@@ -26,4 +28,6 @@
     flag(follow_boost, false)               \
     flag(follow_j, true)                    \
     flag(follow_b, true)                    \
-    flag(follow_jxb, false)
+    flag(follow_jxb, false)                 \
+    flag(field_lines, false)                \
+    flag(color_by_magnitude, false)

@@ -1,25 +1,56 @@
 #pragma once
 
-// Running code on Qt's GUI thread from any thread. Calls are queued in our
-// own mutex-guarded queue (first in, first out) and run one per Qt event,
-// so Qt events interleave and the hand-over is visible to thread checkers.
+// The kit's GUI-thread queue (platform/GuiThread.h) under the Qt glue's
+// namespace. The queue is the kit's; this backend's part is the wake-up: one
+// custom Qt event per queued call, delivered to one receiver object on Qt's
+// GUI thread (platform/qt/GuiThread.cpp).
+//
+// The Qt backend (Qt 6 Widgets, xcb or offscreen; EGL for GL)
+//
+// Implemented:
+//  [x] BApplication: Qt's event loop in the main thread; Quit() from any
+//      thread; B_QUIT_REQUESTED asks the windows, then the application;
+//      B_ABOUT_REQUESTED. Without an X display: one line and exit status 1.
+//  [x] BWindow: a top-level QWidget; title, frame, Show/Hide, the close
+//      control (posts B_QUIT_REQUESTED), resizing with the B_FOLLOW_* modes
+//      of the child views; deleted on the GUI thread after its thread ends.
+//  [x] Keys: B_KEY_DOWN with the text's UTF-8 bytes, or B_ESCAPE,
+//      B_ENTER, B_BACKSPACE, B_TAB, B_DELETE, the four arrows, B_HOME,
+//      B_END, B_PAGE_UP, B_PAGE_DOWN. Tab never moves the focus.
+//  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts
+//      (B_COMMAND_KEY = Alt, implied without Ctrl; B_CONTROL_KEY = Ctrl;
+//      B_SHIFT_KEY), marks, radio mode, targets. Marks show as check
+//      marks, also in radio menus. The focus goes back to the view when a
+//      menu closes.
+//  [x] BAlert: a QMessageBox with up to three buttons, titled; the icon from
+//      the alert type (info and idea: information, warning, stop: critical).
+//  [x] BGLView: a native child widget with an EGL window surface on xcb (a
+//      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
+//
+// Accepted and ignored:
+//  [ ] BWindow: the window type, flags and workspace; AddChild's `before`.
+//  [ ] BView: the view flags (B_WILL_DRAW, B_FRAME_EVENTS); a plain BView
+//      has no native widget and is never drawn.
+//  [ ] BMenu: the layout (a menu bar is always a row, a menu a column);
+//      BMenuBar's resizeToFit.
+//  [ ] BAlert: the width style.
+//  [ ] BGLView: the mode; BGL_DOUBLE / BGL_SINGLE (the window surface is
+//      always double-buffered), BGL_INDEX, BGL_ACCUM.
+//  [ ] spawn_thread: the priority.
+//
+// Not there at all: mouse events, key releases and modifier state for
+// views, drawing of plain views, window moving and resizing calls, message
+// filters.
 
-#include <functional>
+#include "platform/GuiThread.h"
 
 namespace gl_sp_qt {
 
-// GUI thread: set up and tear down the queue's receiver (BApplication does).
-void gui_init();
-void gui_shutdown();
-
-// True in Qt's GUI thread (false while there is no Qt application).
-bool on_gui_thread();
-// Queues fn onto the GUI thread; returns at once (even on the GUI thread).
-void gui_post(std::function<void()> fn);
-// On the GUI thread: runs fn now. Elsewhere: queues it and returns.
-void gui_run(std::function<void()> fn);
-// On the GUI thread: runs fn now. Elsewhere: queues it and waits until it
-// ran. Never call it from a thread the GUI thread may be waiting for.
-void gui_run_wait(std::function<void()> fn);
+using gl_sp_kit::gui_init;
+using gl_sp_kit::gui_post;
+using gl_sp_kit::gui_run;
+using gl_sp_kit::gui_run_wait;
+using gl_sp_kit::gui_shutdown;
+using gl_sp_kit::on_gui_thread;
 
 }  // namespace gl_sp_qt

@@ -1,9 +1,9 @@
-// Menus on Qt. The model (items, marks, targets) lives in the B* objects;
-// marks are kept under one mutex so SetMarked works from any thread, and the
-// native actions follow by calls on the GUI thread. Marks show as check
+// Menus' native side on Qt: a QMenuBar per BMenuBar, a QMenu per submenu, a
+// QAction per item, built and updated on the GUI thread. Marks show as check
 // marks: actions are checkable but never put in an exclusive group.
 //
-// Contents: BMenuItem, BMenu, BMenuBar, building native menus.
+// Contents: building native menus, the hooks the menu model calls, the
+// menu bar's native part.
 
 #include "platform/Menu.h"
 
@@ -13,11 +13,7 @@
 #include <QMenuBar>
 
 #include <cctype>
-#include <cstring>
-#include <mutex>
 
-#include "platform/Looper.h"
-#include "platform/Message.h"
 #include "platform/Window.h"
 #include "platform/qt/GuiThread.h"
 #include "platform/qt/MenuNative.h"
@@ -27,20 +23,24 @@
 using gl_sp_qt::gui_run;
 using gl_sp_qt::gui_run_wait;
 
+struct MenuAccess {
+    static MenuItemNative*& native(BMenuItem* item) { return item->fNative; }
+    static MenuNative*& native(BMenu* menu) { return menu->fNative; }
+    static void invoked(BMenuItem* item) { item->Invoked(); }
+    static std::mutex& marks_mutex() { return BMenuItem::MarksMutex(); }
+    // Both under the marks mutex.
+    static bool radio(const BMenu* menu) { return menu->fRadioMode; }
+    static bool marked(const BMenuItem* item) { return item->fMarked; }
+};
+
 namespace {
 
-std::mutex& marksMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-QString qtLabel(const std::string& label)
+QString qt_label(const std::string& label)
 {
     return QString::fromStdString(label).replace('&', "&&");
 }
 
-QKeySequence qtShortcut(char shortcut, uint32_t modifiers)
+QKeySequence qt_shortcut(char shortcut, uint32_t modifiers)
 {
     if (!shortcut)
         return QKeySequence();
@@ -55,32 +55,17 @@ QKeySequence qtShortcut(char shortcut, uint32_t modifiers)
     return QKeySequence(QKeyCombination(mods, key));
 }
 
-void buildItems(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window);
+void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window);
 
 // Creates the item's action (and its submenu) inside `container`.
-void buildItem(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window);
-
-}  // namespace
-
-struct MenuAccess {
-    static MenuItemNative*& native(BMenuItem* item) { return item->fNative; }
-    static MenuNative*& native(BMenu* menu) { return menu->fNative; }
-    static void invoked(BMenuItem* item) { item->Invoked(); }
-    // Both under the marks mutex.
-    static bool radio(const BMenu* menu) { return menu->fRadioMode; }
-    static bool marked(const BMenuItem* item) { return item->fMarked; }
-};
-
-namespace {
-
-void buildItem(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window)
+void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window)
 {
     MenuItemNative*& native = MenuAccess::native(item);
     if (!native)
         native = new MenuItemNative;
     QAction* action;
     if (BMenu* sub = item->Submenu()) {
-        auto* qmenu = new QMenu(qtLabel(item->Label()), container);
+        auto* qmenu = new QMenu(qt_label(item->Label()), container);
         MenuNative*& subNative = MenuAccess::native(sub);
         if (!subNative)
             subNative = new MenuNative;
@@ -91,11 +76,11 @@ void buildItem(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* wind
             QMetaObject::invokeMethod(window, [window] { window->restoreFocus(); },
                                       Qt::QueuedConnection);
         });
-        buildItems(sub, qmenu, window);
+        build_items(sub, qmenu, window);
         action = qmenu->menuAction();
     } else {
-        action = new QAction(qtLabel(item->Label()), container);
-        action->setShortcut(qtShortcut(item->Shortcut(), [&] {
+        action = new QAction(qt_label(item->Label()), container);
+        action->setShortcut(qt_shortcut(item->Shortcut(), [&] {
             uint32_t m = 0;
             item->Shortcut(&m);
             return m;
@@ -105,7 +90,7 @@ void buildItem(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* wind
                          [item] { MenuAccess::invoked(item); });
     }
     {
-        std::lock_guard<std::mutex> lock(marksMutex());
+        std::lock_guard<std::mutex> lock(MenuAccess::marks_mutex());
         const bool radio = item->Menu() && MenuAccess::radio(item->Menu());
         const bool marked = MenuAccess::marked(item);
         action->setCheckable(radio || marked);
@@ -115,10 +100,10 @@ void buildItem(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* wind
     container->addAction(action);
 }
 
-void buildItems(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window)
+void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window)
 {
     for (int32_t i = 0; i < menu->CountItems(); ++i)
-        buildItem(menu->ItemAt(i), container, window);
+        build_item(menu->ItemAt(i), container, window);
 }
 
 // The native widget the menu's items go into, or null when not built yet.
@@ -142,46 +127,11 @@ QAction* gl_sp_qt::item_action(BMenuItem* item)
 
 // --- BMenuItem ---
 
-BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32_t modifiers)
-    : fLabel(label ? label : ""), fMessage(message), fSubmenu(nullptr), fShortcut(shortcut),
-      fModifiers(modifiers)
+void BMenuItem::ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks)
 {
-}
-
-BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : fLabel(submenu ? submenu->Name() : ""), fMessage(message), fSubmenu(submenu), fShortcut(0),
-      fModifiers(0)
-{
-    if (submenu)
-        submenu->fSuperitem = this;
-}
-
-BMenuItem::~BMenuItem()
-{
-    delete fMessage;
-    delete fSubmenu;
-    delete fNative;
-}
-
-void BMenuItem::SetMarked(bool marked)
-{
-    std::lock_guard<std::mutex> lock(marksMutex());
     std::vector<std::pair<QPointer<QAction>, bool>> updates;
-    if (marked && fMenu && fMenu->fRadioMode) {
-        for (BMenuItem* other : fMenu->fItems) {
-            if (other != this && other->fMarked) {
-                other->fMarked = false;
-                if (other->fNative)
-                    updates.emplace_back(other->fNative->action, false);
-            }
-        }
-    }
-    fMarked = marked;
-    if (fNative)
-        updates.emplace_back(fNative->action, marked);
-    if (updates.empty())
-        return;
-    // Posted under the marks mutex so the actions see the changes in order.
+    for (const auto& [item, checked] : marks)
+        updates.emplace_back(item->fNative->action, checked);
     gui_run([updates] {
         for (const auto& [action, checked] : updates) {
             if (!action)
@@ -193,188 +143,38 @@ void BMenuItem::SetMarked(bool marked)
     });
 }
 
-bool BMenuItem::IsMarked() const
+void BMenuItem::SetNativeChecked(bool checked)
 {
-    std::lock_guard<std::mutex> lock(marksMutex());
-    return fMarked;
+    if (fNative && fNative->action)
+        fNative->action->setChecked(checked);
 }
 
-void BMenuItem::SetTarget(BHandler* target)
+void BMenuItem::DeleteNative()
 {
-    fTarget = target;
-}
-
-BHandler* BMenuItem::Target() const
-{
-    return fTarget;
-}
-
-const char* BMenuItem::Label() const
-{
-    return fLabel.c_str();
-}
-
-BMessage* BMenuItem::Message() const
-{
-    return fMessage;
-}
-
-BMenu* BMenuItem::Submenu() const
-{
-    return fSubmenu;
-}
-
-char BMenuItem::Shortcut(uint32_t* modifiers) const
-{
-    if (modifiers)
-        *modifiers = fModifiers;
-    return fShortcut;
-}
-
-BMenu* BMenuItem::Menu() const
-{
-    return fMenu;
-}
-
-BWindow* BMenuItem::FindWindow() const
-{
-    for (BMenu* menu = fMenu; menu;) {
-        if (menu->Window())
-            return menu->Window();
-        BMenuItem* super = menu->Superitem();
-        menu = super ? super->Menu() : nullptr;
-    }
-    return nullptr;
-}
-
-// GUI thread: the native action was triggered (click or shortcut).
-void BMenuItem::Invoked()
-{
-    if (fMenu && fMenu->IsRadioMode()) {
-        SetMarked(true);
-    } else if (fNative && fNative->action) {
-        // Qt toggled the check; the mark only changes through SetMarked.
-        fNative->action->setChecked(IsMarked());
-    }
-    if (!fMessage)
-        return;
-    BMessage message(*fMessage);
-    message.AddPointer("source", this);
-    if (fTarget) {
-        if (BLooper* looper = fTarget->Looper())
-            looper->PostMessage(&message, fTarget);
-    } else if (BWindow* window = FindWindow()) {
-        window->PostMessage(&message);
-    }
+    delete fNative;
+    fNative = nullptr;
 }
 
 // --- BMenu ---
 
-BMenu::BMenu(const char* name, int32_t layout)
-    : BView(BRect(), name, B_FOLLOW_NONE, 0), fLayout(layout)
+void BMenu::AddNativeItem(BMenuItem* item)
 {
+    QWidget* into = container(this);
+    if (!into)
+        return;
+    QWidget* w = into;
+    while (w->parentWidget())
+        w = w->parentWidget();
+    build_item(item, into, static_cast<gl_sp_qt::NativeWindow*>(w));
 }
 
-BMenu::BMenu(BRect frame, const char* name, uint32_t resizingMode, int32_t layout)
-    : BView(frame, name, resizingMode, 0), fLayout(layout)
+void BMenu::DeleteNative()
 {
-}
-
-BMenu::~BMenu()
-{
-    for (BMenuItem* item : fItems)
-        delete item;
     delete fNative;
-}
-
-bool BMenu::AddItem(BMenuItem* item)
-{
-    if (!item || item->fMenu)
-        return false;
-    item->fMenu = this;
-    fItems.push_back(item);
-    gui_run_wait([this, item] {
-        QWidget* into = container(this);
-        if (!into)
-            return;
-        QWidget* w = into;
-        while (w->parentWidget())
-            w = w->parentWidget();
-        buildItem(item, into, static_cast<gl_sp_qt::NativeWindow*>(w));
-    });
-    return true;
-}
-
-bool BMenu::AddItem(BMenu* submenu)
-{
-    if (!submenu)
-        return false;
-    return AddItem(new BMenuItem(submenu));
-}
-
-int32_t BMenu::CountItems() const
-{
-    return int32_t(fItems.size());
-}
-
-BMenuItem* BMenu::ItemAt(int32_t index) const
-{
-    if (index < 0 || size_t(index) >= fItems.size())
-        return nullptr;
-    return fItems[size_t(index)];
-}
-
-BMenuItem* BMenu::FindItem(const char* label) const
-{
-    if (!label)
-        return nullptr;
-    for (BMenuItem* item : fItems) {
-        if (std::strcmp(item->Label(), label) == 0)
-            return item;
-        if (item->Submenu()) {
-            if (BMenuItem* found = item->Submenu()->FindItem(label))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-status_t BMenu::SetTargetForItems(BHandler* target)
-{
-    for (BMenuItem* item : fItems)
-        item->SetTarget(target);
-    return B_OK;
-}
-
-void BMenu::SetRadioMode(bool on)
-{
-    std::lock_guard<std::mutex> lock(marksMutex());
-    fRadioMode = on;
-}
-
-bool BMenu::IsRadioMode() const
-{
-    std::lock_guard<std::mutex> lock(marksMutex());
-    return fRadioMode;
-}
-
-const char* BMenu::Name() const
-{
-    return BHandler::Name();
-}
-
-BMenuItem* BMenu::Superitem() const
-{
-    return fSuperitem;
+    fNative = nullptr;
 }
 
 // --- BMenuBar ---
-
-BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t layout,
-                   bool /*resizeToFit*/)
-    : BMenu(frame, name, resizingMode, layout)
-{
-}
 
 BMenuBar::~BMenuBar()
 {
@@ -393,7 +193,7 @@ void BMenuBar::AttachNative()
         auto* bar = new QMenuBar(window);
         bar->setNativeMenuBar(false);
         fNative->bar = bar;
-        buildItems(this, bar, window);
+        build_items(this, bar, window);
         bar->show();
     });
 }

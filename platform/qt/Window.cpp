@@ -1,43 +1,22 @@
-// BWindow on Qt: a top-level NativeWindow plus a looper thread.
-//
-// Contents: construction/destruction, children, show/hide, quitting (the
-// window is deleted on the GUI thread after its thread ended), dispatch,
-// geometry.
+// BWindow's native side on Qt: a top-level NativeWindow, made, shown,
+// hidden and destroyed on the GUI thread.
 
 #include "platform/Window.h"
 
 #include <QPointer>
+#include <QString>
 
-#include <atomic>
-#include <string>
-#include <vector>
-
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/Message.h"
-#include "platform/OS.h"
-#include "platform/View.h"
 #include "platform/qt/GuiThread.h"
 #include "platform/qt/NativeWindow.h"
 #include "platform/qt/WindowAccess.h"
 
-using gl_sp_qt::gui_post;
-using gl_sp_qt::gui_run;
-using gl_sp_qt::gui_run_wait;
-
-struct BWindow::Private {
+struct BWindow::Native {
     QPointer<gl_sp_qt::NativeWindow> widget;  // GUI thread only
-    std::string title;
-    mutable std::mutex geometryMutex;
-    int width = 0, height = 0;    // content size, under geometryMutex
-    std::vector<BView*> children;  // under geometryMutex
-    std::atomic<bool> started{false};
-    std::atomic<bool> quitting{false};
 };
 
 gl_sp_qt::NativeWindow* WindowAccess::native(const BWindow* window)
 {
-    return window->fWindowState->widget;
+    return window->fNative ? window->fNative->widget.data() : nullptr;
 }
 
 void WindowAccess::resized(BWindow* window, int width, int height)
@@ -45,199 +24,42 @@ void WindowAccess::resized(BWindow* window, int width, int height)
     window->Resized(width, height);
 }
 
-BWindow::BWindow(BRect frame, const char* title, int32_t /*type*/, uint32_t /*flags*/,
-                 uint32_t /*workspace*/)
-    : BLooper(title), fWindowState(new Private)
+void BWindow::CreateNative(BRect frame)
 {
-    fWindowState->title = title ? title : "";
-    fWindowState->width = int(frame.Width());
-    fWindowState->height = int(frame.Height());
-    Lock();  // released by Show()
-    gui_run_wait([this, frame] {
-        auto* w = new gl_sp_qt::NativeWindow(this);
-        w->setWindowTitle(QString::fromStdString(fWindowState->title));
-        w->setGeometry(int(frame.left), int(frame.top), int(frame.Width()), int(frame.Height()));
-        fWindowState->widget = w;
-    });
-    if (be_app)
-        be_app->WindowCreated(this);
+    auto* w = new gl_sp_qt::NativeWindow(this);
+    w->setWindowTitle(QString::fromUtf8(Title()));
+    w->setGeometry(int(frame.left), int(frame.top), int(frame.Width()), int(frame.Height()));
+    fNative = new Native;
+    fNative->widget = w;
 }
 
-BWindow::~BWindow()
+void BWindow::HideNativeNow()
 {
-    std::vector<BView*> children;
-    {
-        std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-        children.swap(fWindowState->children);
-    }
-    if (fWindowState->widget)
-        fWindowState->widget->hide();
-    for (BView* child : children)
-        delete child;
-    delete fWindowState->widget.data();
-    if (be_app)
-        be_app->WindowDeleted(this);
-    delete fWindowState;
+    if (fNative && fNative->widget)
+        fNative->widget->hide();
 }
 
-std::mutex& BWindow::GeometryMutex() const
+void BWindow::DeleteNative()
 {
-    return fWindowState->geometryMutex;
-}
-
-void BWindow::AddChild(BView* child, BView* /*before*/)
-{
-    if (!child || child->fParent || child->fWindow)
+    if (!fNative)
         return;
-    {
-        std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-        fWindowState->children.push_back(child);
-    }
-    Lock();
-    child->Attach(this);
-    Unlock();
+    delete fNative->widget.data();
+    delete fNative;
+    fNative = nullptr;
 }
 
-int32_t BWindow::CountChildren() const
+void BWindow::ShowNative()
 {
-    std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-    return int32_t(fWindowState->children.size());
-}
-
-BView* BWindow::ChildAt(int32_t index) const
-{
-    std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-    if (index < 0 || size_t(index) >= fWindowState->children.size())
-        return nullptr;
-    return fWindowState->children[size_t(index)];
-}
-
-BView* BWindow::KeyView() const
-{
-    std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-    for (BView* child : fWindowState->children) {
-        if (!dynamic_cast<BMenuBar*>(child))
-            return child;
-    }
-    return nullptr;
-}
-
-void BWindow::Show()
-{
-    if (!fWindowState->started.exchange(true)) {
-        if (IsLocked())
-            Unlock();  // the level the constructor took
-        StartThread();
-    }
-    gui_run([w = fWindowState->widget] {
+    gl_sp_qt::gui_run([w = fNative->widget] {
         if (w)
             w->show();
     });
 }
 
-void BWindow::Hide()
+void BWindow::HideNative()
 {
-    gui_run([w = fWindowState->widget] {
+    gl_sp_qt::gui_run([w = fNative->widget] {
         if (w)
             w->hide();
     });
-}
-
-bool BWindow::QuitRequested()
-{
-    return true;
-}
-
-void BWindow::Quit()
-{
-    const bool own = Thread() >= 0 && Thread() == find_thread(nullptr);
-    if (fWindowState->quitting.exchange(true)) {
-        if (!own)
-            UnlockAll();
-        return;
-    }
-    if (be_app)
-        be_app->WindowQuitting(this);
-    const bool running = Thread() >= 0;
-    if (!own)
-        UnlockAll();
-    // Nothing of the window may be touched after this: its thread can end
-    // and the GUI thread delete it.
-    StopLoop();
-    if (!running)
-        gui_post([this] { FinishOnGuiThread(); });
-    // Otherwise LoopEnded(), at the end of the window's thread, does it.
-}
-
-void BWindow::LoopEnded()
-{
-    gui_post([this] { FinishOnGuiThread(); });
-}
-
-void BWindow::FinishOnGuiThread()
-{
-    if (Thread() >= 0)
-        wait_for_thread(Thread(), nullptr);  // it is returning right now
-    delete this;
-}
-
-void BWindow::DispatchMessage(BMessage* message, BHandler* target)
-{
-    if (message->what == B_KEY_DOWN) {
-        BView* view = dynamic_cast<BView*>(target);
-        if (!view)
-            view = KeyView();
-        const void* bytes = nullptr;
-        size_t size = 0;
-        if (view && message->FindBytes("bytes", &bytes, &size) == B_OK)
-            view->KeyDown(static_cast<const char*>(bytes), int32_t(size));
-        return;
-    }
-    if (!target || target == this) {
-        if (message->what == B_QUIT_REQUESTED) {
-            if (QuitRequested())
-                Quit();
-            return;
-        }
-        if (!target) {
-            if (BView* view = KeyView()) {
-                view->MessageReceived(message);
-                return;
-            }
-        }
-        MessageReceived(message);
-        return;
-    }
-    target->MessageReceived(message);
-}
-
-BRect BWindow::Bounds() const
-{
-    std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-    return BRect(0, 0, float(fWindowState->width), float(fWindowState->height));
-}
-
-const char* BWindow::Title() const
-{
-    return fWindowState->title.c_str();
-}
-
-// GUI thread, from the native window's resize event.
-void BWindow::Resized(int width, int height)
-{
-    std::vector<BView*> children;
-    {
-        std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-        const float dw = float(width - fWindowState->width);
-        const float dh = float(height - fWindowState->height);
-        fWindowState->width = width;
-        fWindowState->height = height;
-        if (dw != 0 || dh != 0) {
-            for (BView* child : fWindowState->children)
-                child->ParentResized(dw, dh);
-        }
-        children = fWindowState->children;
-    }
-    for (BView* child : children)
-        child->PlaceAll(0, 0);
 }

@@ -13,24 +13,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/xvfb.h"
 
 // Xlib's macros (None, Bool, Status) would break the test framework's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::on_path;
+using test_support::start_process;
+using test_support::wait_exit;
 using clock_type = std::chrono::steady_clock;
 
 // A second in a normal build; sanitizer builds run the viewer several times slower.
@@ -39,58 +39,6 @@ constexpr std::chrono::milliseconds close_limit{5000};
 #else
 constexpr std::chrono::milliseconds close_limit{1000};
 #endif
-
-bool on_path(const char* program)
-{
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// Starts a program with extra environment entries; its output goes to `log`.
-pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env_extra, const char* log)
-{
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& extra : env_extra) {
-            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
-        }
-        if (!replaced) env_strings.push_back(entry);
-    }
-    for (const std::string& extra : env_extra) {
-        if (extra.back() != '=') env_strings.push_back(extra);  // "NAME=" removes NAME
-    }
-    std::vector<char*> args, env;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env_strings) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits up to `timeout` for the process to end; its exit status, or -1.
-int wait_exit(pid_t pid, std::chrono::milliseconds timeout, std::chrono::milliseconds* took = nullptr)
-{
-    const auto begin = clock_type::now();
-    while (clock_type::now() - begin < timeout) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - begin);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return -1;
-}
 
 std::string read_file(const char* path)
 {
@@ -137,25 +85,7 @@ protected:
     void SetUp() override
     {
         if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        for (int n = 140; n < 200 && xvfb_ < 0; ++n) {
-            struct stat st;
-            if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0) continue;
-            display_name_ = ":" + std::to_string(n);
-            // -noreset: the server must not reset when a client leaves, or a client
-            // connecting meanwhile is refused.
-            xvfb_ = start({"Xvfb", display_name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
-                          "/tmp/gl_sp_e2e_xvfb.log");
-            const auto begin = clock_type::now();
-            while (!display_ && clock_type::now() - begin < 10s) {
-                std::this_thread::sleep_for(50ms);
-                display_ = XOpenDisplay(display_name_.c_str());
-                int status = 0;
-                if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {  // display taken: try the next
-                    xvfb_ = -1;
-                    break;
-                }
-            }
-        }
+        if (xvfb_.start(140, "/tmp/gl_sp_e2e_xvfb.log")) display_ = XOpenDisplay(xvfb_.display_name().c_str());
         ASSERT_NE(display_, nullptr) << "could not start Xvfb";
         log_ = "/tmp/gl_sp_e2e_" + std::to_string(getpid()) + ".log";
     }
@@ -166,15 +96,11 @@ protected:
             wait_exit(viewer_, 2000ms);
         }
         if (display_) XCloseDisplay(display_);
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            wait_exit(xvfb_, 3000ms);
-        }
     }
 
     void start_viewer()
     {
-        viewer_ = start({GL_SP_PATH}, {"DISPLAY=" + display_name_, "QT_QPA_PLATFORM="}, log_.c_str());
+        viewer_ = start_process({GL_SP_PATH}, {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="}, log_);
         ASSERT_GT(viewer_, 0);
         const auto begin = clock_type::now();
         while (window_ == 0 && clock_type::now() - begin < 15s) {
@@ -231,7 +157,7 @@ protected:
 
     void xdotool(const std::string& args)
     {
-        const std::string command = "DISPLAY=" + display_name_ + " xdotool " + args;
+        const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::this_thread::sleep_for(400ms);
     }
@@ -250,10 +176,9 @@ protected:
         XFlush(display_);
     }
 
-    std::string display_name_;
     std::string log_;
     Display* display_ = nullptr;
-    pid_t xvfb_ = -1;
+    test_support::xvfb_server xvfb_;
     pid_t viewer_ = -1;
     Window window_ = 0;
 };
@@ -305,7 +230,7 @@ TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)
 {
     const char* log = "/tmp/gl_sp_e2e_nodisplay.log";
-    const pid_t pid = start({GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}, log);
+    const pid_t pid = start_process({GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}, log);
     ASSERT_GT(pid, 0);
     const int status = wait_exit(pid, 10000ms);
     const std::string out = read_file(log);

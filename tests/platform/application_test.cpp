@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Watchdog.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/watchdog.h"
 #include "platform/Alert.h"
+#include "platform/GuiThread.h"
 #include "platform/Message.h"
 #include "platform/Window.h"
 
@@ -72,7 +73,7 @@ private:
 
 TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
 {
-    Watchdog dog("the About boxes or the quit request never ended the loop");
+    test_support::watchdog dog("the About boxes or the quit request never ended the loop");
     Journal journal;
     delete fApp;  // this test needs its own application class
     fApp = new AboutApp(journal);
@@ -101,6 +102,55 @@ TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
     user.join();
     const std::vector<std::string> expected = {"about 1 start", "about 1 end", "about 2 start",
                                                "about 2 end", "quit"};
+    EXPECT_EQ(journal.Entries(), expected);
+}
+
+// An application that writes down each kMark it dispatches.
+class MarkApp : public BApplication {
+public:
+    explicit MarkApp(Journal& journal)
+        : BApplication("application/x-vnd.gl_sp-marks"), fJournal(journal)
+    {
+    }
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == kMark)
+            fJournal.Add("message");
+        else
+            BApplication::MessageReceived(message);
+    }
+
+private:
+    Journal& fJournal;
+};
+
+// The application's messages and the other calls for the GUI thread share
+// one queue: from one thread, they run in the order they were posted.
+TEST_F(ApplicationTest, MessagesAndGuiCallsRunInPostingOrder)
+{
+    test_support::watchdog dog("the posted messages and calls never ended the loop");
+    Journal journal;
+    delete fApp;  // this test needs its own application class
+    fApp = new MarkApp(journal);
+
+    const std::string pattern = "MCCMMMCMCCCMMCMC";
+    std::vector<std::string> expected;
+    std::thread poster([&] {
+        for (char c : pattern) {
+            if (c == 'M') {
+                fApp->PostMessage(kMark);
+                expected.push_back("message");
+            } else {
+                gl_sp_kit::gui_post([&journal] { journal.Add("call"); });
+                expected.push_back("call");
+            }
+        }
+        gl_sp_kit::gui_post([&journal] { journal.Add("last call"); });
+        expected.push_back("last call");
+        fApp->PostMessage(B_QUIT_REQUESTED);
+    });
+    fApp->Run();
+    poster.join();
     EXPECT_EQ(journal.Entries(), expected);
 }
 
@@ -149,7 +199,7 @@ public:
 
 TEST_F(ApplicationTest, AllWindowsAgreeingEndsRun)
 {
-    Watchdog dog("the quit request never ended the loop");
+    test_support::watchdog dog("the quit request never ended the loop");
     Votes votes;
     for (const char* title : {"a", "b", "c"})
         (new VoteWindow(title, true, votes))->Show();
@@ -163,7 +213,7 @@ TEST_F(ApplicationTest, AllWindowsAgreeingEndsRun)
 
 TEST_F(ApplicationTest, ARefusingWindowKeepsTheLoopGoing)
 {
-    Watchdog dog("the quit request never ended the loop");
+    test_support::watchdog dog("the quit request never ended the loop");
     delete fApp;
     auto* app = new EchoApp;
     fApp = app;

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <thread>
 
-#include "AppFixture.h"
-#include "GLProcs.h"
-#include "Watchdog.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/gl_procs.h"
+#include "tests/support/watchdog.h"
 #include "platform/GLView.h"
 #include "platform/Window.h"
 
@@ -54,7 +54,7 @@ private:
 
 TEST_F(GLViewTest, ContextMovesBetweenThreadsAndFollowsTheSize)
 {
-    Watchdog dog("the GL view test hung");
+    test_support::watchdog dog("the GL view test hung");
     ASSERT_EQ(test_platform_name(), "offscreen");
     std::atomic<bool> deleted{false};
     auto* window = new DeleteWatch(deleted);
@@ -105,7 +105,7 @@ TEST_F(GLViewTest, ContextMovesBetweenThreadsAndFollowsTheSize)
 
 TEST_F(GLViewTest, LockGLExcludesOtherThreads)
 {
-    Watchdog dog("a second LockGL never got the context");
+    test_support::watchdog dog("a second LockGL never got the context");
     std::atomic<bool> deleted{false};
     auto* window = new DeleteWatch(deleted);
     auto* view = new BGLView(BRect(0, 0, 32, 32), "gl", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DEPTH);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Watchdog.h"
+#include "tests/support/watchdog.h"
 #include "platform/OS.h"
 
 namespace {
@@ -34,7 +34,7 @@ class SemAcquire : public ::testing::TestWithParam<SemCase> {};
 TEST_P(SemAcquire, TimesOutOrTakesAndKeepsTheCount)
 {
     const SemCase& c = GetParam();
-    Watchdog dog("acquire_sem_etc did not return");
+    test_support::watchdog dog("acquire_sem_etc did not return");
     sem_id sem = create_sem(c.initial, c.name);
     ASSERT_GT(sem, 0);
     EXPECT_EQ(acquire_sem_etc(sem, c.take, B_RELATIVE_TIMEOUT, c.timeout), c.expected);
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Semaphore, ReleaseFromAnotherThreadWakesTheWaiter)
 {
-    Watchdog dog("a waiter on a released semaphore never woke");
+    test_support::watchdog dog("a waiter on a released semaphore never woke");
     sem_id sem = create_sem(0, "wake");
     std::thread releaser([sem] {
         snooze(30000);
@@ -78,7 +78,7 @@ TEST(Semaphore, ReleaseFromAnotherThreadWakesTheWaiter)
 
 TEST(Semaphore, DeleteWakesWaitersWithBadId)
 {
-    Watchdog dog("delete_sem did not wake its waiter");
+    test_support::watchdog dog("delete_sem did not wake its waiter");
     sem_id sem = create_sem(0, "deleted");
     std::atomic<status_t> result{B_OK};
     std::thread waiter([&] { result = acquire_sem(sem); });
@@ -125,7 +125,7 @@ int32_t probeThread(void* data)
 
 TEST(Thread, RunsOnlyAfterResume)
 {
-    Watchdog dog("the resumed thread never ended");
+    test_support::watchdog dog("the resumed thread never ended");
     Probe probe;
     thread_id id = spawn_thread(probeThread, "a-rather-long-thread-name", B_NORMAL_PRIORITY, &probe);
     ASSERT_GT(id, 0);
@@ -143,7 +143,7 @@ TEST(Thread, RunsOnlyAfterResume)
 
 TEST(Thread, WaitOnEndedThreadReturnsItsStatusEveryTime)
 {
-    Watchdog dog("wait_for_thread on an ended thread did not return");
+    test_support::watchdog dog("wait_for_thread on an ended thread did not return");
     Probe probe;
     thread_id id = spawn_thread(probeThread, "ended", B_NORMAL_PRIORITY, &probe);
     resume_thread(id);
@@ -168,7 +168,7 @@ TEST(Thread, WaitOnEndedThreadReturnsItsStatusEveryTime)
 
 TEST(Thread, SeveralWaitersOfARunningThreadAllGetItsStatus)
 {
-    Watchdog dog("waiters of a running thread never woke");
+    test_support::watchdog dog("waiters of a running thread never woke");
     Probe probe;
     probe.gate = create_sem(0, "gate");
     thread_id id = spawn_thread(probeThread, "gated", B_NORMAL_PRIORITY, &probe);
@@ -194,7 +194,7 @@ TEST(Thread, SeveralWaitersOfARunningThreadAllGetItsStatus)
 
 TEST(Thread, WaitStartsANeverResumedThread)
 {
-    Watchdog dog("wait_for_thread on a never resumed thread hung");
+    test_support::watchdog dog("wait_for_thread on a never resumed thread hung");
     Probe probe;
     thread_id id = spawn_thread(probeThread, "never-resumed", B_NORMAL_PRIORITY, &probe);
     status_t v = 0;

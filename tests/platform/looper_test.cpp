@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Watchdog.h"
+#include "tests/support/watchdog.h"
 #include "platform/Looper.h"
 #include "platform/Message.h"
 #include "platform/OS.h"
@@ -60,7 +60,7 @@ private:
 
 TEST(LooperLock, NestsPerThreadAndIsSeenOnlyByTheHolder)
 {
-    Watchdog dog("a thread waiting for the looper's lock never got it");
+    test_support::watchdog dog("a thread waiting for the looper's lock never got it");
     auto* looper = new TestLooper;
     ASSERT_TRUE(looper->Lock());
     ASSERT_TRUE(looper->Lock());
@@ -94,7 +94,7 @@ class PostWhileLocked : public ::testing::TestWithParam<Holder> {};
 
 TEST_P(PostWhileLocked, PostMessageNeverWaits)
 {
-    Watchdog dog("PostMessage waited for the looper's lock");
+    test_support::watchdog dog("PostMessage waited for the looper's lock");
     auto* looper = new TestLooper;
     looper->Run();
 
@@ -165,7 +165,7 @@ public:
 
 TEST(LooperDispatch, TargetsAndNextHandler)
 {
-    Watchdog dog("a posted message never arrived");
+    test_support::watchdog dog("a posted message never arrived");
     auto* looper = new TestLooper;
     Spy target, next;
     looper->AddHandler(&target);
@@ -189,7 +189,7 @@ TEST(LooperDispatch, TargetsAndNextHandler)
 
 TEST(LooperQuit, QuitRequestedDecidesAndAQuitLooperDeletesItself)
 {
-    Watchdog dog("the quit request never ended the looper");
+    test_support::watchdog dog("the quit request never ended the looper");
     std::atomic<bool> deleted{false};
     auto* looper = new TestLooper(&deleted);
     const thread_id thread = looper->Run();
@@ -209,7 +209,7 @@ TEST(LooperQuit, QuitRequestedDecidesAndAQuitLooperDeletesItself)
 
 TEST(LooperQuit, QuitFromAnotherThreadWaitsAndDeletes)
 {
-    Watchdog dog("Quit from another thread hung");
+    test_support::watchdog dog("Quit from another thread hung");
     std::atomic<bool> deleted{false};
     auto* looper = new TestLooper(&deleted);
     looper->Run();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Watchdog.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/watchdog.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/View.h"
@@ -157,7 +157,7 @@ class ItemDelivery : public MenuTest, public ::testing::WithParamInterface<Route
 
 TEST_P(ItemDelivery, ChosenItemReachesItsTargetInTheWindowThread)
 {
-    Watchdog dog("a chosen item's message never arrived");
+    test_support::watchdog dog("a chosen item's message never arrived");
     BMenuItem* item = nullptr;
     Delivery* expected = nullptr;
     switch (GetParam()) {
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, ItemDelivery,
 
 TEST_F(MenuTest, RadioModeKeepsOneMarkInModelAndUi)
 {
-    Watchdog dog("radio marks never settled");
+    test_support::watchdog dog("radio marks never settled");
     const std::vector<bool> first = {true, false, false}, third = {false, false, true},
                             second = {false, true, false};
     EXPECT_EQ(ModelMarks(), first);
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenuTest, ShortcutKeysChooseTheItemNotKeyDown)
 {
-    Watchdog dog("a shortcut key press was never handled");
+    test_support::watchdog dog("a shortcut key press was never handled");
     test_press_key(fWindow, "x", B_COMMAND_KEY);  // Alt+X: "Untargeted"
     ASSERT_TRUE(PumpUntil([&] { return fKeyViewGot.count > 0; }));
     EXPECT_EQ(fKeyViewGot.source.load(), fUntargeted);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AppFixture.h"
-#include "Watchdog.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/watchdog.h"
 #include "platform/GLView.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
@@ -114,7 +114,7 @@ class CloseControl : public WindowTest, public ::testing::WithParamInterface<Clo
 
 TEST_P(CloseControl, RunsQuitRequestedInTheWindowsThread)
 {
-    Watchdog dog("the close control never reached QuitRequested");
+    test_support::watchdog dog("the close control never reached QuitRequested");
     WindowLog log;
     auto* window = new LogWindow(log, GetParam().agree);
     window->Show();
@@ -183,7 +183,7 @@ class Keys : public WindowTest, public ::testing::WithParamInterface<KeyCase> {}
 
 TEST_P(Keys, ReachTheKeyViewWithTheirBytes)
 {
-    Watchdog dog("a key press never reached KeyDown");
+    test_support::watchdog dog("a key press never reached KeyDown");
     WindowLog log;
     auto* window = new LogWindow(log);
     auto* view = new KeyGLView(BRect(0, 20, 400, 300));
@@ -250,7 +250,7 @@ TEST_F(WindowTest, BaseViewHandlingPassesUpToParentThenWindow)
 
 TEST_F(WindowTest, UntargetedMessagesGoToTheKeyView)
 {
-    Watchdog dog("an untargeted window message never arrived");
+    test_support::watchdog dog("an untargeted window message never arrived");
     WindowLog log;
     auto* window = new LogWindow(log);
     window->AddChild(new BMenuBar(BRect(0, 0, 400, 20), "menu bar"));  // never the key view
@@ -287,7 +287,7 @@ class Layout : public WindowTest, public ::testing::WithParamInterface<LayoutCas
 
 TEST_P(Layout, ViewsFollowTheWindowByTheirResizingMode)
 {
-    Watchdog dog("the window never took its new size");
+    test_support::watchdog dog("the window never took its new size");
     const LayoutCase& c = GetParam();
     WindowLog log;
     auto* window = new LogWindow(log, true, BRect(50, 50, 450, 350));

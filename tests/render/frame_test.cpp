@@ -10,9 +10,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 #include <atomic>
 #include <cstring>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <condition_variable>
@@ -113,14 +114,7 @@ void apply(const std::vector<setting_value>& settings)
     }
 }
 
-// Readable test names from a case's description.
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string name;
-    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
+using test_support::case_name;
 
 class FrameCounts : public Frame, public ::testing::WithParamInterface<count_case> {};
 

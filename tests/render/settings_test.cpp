@@ -28,10 +28,10 @@ TEST_F(Settings, InitialValuesAndNames)
                     {"render_b", 1},      {"render_j", 1},       {"render_jxb", 0},  {"render_basis", 0},
                     {"render_axes", 1},   {"render_shell", 1},   {"render_half", 0}, {"normalize", 1},
                     {"reverse", 1},       {"follow_boost", 0},   {"follow_j", 1},    {"follow_b", 1},
-                    {"follow_jxb", 0}};
+                    {"follow_jxb", 0},    {"field_lines", 0},    {"color_by_magnitude", 0}};
     int size = 0;
     settings_table(&size);
-    EXPECT_EQ(size, 17);
+    EXPECT_EQ(size, static_cast<int>(std::size(expected)));
     for (const auto& e : expected) {
         const setting_ref* s = find_setting(e.name);
         ASSERT_NE(s, nullptr) << e.name;

@@ -7,7 +7,9 @@
 // plus one frame; 1.5 s is asserted to stay robust on a loaded machine, and
 // the figures are printed.
 
-#include "../shell/shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/commands.h"
@@ -29,8 +31,8 @@
 #include <string>
 #include <thread>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -53,7 +55,7 @@ void post_to_view(spWin* window, uint32_t code)
 struct shutdown_case {
     const char* name;
     // Puts the running view into the state; runs in the driver thread.
-    std::function<void(spApp&, spWin*, shell_test::frame_sink&)> enter;
+    std::function<void(spApp&, spWin*, test_support::frame_sink&)> enter;
     bool about_box_open;
 };
 
@@ -62,7 +64,7 @@ void PrintTo(const shutdown_case& c, std::ostream* os)
     *os << c.name;
 }
 
-void idle_and_asleep(spApp&, spWin* window, shell_test::frame_sink& sink)
+void idle_and_asleep(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     spView* view = window->glView;
     post_to_view(window, command_code::x_stop);
@@ -75,14 +77,14 @@ void idle_and_asleep(spApp&, spWin* window, shell_test::frame_sink& sink)
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames; }, 2000, driver)) << "no idle frame came";
 }
 
-void spinning(spApp&, spWin* window, shell_test::frame_sink& sink)
+void spinning(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     const int64_t frames = sink.frames();
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
     EXPECT_EQ(window->glView->loop().xSpin.load(), 1.0f);
 }
 
-void handshake_mode(spApp&, spWin* window, shell_test::frame_sink& sink)
+void handshake_mode(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     post_to_view(window, command_code::continuous_run);
     ASSERT_TRUE(wait_until([&] { return window->glView->loop().continuousFlag.load(); }, 2000, driver));
@@ -90,14 +92,14 @@ void handshake_mode(spApp&, spWin* window, shell_test::frame_sink& sink)
     ASSERT_TRUE(wait_until([&] { return sink.frames() > frames + 5; }, 3000, driver));
 }
 
-void stopped_by_escape(spApp&, spWin* window, shell_test::frame_sink&)
+void stopped_by_escape(spApp&, spWin* window, test_support::frame_sink&)
 {
     test_press_key(window, "\x1b");
     status_t status = 0;
     ASSERT_EQ(wait_for_thread(window->glView->loop().drawThreadId, &status), B_OK);
 }
 
-void about_box_open(spApp& app, spWin*, shell_test::frame_sink&)
+void about_box_open(spApp& app, spWin*, test_support::frame_sink&)
 {
     app.PostMessage(B_ABOUT_REQUESTED);
     ASSERT_TRUE(wait_until([] { return test_alert_showing(); }, 5000, driver)) << "no About box";
@@ -116,8 +118,8 @@ protected:
         reset_display_settings();
     }
 
-    shell_test::watchdog dog{"the close request never ended the threads or the loop", 40};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"the close request never ended the threads or the loop", 40};
+    test_support::frame_sink sink;
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 // Contents: a model of the key table and codes; the stream of random events;
 // the test.
 
-#include "../shell/shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/commands.h"
@@ -40,7 +42,7 @@
 #include <string>
 #include <thread>
 
-using shell_test::wait_until;
+using test_support::wait_until;
 
 namespace {
 
@@ -336,9 +338,9 @@ int64_t count_of(const char* name)
 TEST(CommandStorm, SettingsStayExactAndInBoundsFramesKeepComingAndQuittingStillWorks)
 {
     reset_display_settings();
-    shell_test::frame_sink sink;
+    test_support::frame_sink sink;
     glrecord::set_sink(&sink);
-    shell_test::watchdog dog{"the quit request never ended the loop after the command storm", 60};
+    test_support::watchdog dog{"the quit request never ended the loop after the command storm", 60};
 
     const uint32_t seed = storm_seed();
     std::printf("command storm: seed %" PRIu32 " (set GL_SP_STORM_SEED to repeat another)\n", seed);

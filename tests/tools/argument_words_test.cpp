@@ -2,7 +2,7 @@
 // the real binaries: each must be refused with one clear line that names it
 // (exit 2), never crash, and draw or write nothing.
 
-#include "tool_runner.h"
+#include "tests/support/process.h"
 
 #include "render/settings_args.h"
 #include "tools/snapshot_options.h"
@@ -13,6 +13,9 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
+using test_support::describe;
+using test_support::run_tool;
+using test_support::tool_result;
 
 namespace {
 

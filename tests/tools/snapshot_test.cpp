@@ -5,8 +5,8 @@
 // Contents: the fixture; the view transform; the glyphs of a frame; the
 // picture; the spin; failures.
 
-#include "png_reader.h"
-#include "tool_runner.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/process.h"
 
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
@@ -27,6 +27,11 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using test_support::describe;
+using test_support::read_png;
+using test_support::rgb_image;
+using test_support::run_tool;
+using test_support::tool_result;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "shell_support.h"
+#include "tests/support/wait.h"
 
 #include "platform/TestSupport.h"
 
 #include <chrono>
 #include <thread>
 
-namespace shell_test {
+namespace test_support {
 
 void pause(int ms, bool on_gui_thread)
 {
@@ -26,4 +26,4 @@ bool wait_until(const std::function<bool()>& condition, int ms, bool on_gui_thre
     return true;
 }
 
-}  // namespace shell_test
+}  // namespace test_support

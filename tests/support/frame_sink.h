@@ -1,31 +1,17 @@
 #pragma once
 
-// Helpers for the shell's tests: the watchdog that turns a hang into a clear
-// failure, a wait that keeps Qt's loop running on the GUI thread, and a GL
-// sink that counts frames and keeps the scene rotations, safe to read while
-// the drawing thread feeds it.
+// A GL sink for the viewer's tests: counts frames and keeps the scene
+// rotations, safe to read while the drawing thread feeds it.
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 
-#include "../platform/Watchdog.h"
-
 #include <atomic>
-#include <functional>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
-namespace shell_test {
-
-// Ends a hung test fast with a clear message.
-using watchdog = ::Watchdog;
-
-// Polls `condition` until it holds or `ms` pass; on the GUI thread it runs
-// Qt's loop in between. Returns whether it held.
-bool wait_until(const std::function<bool()>& condition, int ms, bool on_gui_thread = true);
-
-// Runs Qt's loop (GUI thread) or sleeps (other threads) for `ms`.
-void pause(int ms, bool on_gui_thread = true);
+namespace test_support {
 
 // Counts frames and glyphs and keeps every glRotatef call.
 class frame_sink : public glrecord::sink {
@@ -61,4 +47,4 @@ private:
     std::atomic<int64_t> calls_seen_{0};
 };
 
-}  // namespace shell_test
+}  // namespace test_support

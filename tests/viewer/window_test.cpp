@@ -1,7 +1,9 @@
 // The main window: its layout, the menu tree with labels, messages, shortcuts,
 // marks, radio mode and targets, and menus and keys through the real UI path.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/commands.h"
@@ -17,8 +19,8 @@
 
 #include <string>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -63,7 +65,7 @@ protected:
         return nullptr;
     }
 
-    shell_test::watchdog dog{"a window test hung", 30};
+    test_support::watchdog dog{"a window test hung", 30};
     BApplication* app = nullptr;
     spWin* window = nullptr;
     spView* view = nullptr;

@@ -1,8 +1,10 @@
-#include "png_reader.h"
+#include "tests/support/png_reader.h"
 
 #include <png.h>
 
 #include <cstring>
+
+namespace test_support {
 
 bool read_png(const std::string& path, rgb_image& image, std::string& error)
 {
@@ -25,3 +27,5 @@ bool read_png(const std::string& path, rgb_image& image, std::string& error)
     }
     return true;
 }
+
+}  // namespace test_support

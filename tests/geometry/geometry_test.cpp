@@ -9,7 +9,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include "tests/support/case_name.h"
+
 #include <cmath>
 #include <string>
 #include <limits>
@@ -161,14 +162,7 @@ struct normalize_case {
     float expected_tip[3];
 };
 
-// Readable test names from a case's description.
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string name;
-    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
+using test_support::case_name;
 
 class Normalize : public ::testing::TestWithParam<normalize_case> {};
 

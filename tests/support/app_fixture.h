@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/OS.h"
 #include "platform/TestSupport.h"
+#include "tests/support/wait.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -19,13 +20,7 @@ protected:
     // Runs Qt's loop until cond() holds; false after `ms` without it.
     static bool PumpUntil(const std::function<bool()>& cond, int ms = 5000)
     {
-        const bigtime_t end = system_time() + bigtime_t(ms) * 1000;
-        while (!cond()) {
-            if (system_time() > end)
-                return false;
-            test_process_events(5);
-        }
-        return true;
+        return test_support::wait_until(cond, ms);
     }
 
     BApplication* fApp = nullptr;

@@ -3,7 +3,9 @@
 // The application's loop runs in the main thread; a driver thread acts as the
 // user through the real UI paths.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/spApp.h"
@@ -20,8 +22,8 @@
 #include <atomic>
 #include <thread>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -73,8 +75,8 @@ protected:
         user.join();
     }
 
-    shell_test::watchdog dog{"the application never quit", 40};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"the application never quit", 40};
+    test_support::frame_sink sink;
     std::atomic<bool> run_returned{false};
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 struct rgb_image {
     int width = 0;
     int height = 0;
@@ -22,3 +24,5 @@ struct rgb_image {
 
 // False, with `error` set, if the file is missing or not a PNG.
 bool read_png(const std::string& path, rgb_image& image, std::string& error);
+
+}  // namespace test_support

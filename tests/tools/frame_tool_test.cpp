@@ -3,29 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/process.h"
 
 namespace {
 
 struct run_result {
     int status;
-    std::string out;
+    std::string out;  // standard output, then standard error
 };
 
+// Runs gl_sp_frame with the space-separated words of `args`.
 run_result run(const std::string& args)
 {
-    const std::string command = std::string(GL_SP_FRAME_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    run_result r{-1, {}};
-    if (!pipe) return r;
-    char buf[65536];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, got);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    const test_support::tool_result r = test_support::run_tool(GL_SP_FRAME_PATH, words);
+    return {r.exited ? r.exit_code : -1, r.out + r.err};
 }
 
 size_t count_lines_starting(const std::string& text, const std::string& prefix)

@@ -16,12 +16,12 @@
 
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "platform/GuiThread.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
 #include "platform/qt/AlertBoxes.h"
 #include "platform/qt/GLViewWidget.h"
-#include "platform/qt/GuiThread.h"
 #include "platform/qt/MenuNative.h"
 #include "platform/qt/NativeWindow.h"
 #include "platform/qt/WindowAccess.h"
@@ -33,7 +33,7 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                const QString& text = QString(),
                                                bool autorep = false, ushort count = 1);
 
-using gl_sp_qt::gui_run_wait;
+using gl_sp_kit::gui_run_wait;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // spin, the pace in each mode, the handshake, Escape, and ExitThreads' handling
 // of the window lock. Frames are counted through the recording GL.
 
-#include "shell_support.h"
+#include "tests/support/frame_sink.h"
+#include "tests/support/wait.h"
+#include "tests/support/watchdog.h"
 
 #include "render/display_settings.h"
 #include "viewer/commands.h"
@@ -20,8 +22,8 @@
 
 #include <future>
 
-using shell_test::pause;
-using shell_test::wait_until;
+using test_support::pause;
+using test_support::wait_until;
 
 namespace {
 
@@ -79,8 +81,8 @@ protected:
         pause(600);  // let a pass that began before the change finish
     }
 
-    shell_test::watchdog dog{"a render loop test hung", 30};
-    shell_test::frame_sink sink;
+    test_support::watchdog dog{"a render loop test hung", 30};
+    test_support::frame_sink sink;
     BApplication* app = nullptr;
     spWin* window = nullptr;
     spView* view = nullptr;

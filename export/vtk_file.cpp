@@ -1,0 +1,224 @@
+#include "export/vtk_file.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cmath>
+#include <cstring>
+
+// Contents: base64 output; data arrays; the PolyData file; the ImageData file.
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// base64 of a byte stream, written as it comes, wrapped in no lines.
+
+class base64_writer {
+public:
+    explicit base64_writer(FILE* out) : out_(out) {}
+
+    void bytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            held_[held_count_++] = p[i];
+            if (held_count_ == 3) flush_group();
+        }
+    }
+
+    // Pads the last group; true when every write succeeded.
+    bool finish()
+    {
+        if (held_count_ > 0) {
+            const int count = held_count_;
+            for (int i = count; i < 3; ++i) held_[i] = 0;
+            char text[4];
+            encode(text);
+            for (int i = count + 1; i < 4; ++i) text[i] = '=';
+            put(text, 4);
+            held_count_ = 0;
+        }
+        if (used_ > 0 && std::fwrite(buffer_, 1, used_, out_) != used_) ok_ = false;
+        used_ = 0;
+        return ok_;
+    }
+
+private:
+    void encode(char text[4]) const
+    {
+        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const uint32_t v = (uint32_t{held_[0]} << 16) | (uint32_t{held_[1]} << 8) | held_[2];
+        text[0] = alphabet[(v >> 18) & 63];
+        text[1] = alphabet[(v >> 12) & 63];
+        text[2] = alphabet[(v >> 6) & 63];
+        text[3] = alphabet[v & 63];
+    }
+    void flush_group()
+    {
+        char text[4];
+        encode(text);
+        put(text, 4);
+        held_count_ = 0;
+    }
+    void put(const char* text, size_t size)
+    {
+        if (used_ + size > sizeof buffer_) {
+            if (std::fwrite(buffer_, 1, used_, out_) != used_) ok_ = false;
+            used_ = 0;
+        }
+        std::memcpy(buffer_ + used_, text, size);
+        used_ += size;
+    }
+
+    FILE* out_;
+    unsigned char held_[3] = {0, 0, 0};
+    int held_count_ = 0;
+    char buffer_[4096];
+    size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// ---------------------------------------------------------------------------
+// Data arrays. A binary array is one base64 stream of its byte count (64-bit)
+// followed by its values.
+
+bool printf_ok(FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool printf_ok(FILE* out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = std::vfprintf(out, format, args);
+    va_end(args);
+    return written >= 0;
+}
+
+// Writes `count` tuples of `components` values that `value(i, c)` gives.
+template <typename T, typename Get>
+bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, Get value)
+{
+    bool ok = printf_ok(out, "        <DataArray type=\"%s\"%s%s%s NumberOfComponents=\"%d\" format=\"binary\">", type,
+                        name ? " Name=\"" : "", name ? name : "", name ? "\"" : "", components);
+    base64_writer b(out);
+    const uint64_t size = count * static_cast<uint64_t>(components) * sizeof(T);
+    b.bytes(&size, sizeof size);
+    for (uint64_t i = 0; i < count; ++i) {
+        for (int c = 0; c < components; ++c) {
+            const T v = value(i, c);
+            b.bytes(&v, sizeof v);
+        }
+    }
+    ok = b.finish() && ok;
+    return printf_ok(out, "</DataArray>\n") && ok;
+}
+
+template <typename T>
+bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values)
+{
+    bool ok = printf_ok(out, "        <DataArray type=\"%s\" Name=\"%s\" format=\"ascii\">", type, name);
+    for (size_t i = 0; i < values.size(); ++i) {
+        ok = printf_ok(out, i % 16 == 0 ? "\n          %lld" : " %lld", static_cast<long long>(values[i])) && ok;
+    }
+    return printf_ok(out, "\n        </DataArray>\n") && ok;
+}
+
+double component(const vec3d& v, int c)
+{
+    return c == 0 ? v.x : c == 1 ? v.y : v.z;
+}
+
+const char* file_head = "<?xml version=\"1.0\"?>\n"
+                        "<VTKFile type=\"%s\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The PolyData file
+
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
+{
+    const size_t points = set.point_count();
+    std::vector<field_pair> fields(points);
+    for (size_t i = 0; i < points; ++i) {
+        const vec3d p{set.points[3 * i], set.points[3 * i + 1], set.points[3 * i + 2]};
+        fields[i] = fields_at_point(n, p);
+    }
+    std::vector<int64_t> connectivity(points);
+    for (size_t i = 0; i < points; ++i) connectivity[i] = static_cast<int64_t>(i);
+
+    bool ok = printf_ok(out, file_head, "PolyData");
+    ok = printf_ok(out, "  <PolyData>\n    <Piece NumberOfPoints=\"%zu\" NumberOfVerts=\"0\" NumberOfLines=\"%zu\" "
+                        "NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n",
+                   points, set.cell_count()) && ok;
+    ok = printf_ok(out, "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n") && ok;
+    ok = binary_array<double>(out, "Float64", "B", 3, points,
+                              [&](uint64_t i, int c) { return component(fields[i].b, c); }) && ok;
+    ok = binary_array<double>(out, "Float64", "J", 3, points,
+                              [&](uint64_t i, int c) { return component(fields[i].j, c); }) && ok;
+    ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points,
+                              [&](uint64_t i, int) { return norm(fields[i].b); }) && ok;
+    ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points,
+                              [&](uint64_t i, int) { return norm(fields[i].j); }) && ok;
+    ok = printf_ok(out, "      </PointData>\n      <CellData Scalars=\"kind\">\n") && ok;
+    ok = ascii_array(out, "Int32", "kind", set.kinds) && ok;
+    ok = printf_ok(out, "      </CellData>\n      <Points>\n") && ok;
+    ok = binary_array<float>(out, "Float32", nullptr, 3, points,
+                             [&](uint64_t i, int c) { return set.points[3 * i + c]; }) && ok;
+    ok = printf_ok(out, "      </Points>\n      <Lines>\n") && ok;
+    ok = ascii_array(out, "Int64", "connectivity", connectivity) && ok;
+    ok = ascii_array(out, "Int64", "offsets", set.offsets) && ok;
+    ok = printf_ok(out, "      </Lines>\n    </Piece>\n  </PolyData>\n</VTKFile>\n") && ok;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// The ImageData file
+
+double sample_grid::spacing() const
+{
+    return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0;
+}
+
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
+{
+    const int last = grid.points_per_axis - 1;
+    const double origin = grid.origin();
+    const double spacing = grid.spacing();
+    const uint64_t per_axis = static_cast<uint64_t>(grid.points_per_axis);
+    const uint64_t count = per_axis * per_axis * per_axis;
+
+    bool ok = printf_ok(out, file_head, "ImageData");
+    ok = printf_ok(out, "  <ImageData WholeExtent=\"0 %d 0 %d 0 %d\" Origin=\"%.17g %.17g %.17g\" "
+                        "Spacing=\"%.17g %.17g %.17g\">\n",
+                   last, last, last, origin, origin, origin, spacing, spacing, spacing) && ok;
+    ok = printf_ok(out, "    <Piece Extent=\"0 %d 0 %d 0 %d\">\n      <PointData Vectors=\"B\">\n", last, last,
+                   last) && ok;
+
+    // One pass per array, so that a huge grid needs no memory for its values.
+    auto at = [&](uint64_t index) {
+        const uint64_t i = index % per_axis, j = (index / per_axis) % per_axis, k = index / (per_axis * per_axis);
+        const vec3d p{origin + static_cast<double>(i) * spacing, origin + static_cast<double>(j) * spacing,
+                      origin + static_cast<double>(k) * spacing};
+        return fields_at_point(n, p);
+    };
+    // Each array walks the grid once; the tuple's first component computes
+    // the fields and the other two reuse them.
+    field_pair current{};
+    ok = binary_array<double>(out, "Float64", "B", 3, count, [&](uint64_t i, int c) {
+        if (c == 0) current = at(i);
+        return component(current.b, c);
+    }) && ok;
+    ok = binary_array<double>(out, "Float64", "J", 3, count, [&](uint64_t i, int c) {
+        if (c == 0) current = at(i);
+        return component(current.j, c);
+    }) && ok;
+    vec3d force{};
+    ok = binary_array<double>(out, "Float64", "JxB", 3, count, [&](uint64_t i, int c) {
+        if (c == 0) {
+            current = at(i);
+            force = cross(current.j, current.b);
+        }
+        return component(force, c);
+    }) && ok;
+    ok = printf_ok(out, "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
+                        "</VTKFile>\n") && ok;
+    return ok;
+}

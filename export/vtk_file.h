@@ -1,0 +1,61 @@
+#pragma once
+
+// VTK XML files (the format ParaView, VisIt and PyVista read): PolyData
+// (.vtp) of drawn segments and polylines with their field values, and
+// ImageData (.vti) of the field sampled on a Cartesian grid.
+//
+// Both are version 1.0 files, little-endian, with 64-bit headers. Floating
+// arrays are inline base64 binary ("format=binary"), so every float and
+// double is kept exactly and not-a-number values (the field at the origin)
+// survive; integer arrays are ASCII. The writers stream to an open FILE and
+// report only whether every write succeeded.
+
+#include "render/physical_field.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Kinds of drawn cells: the colour index of a glyph's kind, and two more for
+// traced field lines.
+enum cell_kind : int32_t {
+    kind_axes = 0,
+    kind_basis = 1,
+    kind_b = 2,
+    kind_j = 3,
+    kind_jxb = 4,
+    kind_j_chain = 5,
+    kind_b_chain = 6,
+    kind_other = 7,
+    kind_b_field_line = 8,
+    kind_j_field_line = 9,
+};
+
+// Points, and cells as runs of points: cell i is points offsets[i-1] ..
+// offsets[i] - 1 (from 0 for the first), of kind kinds[i]. Two-point cells are
+// glyphs, longer ones polylines.
+struct polyline_set {
+    std::vector<float> points;  // x, y, z per point
+    std::vector<int64_t> offsets;
+    std::vector<int32_t> kinds;
+
+    size_t point_count() const { return points.size() / 3; }
+    size_t cell_count() const { return kinds.size(); }
+};
+
+// The PolyData file: the points and cells, cell data `kind`, point data `B`,
+// `J` (the physical field at each point, Cartesian, Float64) and
+// `B_magnitude`, `J_magnitude`, for the model parameter n.
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n);
+
+// A cube grid of `points_per_axis` points along x, y and z, from -half_size to
+// +half_size; point (i, j, k) is at origin + (i, j, k) * spacing, x fastest.
+struct sample_grid {
+    int points_per_axis;
+    double half_size;
+    double origin() const { return -half_size; }
+    double spacing() const;
+};
+
+// The ImageData file: point data `B`, `J` and `JxB` (Float64, Cartesian).
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n);

@@ -1,0 +1,237 @@
+// Menus: the model (items, marks, targets, where a chosen item's message
+// goes). Marks are kept under one mutex so SetMarked works from any thread;
+// the native parts follow through the backend (platform/qt/Menu.cpp).
+//
+// Contents: BMenuItem, BMenu, BMenuBar.
+
+#include "platform/Menu.h"
+
+#include <cstring>
+
+#include "platform/GuiThread.h"
+#include "platform/Looper.h"
+#include "platform/Message.h"
+#include "platform/Window.h"
+
+// --- BMenuItem ---
+
+std::mutex& BMenuItem::MarksMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32_t modifiers)
+    : fLabel(label ? label : ""), fMessage(message), fSubmenu(nullptr), fShortcut(shortcut),
+      fModifiers(modifiers)
+{
+}
+
+BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
+    : fLabel(submenu ? submenu->Name() : ""), fMessage(message), fSubmenu(submenu), fShortcut(0),
+      fModifiers(0)
+{
+    if (submenu)
+        submenu->fSuperitem = this;
+}
+
+BMenuItem::~BMenuItem()
+{
+    delete fMessage;
+    delete fSubmenu;
+    DeleteNative();
+}
+
+void BMenuItem::SetMarked(bool marked)
+{
+    std::lock_guard<std::mutex> lock(MarksMutex());
+    std::vector<std::pair<BMenuItem*, bool>> changes;
+    if (marked && fMenu && fMenu->fRadioMode) {
+        for (BMenuItem* other : fMenu->fItems) {
+            if (other != this && other->fMarked) {
+                other->fMarked = false;
+                if (other->fNative)
+                    changes.emplace_back(other, false);
+            }
+        }
+    }
+    fMarked = marked;
+    if (fNative)
+        changes.emplace_back(this, marked);
+    // Still under the marks mutex so the native checks see the changes in
+    // order.
+    if (!changes.empty())
+        ShowMarks(changes);
+}
+
+bool BMenuItem::IsMarked() const
+{
+    std::lock_guard<std::mutex> lock(MarksMutex());
+    return fMarked;
+}
+
+void BMenuItem::SetTarget(BHandler* target)
+{
+    fTarget = target;
+}
+
+BHandler* BMenuItem::Target() const
+{
+    return fTarget;
+}
+
+const char* BMenuItem::Label() const
+{
+    return fLabel.c_str();
+}
+
+BMessage* BMenuItem::Message() const
+{
+    return fMessage;
+}
+
+BMenu* BMenuItem::Submenu() const
+{
+    return fSubmenu;
+}
+
+char BMenuItem::Shortcut(uint32_t* modifiers) const
+{
+    if (modifiers)
+        *modifiers = fModifiers;
+    return fShortcut;
+}
+
+BMenu* BMenuItem::Menu() const
+{
+    return fMenu;
+}
+
+BWindow* BMenuItem::FindWindow() const
+{
+    for (BMenu* menu = fMenu; menu;) {
+        if (menu->Window())
+            return menu->Window();
+        BMenuItem* super = menu->Superitem();
+        menu = super ? super->Menu() : nullptr;
+    }
+    return nullptr;
+}
+
+void BMenuItem::Invoked()
+{
+    if (fMenu && fMenu->IsRadioMode())
+        SetMarked(true);
+    else
+        SetNativeChecked(IsMarked());  // the native side toggled it; marks change only here
+    if (!fMessage)
+        return;
+    BMessage message(*fMessage);
+    message.AddPointer("source", this);
+    if (fTarget) {
+        if (BLooper* looper = fTarget->Looper())
+            looper->PostMessage(&message, fTarget);
+    } else if (BWindow* window = FindWindow()) {
+        window->PostMessage(&message);
+    }
+}
+
+// --- BMenu ---
+
+BMenu::BMenu(const char* name, int32_t layout)
+    : BView(BRect(), name, B_FOLLOW_NONE, 0), fLayout(layout)
+{
+}
+
+BMenu::BMenu(BRect frame, const char* name, uint32_t resizingMode, int32_t layout)
+    : BView(frame, name, resizingMode, 0), fLayout(layout)
+{
+}
+
+BMenu::~BMenu()
+{
+    for (BMenuItem* item : fItems)
+        delete item;
+    DeleteNative();
+}
+
+bool BMenu::AddItem(BMenuItem* item)
+{
+    if (!item || item->fMenu)
+        return false;
+    item->fMenu = this;
+    fItems.push_back(item);
+    gl_sp_kit::gui_run_wait([this, item] { AddNativeItem(item); });
+    return true;
+}
+
+bool BMenu::AddItem(BMenu* submenu)
+{
+    if (!submenu)
+        return false;
+    return AddItem(new BMenuItem(submenu));
+}
+
+int32_t BMenu::CountItems() const
+{
+    return int32_t(fItems.size());
+}
+
+BMenuItem* BMenu::ItemAt(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= fItems.size())
+        return nullptr;
+    return fItems[size_t(index)];
+}
+
+BMenuItem* BMenu::FindItem(const char* label) const
+{
+    if (!label)
+        return nullptr;
+    for (BMenuItem* item : fItems) {
+        if (std::strcmp(item->Label(), label) == 0)
+            return item;
+        if (item->Submenu()) {
+            if (BMenuItem* found = item->Submenu()->FindItem(label))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+status_t BMenu::SetTargetForItems(BHandler* target)
+{
+    for (BMenuItem* item : fItems)
+        item->SetTarget(target);
+    return B_OK;
+}
+
+void BMenu::SetRadioMode(bool on)
+{
+    std::lock_guard<std::mutex> lock(BMenuItem::MarksMutex());
+    fRadioMode = on;
+}
+
+bool BMenu::IsRadioMode() const
+{
+    std::lock_guard<std::mutex> lock(BMenuItem::MarksMutex());
+    return fRadioMode;
+}
+
+const char* BMenu::Name() const
+{
+    return BHandler::Name();
+}
+
+BMenuItem* BMenu::Superitem() const
+{
+    return fSuperitem;
+}
+
+// --- BMenuBar ---
+
+BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t layout,
+                   bool /*resizeToFit*/)
+    : BMenu(frame, name, resizingMode, layout)
+{
+}

@@ -1,0 +1,174 @@
+// gl_sp_export's bad input: one line on standard error, exit 2 for bad
+// arguments and 1 for a file that cannot be written, and no file left behind.
+// The frame capture: strips become polylines of the field-line kinds, and
+// segments with coordinates that are not finite are left out and counted.
+
+#include "export/frame_capture.h"
+#include "geometry/glyph_colors.h"
+#include "tests/support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cmath>
+#include <dirent.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::set<std::string> listing(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class ExportTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/gl_sp_export_test.XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    test_support::tool_result run(const std::vector<std::string>& args)
+    {
+        return test_support::run_tool(GL_SP_EXPORT, args);
+    }
+    std::string dir;
+};
+
+TEST_F(ExportTool, BadArgumentsExitTwoWithOneLineAndNoFile)
+{
+    const std::string vtp = dir + "/out.vtp", vti = dir + "/out.vti";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", vtp, "bogus=1"},
+        {"--out", vtp, "rez=abc"},
+        {"--out", vtp, "render_b=2"},
+        {"--out", vtp, "notaword"},
+        {"--grid", "0", "--out", vti},
+        {"--grid", "1", "--out", vti},
+        {"--grid", "1001", "--out", vti},
+        {"--grid", "-5", "--out", vti},
+        {"--grid", "12x", "--out", vti},
+        {"--grid", "8", "--out", vtp},
+        {"--out", dir + "/out.vtk"},
+        {"--out"},
+        {"rez=3"},
+        {"--frobnicate", "--out", vtp},
+    };
+    for (const auto& args : cases) {
+        const auto r = run(args);
+        SCOPED_TRACE(test_support::describe(args));
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("gl_sp_export: ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_TRUE(listing(dir).empty());
+    }
+}
+
+TEST_F(ExportTool, UnwritablePathsExitOneAndLeaveNothing)
+{
+    std::filesystem::create_directory(dir + "/taken.vtp");
+    std::filesystem::create_directory(dir + "/taken.vti");
+    const std::set<std::string> before = listing(dir);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", dir + "/missing/out.vtp"},
+        {"--out", dir + "/missing/out.vti"},
+        {"--out", dir + "/taken.vtp"},
+        {"--grid", "4", "--out", dir + "/taken.vti"},
+    };
+    for (const auto& args : cases) {
+        const auto r = run(args);
+        SCOPED_TRACE(test_support::describe(args));
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(listing(dir), before);
+        EXPECT_TRUE(std::filesystem::is_empty(dir + "/taken.vtp"));
+    }
+}
+
+TEST_F(ExportTool, SuccessLeavesTheFileAloneAndReplacesAnOldOne)
+{
+    const std::string vti = dir + "/field.vti";
+    {
+        FILE* f = std::fopen(vti.c_str(), "w");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    const auto r = run({"--grid", "3", "--out", vti, "n=4"});
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    EXPECT_EQ(listing(dir), std::set<std::string>{"field.vti"});
+    EXPECT_GT(std::filesystem::file_size(vti), 100u);
+}
+
+// ---------------------------------------------------------------------------
+// The capture, fed a call stream directly.
+
+TEST(FrameCapture, GlyphsStripsAndNonFiniteSegments)
+{
+    frame_capture capture;
+    auto color = [&](int32_t index) {
+        const glyph_color& c = color_for_index(index);
+        glrecord::gl_record r{};
+        r.call = c.translucent ? glrecord::gl_call::color4fv : glrecord::gl_call::color3fv;
+        for (int i = 0; i < 4; ++i) r.f[i] = c.rgba[i];
+        capture.on_call(r);
+    };
+    auto begin = [&](uint32_t mode) {
+        glrecord::gl_record r{};
+        r.call = glrecord::gl_call::begin;
+        r.e[0] = mode;
+        capture.on_call(r);
+    };
+    auto vertex = [&](float x, float y, float z) {
+        glrecord::gl_record r{};
+        r.call = glrecord::gl_call::vertex3f;
+        r.f[0] = x;
+        r.f[1] = y;
+        r.f[2] = z;
+        capture.on_call(r);
+    };
+    auto end = [&] {
+        glrecord::gl_record r{};
+        r.call = glrecord::gl_call::end;
+        capture.on_call(r);
+    };
+    const float nan = std::nanf("");
+    color(color_b);
+    begin(GL_LINES), vertex(0, 0, 0), vertex(1, 0, 0), end();
+    color(color_j);
+    begin(GL_LINES), vertex(nan, 0, 0), vertex(1, 0, 0), end();  // left out
+    color(color_b_chain);
+    begin(GL_LINE_STRIP), vertex(1, 1, 1), vertex(2, 2, 2), vertex(3, 3, 3), end();
+    color(color_j_chain);
+    // A colour inside the strip does not change its kind; the bad point
+    // splits it, and its two segments are left out.
+    begin(GL_LINE_STRIP), vertex(4, 4, 4), vertex(5, 5, 5);
+    color(color_axes);
+    vertex(nan, 1, 1), vertex(6, 6, 6), vertex(7, 7, 7), end();
+    color(color_b_chain);
+    begin(GL_LINES), vertex(8, 8, 8), vertex(9, 9, 9), end();
+
+    const polyline_set& s = capture.drawn();
+    EXPECT_EQ(capture.left_out(), 3);
+    ASSERT_EQ(s.cell_count(), 5u);
+    EXPECT_EQ(s.kinds, (std::vector<int32_t>{kind_b, kind_b_field_line, kind_j_field_line, kind_j_field_line,
+                                             kind_b_chain}));
+    EXPECT_EQ(s.offsets, (std::vector<int64_t>{2, 5, 7, 9, 11}));
+    ASSERT_EQ(s.point_count(), 11u);
+    const float expected_x[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(s.points[3 * i], expected_x[i]) << "point " << i;
+}
+
+}  // namespace

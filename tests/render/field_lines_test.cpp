@@ -1,0 +1,413 @@
+// Field lines traced through the physical field: they stay on their seed's
+// torus, closed lines close, degenerate seeds stop at once, the error shrinks
+// at the method's order, and a traced line is drawn as one strip.
+
+#include "geometry/glyph_colors.h"
+#include "glrecord/glrecord.h"
+#include "render/color_map.h"
+#include "render/field_lines.h"
+#include "render/physical_field.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+vec3d point_at(double r, double theta, double phi)
+{
+    return {r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)};
+}
+
+double psi_drift(const field_line& line, const vec3d& seed)
+{
+    const double psi0 = flux_function(seed);
+    double worst = 0.0;
+    for (const vec3d& p : line.exact) worst = std::max(worst, std::fabs(flux_function(p) - psi0));
+    return worst;
+}
+
+const char* name(field_kind kind) { return kind == field_kind::b ? "B" : "J"; }
+
+class FieldLines : public ::testing::Test {
+protected:
+    void SetUp() override { line.reserve(points_for_length(440.0)); }
+    field_line line;
+    trace_options options;
+};
+
+// ---------------------------------------------------------------------------
+// On the torus, along the field
+
+TEST_F(FieldLines, StayOnTheSeedsTorusAlongTheField)
+{
+    // Radii k + 1/2 at theta = pi/2 would be the circles psi = 1 where J vanishes for n = 0.
+    const double radii[] = {0.4, 1.3, 2.45, 3.7, 5.6, 7.2, 100.0 / 11.0};
+    const double thetas[] = {0.3, 1.0, 1.5707963, 2.4};
+    double worst = 0.0;
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        for (int32_t n : {0, 1, 5, 9}) {
+            for (double r : radii) {
+                for (double theta : thetas) {
+                    const vec3d seed = point_at(r, theta, 0.7 * r);
+                    trace_field_line(kind, n, seed, 20.0, options, line);
+                    SCOPED_TRACE(::testing::Message() << name(kind) << " n " << n << " r " << r << " theta " << theta);
+                    ASSERT_GT(line.size(), 10u);
+                    const double drift = psi_drift(line, seed);
+                    EXPECT_LT(drift, 1e-8);
+                    worst = std::max(worst, drift);
+                    for (line_end e : {line.forward_end, line.backward_end}) {
+                        EXPECT_TRUE(e == line_end::length || e == line_end::closed) << int(e);
+                    }
+                    if (!line.closed()) {
+                        EXPECT_NEAR(line.length, 20.0, 1e-9);
+                    }
+                    for (size_t i = 0; i + 1 < line.size(); ++i) {
+                        const vec3d f = field_at_point(kind, n, line.exact[i]);
+                        const vec3d d{line.exact[i + 1].x - line.exact[i].x, line.exact[i + 1].y - line.exact[i].y,
+                                      line.exact[i + 1].z - line.exact[i].z};
+                        // Each step goes along the field, never against it.
+                        ASSERT_GT(f.x * d.x + f.y * d.y + f.z * d.z, 0.0) << "point " << i;
+                        ASSERT_EQ(line.points[3 * i], static_cast<float>(line.exact[i].x));
+                        ASSERT_EQ(line.points[3 * i + 2], static_cast<float>(line.exact[i].z));
+                    }
+                }
+            }
+        }
+    }
+    RecordProperty("worst_psi_drift", std::to_string(worst));
+    std::printf("worst psi drift, length 20: %.3g\n", worst);
+}
+
+TEST_F(FieldLines, BoostedLinesStayOnTheirTorus)
+{
+    for (double r : {0.6, 4.4, 100.0 / 11.0}) {
+        for (int32_t n : {1, 9}) {
+            const vec3d seed = point_at(r, 1.1, 0.2);
+            trace_field_line(field_kind::j, n, seed, line_length_for_chain(220), options, line);
+            SCOPED_TRACE(::testing::Message() << "J n " << n << " r " << r);
+            EXPECT_EQ(line.forward_end, line_end::length);
+            EXPECT_EQ(line.backward_end, line_end::length);
+            EXPECT_NEAR(line.length, 220.0, 1e-9);
+            EXPECT_LT(psi_drift(line, seed), 1e-8);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Closing. With n = 0 the B lines are the circles about the z axis and the J
+// lines the loops of psi = const in the meridian plane.
+
+TEST_F(FieldLines, CirclesOfBCloseAfterOneTurn)
+{
+    for (double r : {0.3, 2.7, 9.09}) {
+        for (double theta : {0.4, 1.2, 2.5}) {
+            const vec3d seed = point_at(r, theta, 1.0);
+            trace_field_line(field_kind::b, 0, seed, 440.0, options, line);
+            SCOPED_TRACE(::testing::Message() << "r " << r << " theta " << theta);
+            ASSERT_TRUE(line.closed());
+            EXPECT_LT(line.closing_distance, options.close_distance);
+            EXPECT_NEAR(line.length, 2.0 * pi * r * std::sin(theta), 1e-8);
+            const vec3d& last = line.exact.back();
+            EXPECT_LT(std::hypot(last.x - seed.x, last.y - seed.y, last.z - seed.z), options.close_distance);
+        }
+    }
+}
+
+TEST_F(FieldLines, MeridianLoopsOfJCloseWhereverTheyStart)
+{
+    for (double r : {0.3, 1.5, 5.2}) {
+        const vec3d seed = point_at(r, 1.2, 0.0);
+        trace_field_line(field_kind::j, 0, seed, 440.0, options, line);
+        SCOPED_TRACE(::testing::Message() << "r " << r);
+        ASSERT_TRUE(line.closed());
+        EXPECT_LT(line.closing_distance, options.close_distance);
+        for (const vec3d& p : line.exact) ASSERT_LT(std::fabs(p.y), 1e-12) << "left the meridian plane";
+        // The same loop from another of its points has the same length.
+        const double loop = line.length;
+        const vec3d other = line.exact[line.size() / 3];
+        trace_field_line(field_kind::j, 0, other, 440.0, options, line);
+        ASSERT_TRUE(line.closed());
+        EXPECT_NEAR(line.length, loop, 1e-7);
+    }
+}
+
+TEST_F(FieldLines, LoopLongerThanOneSideClosesWhereTheSidesMeet)
+{
+    // A B circle of length 2 pi 2.7 sin(1.2) = 15.8, traced for 20 in all:
+    // neither side of 10 gets round alone.
+    const vec3d seed = point_at(2.7, 1.2, 0.0);
+    trace_field_line(field_kind::b, 0, seed, 20.0, options, line);
+    EXPECT_EQ(line.forward_end, line_end::length);
+    EXPECT_EQ(line.backward_end, line_end::closed);
+    EXPECT_NEAR(line.length, 2.0 * pi * 2.7 * std::sin(1.2), 1e-8);
+}
+
+TEST_F(FieldLines, EveryBLineClosesAndJLinesDoNot)
+{
+    // B is a knot: every B line is closed, for every n, and the same loop
+    // traced from another of its points has the same length. J lines wind
+    // round their torus without closing.
+    for (int32_t n : {1, 5, 9}) {
+        for (double r : {0.3, 0.8, 1.5, 4.4}) {
+            for (double theta : {0.5, 1.1}) {
+                const vec3d seed = point_at(r, theta, 0.2);
+                SCOPED_TRACE(::testing::Message() << "n " << n << " r " << r << " theta " << theta);
+                trace_field_line(field_kind::b, n, seed, 440.0, options, line);
+                ASSERT_TRUE(line.closed());
+                EXPECT_LT(line.closing_distance, options.close_distance);
+                EXPECT_LT(psi_drift(line, seed), 1e-8);
+                const double loop = line.length;
+                const vec3d other = line.exact[line.size() / 3];
+                trace_field_line(field_kind::b, n, other, 440.0, options, line);
+                ASSERT_TRUE(line.closed());
+                EXPECT_NEAR(line.length, loop, 1e-7);
+
+                trace_field_line(field_kind::j, n, seed, 220.0, options, line);
+                EXPECT_FALSE(line.closed());
+                EXPECT_NEAR(line.length, 220.0, 1e-9);
+            }
+        }
+    }
+}
+
+TEST_F(FieldLines, JStopsWhereItVanishesWithoutNotANumber)
+{
+    // For n = 0, J is zero on the circle r = 2.5, theta = pi/2 (psi = 1).
+    const vec3d seed = point_at(2.5, 1.5707963267948966, 0.0);
+    trace_field_line(field_kind::j, 0, seed, 20.0, options, line);
+    EXPECT_LT(line.length, 20.0);
+    EXPECT_FALSE(line.closed());
+    for (float c : line.points) EXPECT_TRUE(std::isfinite(c));
+}
+
+// ---------------------------------------------------------------------------
+// Seeds where the field vanishes, is not finite or the torus degenerates
+
+TEST_F(FieldLines, DegenerateSeedsStopAtOnce)
+{
+    const vec3d seeds[] = {
+        {0.0, 0.0, 0.0},                                                      // r = 0
+        seed_of(spherical_polar(0.3f, 1.0f, 1.0f)),                           // whole radii
+        seed_of(spherical_polar(2.0f, 0.4f, 4.0f)),
+        seed_of(spherical_polar(0.0f, 1.5707964f, 9.0f)),
+        {0.0, 0.0, 3.3},                                                      // the axis
+        seed_of(spherical_polar(0.0f, 0.0f, 100.0f / 11.0f)),                 // the grid's first row
+        seed_of(spherical_polar(1.0f, static_cast<float>(pi), 2.5f)),        // theta = pi as float
+    };
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        for (int32_t n : {0, 9}) {
+            for (const vec3d& seed : seeds) {
+                trace_field_line(kind, n, seed, 220.0, options, line);
+                SCOPED_TRACE(::testing::Message() << name(kind) << " n " << n << " seed " << seed.x << " " << seed.y
+                                                  << " " << seed.z);
+                EXPECT_EQ(line.size(), 1u);
+                EXPECT_EQ(line.steps, 0);
+                EXPECT_EQ(line.forward_end, line_end::degenerate);
+                for (float c : line.points) EXPECT_TRUE(std::isfinite(c));
+            }
+        }
+    }
+    const double nan = std::nan("");
+    trace_field_line(field_kind::b, 9, {nan, 1.0, 1.0}, 20.0, options, line);
+    EXPECT_EQ(line.size(), 0u);
+    EXPECT_EQ(line.forward_end, line_end::degenerate);
+}
+
+TEST_F(FieldLines, NoLengthGivesTheSeedAlone)
+{
+    trace_field_line(field_kind::j, 9, point_at(4.4, 1.0, 0.0), line_length_for_chain(0), options, line);
+    EXPECT_EQ(line.size(), 1u);
+    EXPECT_EQ(line.length, 0.0);
+}
+
+TEST_F(FieldLines, FullBufferStopsWithoutGrowing)
+{
+    field_line small;
+    small.reserve(25);
+    const size_t capacity = small.capacity();
+    trace_field_line(field_kind::b, 9, point_at(4.4, 1.0, 0.0), 220.0, options, small);
+    EXPECT_EQ(small.forward_end, line_end::full);
+    EXPECT_EQ(small.size(), capacity);
+    EXPECT_EQ(small.capacity(), capacity);
+}
+
+// ---------------------------------------------------------------------------
+// Convergence. The drift of psi, averaged over a table of seeds: with error
+// control each halving of the bound shrinks it by about 2^(4/5) (local error
+// per step ~ h^5 for a fifth-order method, steps ~ tol^(-1/5)); with fixed
+// steps each halving of the step by about 2^5.
+
+double mean_drift(const trace_options& o, field_line& line)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        for (int32_t n : {1, 5, 9}) {
+            for (double r : {1.3, 4.6, 9.09}) {
+                const vec3d seed = point_at(r, 1.1, 0.04);
+                trace_field_line(kind, n, seed, 40.0, o, line);
+                sum += psi_drift(line, seed);
+                ++count;
+            }
+        }
+    }
+    return sum / count;
+}
+
+TEST_F(FieldLines, HalvingTheErrorBoundShrinksTheDriftAtTheMethodsRate)
+{
+    trace_options o;
+    double previous = 0.0;
+    for (double tol : {1e-5, 5e-6, 2.5e-6, 1.25e-6}) {
+        o.tolerance = tol;
+        const double drift = mean_drift(o, line);
+        if (previous > 0.0) {
+            const double ratio = previous / drift;
+            std::printf("tolerance %.3g: mean psi drift %.3g, shrunk %.2f times\n", tol, drift, ratio);
+            EXPECT_GT(ratio, 1.3) << "tolerance " << tol;
+            EXPECT_LT(ratio, 2.8) << "tolerance " << tol;
+        }
+        previous = drift;
+    }
+}
+
+TEST_F(FieldLines, FixedStepsConvergeAtFifthOrder)
+{
+    trace_options o;
+    double previous = 0.0;
+    for (double h : {0.08, 0.04, 0.02}) {
+        o.fixed_step = h;
+        const double drift = mean_drift(o, line);
+        if (previous > 0.0) {
+            const double order = std::log2(previous / drift);
+            std::printf("step %.3g: mean psi drift %.3g, observed order %.2f\n", h, drift, order);
+            EXPECT_GT(order, 4.0) << "step " << h;
+            EXPECT_LT(order, 7.0) << "step " << h;
+        }
+        previous = drift;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parallel tracing gives what serial tracing gives.
+
+TEST_F(FieldLines, ParallelTracingMatchesSerial)
+{
+    constexpr int seeds = 16;
+    auto seed_at = [](int i) { return point_at(1.0 + 0.55 * i, 0.2 + 0.17 * i, 0.3 * i); };
+    std::vector<std::vector<vec3d>> serial(seeds);
+    for (int i = 0; i < seeds; ++i) {
+        trace_field_line(i % 2 ? field_kind::j : field_kind::b, 9, seed_at(i), 20.0, options, line);
+        serial[i] = line.exact;
+    }
+    std::vector<std::vector<vec3d>> parallel(seeds);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            field_line own;
+            own.reserve(points_for_length(20.0));
+            for (int i = t; i < seeds; i += 4) {
+                trace_field_line(i % 2 ? field_kind::j : field_kind::b, 9, seed_at(i), 20.0, options, own);
+                parallel[i] = own.exact;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < seeds; ++i) {
+        ASSERT_EQ(parallel[i].size(), serial[i].size()) << "seed " << i;
+        for (size_t k = 0; k < serial[i].size(); ++k) {
+            ASSERT_EQ(parallel[i][k].x, serial[i][k].x);
+            ASSERT_EQ(parallel[i][k].z, serial[i][k].z);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+class FieldLineDrawing : public FieldLines {
+protected:
+    void SetUp() override
+    {
+        FieldLines::SetUp();
+        glrecord::set_sink(&recorder);
+    }
+    void TearDown() override { glrecord::set_sink(nullptr); }
+    glrecord::recorder recorder;
+};
+
+TEST_F(FieldLineDrawing, OneStripInTheChainColour)
+{
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        recorder.calls.clear();
+        trace_field_line(kind, 9, point_at(4.4, 1.0, 0.0), 20.0, options, line);
+        draw_field_line(kind, line, line_coloring::chain_color, nullptr);
+        const auto& calls = recorder.calls;
+        ASSERT_EQ(calls.size(), line.size() + 3);
+        const glyph_color& expected = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
+        EXPECT_EQ(calls[0].call, glrecord::gl_call::color4fv);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(calls[0].f[c], expected.rgba[c]);
+        EXPECT_EQ(calls[1].call, glrecord::gl_call::begin);
+        EXPECT_EQ(calls[1].e[0], static_cast<uint32_t>(GL_LINE_STRIP));
+        for (size_t i = 0; i < line.size(); ++i) {
+            ASSERT_EQ(calls[2 + i].call, glrecord::gl_call::vertex3f);
+            ASSERT_EQ(calls[2 + i].f[0], line.points[3 * i]);
+            ASSERT_EQ(calls[2 + i].f[1], line.points[3 * i + 1]);
+            ASSERT_EQ(calls[2 + i].f[2], line.points[3 * i + 2]);
+        }
+        EXPECT_EQ(calls.back().call, glrecord::gl_call::end);
+    }
+}
+
+TEST_F(FieldLineDrawing, MagnitudeColoursEachPointWithTheChainsAlpha)
+{
+    trace_field_line(field_kind::j, 9, point_at(4.4, 1.0, 0.0), 20.0, options, line);
+    magnitude_range range{1e300, 0.0};
+    for (double m : line.magnitude) {
+        range.min = std::min(range.min, m);
+        range.max = std::max(range.max, m);
+    }
+    draw_field_line(field_kind::j, line, line_coloring::by_magnitude, &range);
+    size_t point = 0;
+    float expected[4];
+    for (size_t i = 0; i < recorder.calls.size(); ++i) {
+        if (recorder.calls[i].call != glrecord::gl_call::vertex3f) continue;
+        ASSERT_EQ(recorder.calls[i - 1].call, glrecord::gl_call::color4fv);
+        magnitude_color(line.magnitude[point], range, color_for_index(color_j_chain).rgba[3], expected);
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(recorder.calls[i - 1].f[c], expected[c]) << "point " << point;
+        ++point;
+    }
+    EXPECT_EQ(point, line.size());
+}
+
+TEST_F(FieldLineDrawing, GridPointDrawsBThenJAndNothingForADegenerateSeed)
+{
+    field_line_workspace workspace;
+    prepare_workspace(workspace, 20);
+    draw_field_lines(spherical_polar(0.5f, 1.0f, 100.0f / 11.0f), 9, 20, field_line_set::both,
+                     line_coloring::chain_color, nullptr, nullptr, workspace);
+    std::vector<float> alphas_and_greens;
+    int strips = 0;
+    for (size_t i = 0; i < recorder.calls.size(); ++i) {
+        if (recorder.calls[i].call == glrecord::gl_call::begin) {
+            ++strips;
+            alphas_and_greens.push_back(recorder.calls[i - 1].f[1]);
+        }
+    }
+    ASSERT_EQ(strips, 2);
+    EXPECT_EQ(alphas_and_greens[0], color_for_index(color_b_chain).rgba[1]);
+    EXPECT_EQ(alphas_and_greens[1], color_for_index(color_j_chain).rgba[1]);
+
+    recorder.calls.clear();
+    draw_field_lines(spherical_polar(0.5f, 0.0f, 100.0f / 11.0f), 9, 20, field_line_set::both,
+                     line_coloring::chain_color, nullptr, nullptr, workspace);
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+}  // namespace

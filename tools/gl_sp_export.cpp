@@ -1,0 +1,183 @@
+// gl_sp_export: writes what one frame draws as VTK PolyData (.vtp), or the
+// field sampled on a Cartesian grid as VTK ImageData (.vti).
+//
+//   gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
+//
+// The frame is drawn against the recording GL and captured from its calls, so
+// the file holds exactly the vertices the frame hands to GL. --grid (2 to
+// 1000 points per axis, 21 when not given) samples the cube of half-size 10
+// around the origin, which holds every drawn shell; it applies to .vti only.
+//
+// A bad argument prints one line naming it and exits 2; a file that cannot be
+// written prints one line and exits 1. Either way no file is left behind: the
+// output is written to a temporary file in the same folder and renamed over
+// FILE only when complete. On success one line tells what was written.
+
+#include "export/frame_capture.h"
+#include "export/vtk_file.h"
+#include "glrecord/glrecord.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
+#include "render/settings_args.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int default_grid = 21;
+constexpr int largest_grid = 1000;
+constexpr double grid_half_size = 10.0;
+
+enum class file_type { polydata, image };
+
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n");
+}
+
+bool ends_with(const std::string& s, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool parse_grid(const char* text, int& grid)
+{
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 2 || value > largest_grid) return false;
+    grid = static_cast<int>(value);
+    return true;
+}
+
+// Writes through `write` into a temporary file next to `path`, then renames it
+// over `path`. On any failure the temporary file is removed and `error` says
+// what failed.
+template <typename Write>
+bool write_replacing(const std::string& path, Write write, std::string& error)
+{
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    bool ok = write(out);
+    ok = std::fflush(out) == 0 && ok;
+    ok = fsync(fileno(out)) == 0 && ok;
+    const int saved = errno;
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        error = "cannot write '" + path + "': " + std::strerror(saved ? saved : EIO);
+        unlink(temp.c_str());
+        return false;
+    }
+    // mkstemp makes the file private; the result should read like any file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temp.c_str(), 0666 & ~mask);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out_path;
+    int grid = 0;
+    std::vector<char*> words;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            usage(stdout);
+            return 0;
+        } else if (std::strcmp(a, "--out") == 0 || std::strcmp(a, "--grid") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gl_sp_export: %s needs a value\n", a);
+                return 2;
+            }
+            const char* value = argv[++i];
+            if (a[2] == 'o') {
+                out_path = value;
+            } else if (!parse_grid(value, grid)) {
+                std::fprintf(stderr, "gl_sp_export: bad grid '%s': expected 2 to %d points per axis\n", value,
+                             largest_grid);
+                return 2;
+            }
+        } else if (a[0] == '-' && a[1] == '-') {
+            std::fprintf(stderr, "gl_sp_export: unknown option '%s'\n", a);
+            return 2;
+        } else {
+            words.push_back(argv[i]);
+        }
+    }
+    if (out_path.empty()) {
+        std::fprintf(stderr, "gl_sp_export: --out FILE.vtp or FILE.vti is required\n");
+        return 2;
+    }
+    file_type type;
+    if (ends_with(out_path, ".vtp")) {
+        type = file_type::polydata;
+    } else if (ends_with(out_path, ".vti")) {
+        type = file_type::image;
+    } else {
+        std::fprintf(stderr, "gl_sp_export: bad output '%s': the name must end in .vtp or .vti\n", out_path.c_str());
+        return 2;
+    }
+    if (type == file_type::polydata && grid != 0) {
+        std::fprintf(stderr, "gl_sp_export: --grid applies to .vti files only\n");
+        return 2;
+    }
+    std::string error;
+    if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
+        std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+        return 2;
+    }
+    const int32_t model_n = read_setting(n);
+
+    if (type == file_type::polydata) {
+        frame_capture capture;
+        glrecord::set_sink(&capture);
+        draw_frame();
+        glrecord::set_sink(nullptr);
+        const polyline_set& drawn = capture.drawn();
+        if (!write_replacing(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {
+            std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
+                    out_path.c_str(), drawn.point_count(), drawn.cell_count(),
+                    static_cast<long long>(capture.left_out()));
+        return 0;
+    }
+
+    const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
+    if (!write_replacing(out_path, [&](FILE* f) { return write_vti(f, g, model_n); }, error)) {
+        std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(), g.points_per_axis,
+                g.points_per_axis, g.points_per_axis, g.spacing());
+    return 0;
+}
