@@ -333,5 +333,7 @@ TEST_F(ViewControls, FrameRateAndProgressAreReported)
     pause(300);
     const double later = view->loop().frame_progress();
     EXPECT_LE(first, 1.0);
-    if (later >= 0.0) EXPECT_GE(later, first);
+    if (later >= 0.0) {
+        EXPECT_GE(later, first);
+    }
 }
