@@ -3,6 +3,7 @@
 #include "render/array_draw.h"
 #include "render/frame.h"
 #include "render/frame_cache.h"
+#include "render/frame_colors.h"
 
 #include <GL/gl.h>
 
@@ -40,6 +41,7 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
     begin_scene(x_angle, y_angle, z_angle);
     draw_frame();
     glPopMatrix();
+    if (read_setting(color_by_magnitude)) draw_frame_legends(read_display_values());
 }
 
 bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
@@ -55,6 +57,8 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
         drawer.draw(frame.arrays(), frame.version());
     }
     glPopMatrix();
+    // The legends of the frame just drawn, whose settings the kept frame holds.
+    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
     return whole;
 }
 

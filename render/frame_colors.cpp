@@ -1,0 +1,121 @@
+#include "render/frame_colors.h"
+
+#include "geometry/glyph_colors.h"
+#include "render/physical_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double half_pi = 1.5707963267948966;
+
+void widen(magnitude_range& range, double m)
+{
+    if (m > 0.0 && std::isfinite(m)) {
+        range.min = std::min(range.min, m);
+        range.max = std::max(range.max, m);
+    }
+}
+
+}  // namespace
+
+point_magnitudes magnitudes_at(int32_t n, float r, float theta)
+{
+    const spherical_components b = field_components(field_kind::b, n, r, theta);
+    const spherical_components j = field_components(field_kind::j, n, r, theta);
+    // On orthonormal unit vectors the cross product's size is that of its
+    // components' cross product.
+    const vec3d bv{b.r, b.theta, b.phi};
+    const vec3d jv{j.r, j.theta, j.phi};
+    return {norm(bv), norm(jv), norm(cross(jv, bv))};
+}
+
+frame_grid grid_of(const display_values& v)
+{
+    return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n};
+}
+
+frame_ranges frame_ranges_of(const frame_grid& grid)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    frame_ranges ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}};
+    const int64_t first_shell = grid.one_shell ? static_cast<int64_t>(grid.rez) - 1 : 0;
+    const int64_t offset = grid.one_shell ? grid.shell_distance : 0;
+    // The radii and angles as the frame rounds them; the field does not depend
+    // on the azimuth, so one point per row is enough.
+    for (int64_t i = first_shell; i < grid.rez; ++i) {
+        const float r = static_cast<float>((10.0 / grid.rez) * static_cast<double>(offset + i));
+        for (int32_t j = 0; j < grid.rez; ++j) {
+            const float theta = static_cast<float>((pi / grid.rez) * j);
+            if (grid.upper_half && static_cast<double>(theta) > half_pi) break;
+            const point_magnitudes m = magnitudes_at(grid.n, r, theta);
+            widen(ranges.b, m.b);
+            widen(ranges.j, m.j);
+            widen(ranges.jxb, m.jxb);
+        }
+    }
+    return ranges;
+}
+
+void point_colors::set(const frame_ranges& ranges, int32_t n, float r, float theta)
+{
+    const point_magnitudes m = magnitudes_at(n, r, theta);
+    float b[4], j[4], jxb[4];
+    magnitude_color(m.b, ranges.b, 1.0f, b);
+    magnitude_color(m.j, ranges.j, 1.0f, j);
+    magnitude_color(m.jxb, ranges.jxb, 1.0f, jxb);
+    const struct {
+        int32_t index;
+        const float* rgb;
+    } kinds[] = {{color_b, b}, {color_j, j}, {color_jxb, jxb}, {color_j_chain, j}, {color_b_chain, b}};
+    for (const auto& k : kinds) {
+        float* c = colors_[k.index];
+        c[0] = k.rgb[0];
+        c[1] = k.rgb[1];
+        c[2] = k.rgb[2];
+        c[3] = color_for_index(k.index).rgba[3];
+    }
+    on_ = true;
+}
+
+void frame_coloring::make_ranges()
+{
+    if (made_) return;
+    ranges_ = frame_ranges_of(current_frame_grid());
+    made_ = true;
+}
+
+void frame_coloring::begin_point(bool on, int32_t n, float r, float theta)
+{
+    on_ = on;
+    if (!on) {
+        colors_.clear();
+        return;
+    }
+    make_ranges();
+    colors_.set(ranges_, n, r, theta);
+}
+
+const magnitude_range* frame_coloring::line_range(bool b_line)
+{
+    if (!on_) return nullptr;
+    make_ranges();
+    return b_line ? &ranges_.b : &ranges_.j;
+}
+
+void draw_frame_legends(const display_values& v)
+{
+    if (!v.color_by_magnitude) return;
+    const frame_ranges ranges = frame_ranges_of(grid_of(v));
+    const bool b_drawn = v.render_b || v.follow_b;
+    const bool j_drawn = v.render_j || v.follow_j;
+    const bool jxb_drawn = v.render_jxb;
+    // Slot 0 at the right edge; the quantities read B, J, J x B from the left.
+    int slot = (b_drawn ? 1 : 0) + (j_drawn ? 1 : 0) + (jxb_drawn ? 1 : 0);
+    if (b_drawn) draw_legend(make_legend("|B|", ranges.b), 1.0f, --slot);
+    if (j_drawn) draw_legend(make_legend("|J|", ranges.j), 1.0f, --slot);
+    if (jxb_drawn) draw_legend(make_legend("|JxB|", ranges.jxb), 1.0f, --slot);
+}

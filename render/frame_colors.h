@@ -1,0 +1,89 @@
+#pragma once
+
+// Colours by magnitude in the frame: the range of each quantity over the grid
+// points a frame visits, the colours one grid point gives its glyphs, chain
+// links and field lines, and the legends the scene draws for them.
+//
+// Every field glyph and chain link of a grid point carries the field at that
+// point (a chain link puts the grid point's own components on the basis of its
+// start), so B glyphs and B chain links are coloured by |B| there, J glyphs
+// and J chain links by |J|, the J x B glyph by |J x B|: the physical field
+// (physical_field.h) at the radius and polar angle the frame stores. A traced
+// line's points are coloured by |F| at each point. The range of each quantity
+// is its smallest and largest value over the frame's grid points, so the
+// extreme glyphs take the map's two ends and line points beyond the range are
+// clamped to them. Axes and basis glyphs keep their table colours; every
+// coloured glyph keeps its kind's alpha.
+
+#include "render/color_map.h"
+#include "render/display_settings.h"
+#include "render/legend.h"
+
+#include <cstdint>
+
+struct frame_ranges {
+    magnitude_range b;
+    magnitude_range j;
+    magnitude_range jxb;
+};
+
+// |B|, |J| and |J x B| at a radius and polar angle.
+struct point_magnitudes {
+    double b;
+    double j;
+    double jxb;
+};
+point_magnitudes magnitudes_at(int32_t n, float r, float theta);
+
+// The grid a set of display values samples.
+frame_grid grid_of(const display_values& v);
+
+// Each quantity's range over the grid's points (invalid where no point has a
+// positive, finite value).
+frame_ranges frame_ranges_of(const frame_grid& grid);
+
+// The magnitude colours of one grid point, by colour index.
+class point_colors {
+public:
+    void clear() { on_ = false; }
+    void set(const frame_ranges& ranges, int32_t n, float r, float theta);
+    // The colour a glyph of colour index `color` takes at this point, or null
+    // when it keeps its table colour (colours off, axes, basis).
+    const float* for_index(int32_t color) const
+    {
+        return on_ && color >= 2 && color <= 6 ? colors_[color] : nullptr;
+    }
+
+private:
+    bool on_ = false;
+    float colors_[7][4] = {};
+};
+
+// The colouring state of one frame: its ranges, made at the first grid point
+// that needs them (from the current settings, or from fixed values), and the
+// current grid point's colours. One per frame and thread.
+class frame_coloring {
+public:
+    frame_coloring() = default;  // ranges from the current settings
+    explicit frame_coloring(const frame_ranges& ranges) : ranges_(ranges), made_(true) {}
+
+    // At each grid point: `on` is color_by_magnitude, `n` the model parameter.
+    void begin_point(bool on, int32_t n, float r, float theta);
+    const float* glyph_color(int32_t color) const { return colors_.for_index(color); }
+    bool on() const { return on_; }
+    // The range of a line's field, or null when colours are off.
+    const magnitude_range* line_range(bool b_line);
+
+private:
+    void make_ranges();
+    frame_ranges ranges_{};
+    bool made_ = false;
+    bool on_ = false;
+    point_colors colors_;
+};
+
+// The legends of the quantities the frame colours (B when its glyphs, chains
+// or lines are drawn, J likewise, J x B with its glyph), side by side at the
+// window's right edge, for the frame of `values`. Nothing when colours are
+// off. Drawn after the scene, in window coordinates (see draw_legend).
+void draw_frame_legends(const display_values& values);

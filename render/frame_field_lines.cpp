@@ -1,0 +1,174 @@
+#include "render/frame_field_lines.h"
+
+#include "geometry/glyph_colors.h"
+#include "render/frame_layout.h"
+#include "render/frame_walk.h"
+#include "render/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+
+// Contents: the tracer; the array sink; the traced frame on the pool.
+
+// ---------------------------------------------------------------------------
+// The tracer
+
+const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+{
+    prepare_workspace(workspace, chain_length);
+    field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
+    const vec3d seed{p[0], p[1], p[2]};
+    trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
+    return line;
+}
+
+line_tracer& thread_line_tracer()
+{
+    thread_local line_tracer tracer;
+    return tracer;
+}
+
+// ---------------------------------------------------------------------------
+// The array sink
+
+void array_sink::recolor_last_glyph(const float* rgba)
+{
+    float* c = out_.colors.data() + (out_.vertex_count() - 2) * frame_arrays::floats_per_color;
+    std::memcpy(c, rgba, 4 * sizeof(float));
+    std::memcpy(c + 4, rgba, 4 * sizeof(float));
+}
+
+void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+{
+    line_tracer& tracer = thread_line_tracer();
+    const ::field_line& line = tracer.trace(kind, p, n, chain_length);
+    const size_t count = line.size();
+    if (count < 2) return;
+    if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
+    const glyph_color& table = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
+    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
+    float* c = tracer.colors.data();
+    for (size_t i = 0; i < count; ++i, c += 4) {
+        if (range) {
+            magnitude_color(line.magnitude[i], *range, table.rgba[3], c);
+        } else {
+            std::memcpy(c, table.rgba, 4 * sizeof(float));
+        }
+    }
+    out_.append_strip(line.points.data(), tracer.colors.data(), static_cast<int64_t>(count));
+}
+
+// ---------------------------------------------------------------------------
+// The traced frame on the pool
+
+namespace {
+
+struct traced_job {
+    const display_values& values;
+    const frame_layout& layout;
+    const frame_ranges& ranges;
+    frame_arrays* const* pieces;
+    frame_control* control;
+    int64_t points_per_task;
+    int64_t vertex_budget;
+    std::atomic<int64_t> vertices{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> too_large{false};
+};
+
+// The grid points [first, last) in the order of the walk, appended to `piece`.
+void trace_points(traced_job& w, frame_arrays& piece, int64_t first, int64_t last)
+{
+    const frame_layout& l = w.layout;
+    const frame_walk::fixed_settings s{w.values};
+    frame_coloring coloring(w.ranges);
+    array_sink out(piece, coloring);
+    const int32_t rez = l.rez;
+    for (int64_t p = first; p < last; ++p) {
+        if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
+        if (w.control && w.control->stop_requested()) {
+            w.stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        const int64_t before = piece.vertex_count();
+        const int64_t shell = p / l.points_per_shell;
+        const int64_t q = p % l.points_per_shell;
+        const int32_t j = static_cast<int32_t>(q / rez);
+        const int32_t k = static_cast<int32_t>(q % rez);
+        const int64_t i = l.first_shell + shell;
+        const float r = static_cast<float>((10.0 / rez) * static_cast<double>(l.offset + i));
+        const float theta = static_cast<float>((frame_walk::pi / rez) * j);
+        const float phi = static_cast<float>((frame_walk::two_pi / rez) * k);
+        if (l.axes_glyphs) frame_walk::emit_axes(out);
+        frame_walk::grid_point(s, out, phi, theta, r);
+        if (q == l.points_per_shell - 1 && l.axes_glyphs) {
+            // The rows left at their first step end the shell with the axes.
+            for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
+        }
+        const int64_t added = piece.vertex_count() - before;
+        if (w.vertices.fetch_add(added, std::memory_order_relaxed) + added > w.vertex_budget) {
+            w.too_large.store(true, std::memory_order_relaxed);
+            return;
+        }
+        if (w.control) w.control->points_done.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void run_traced_task(void* context, int64_t task)
+{
+    traced_job& w = *static_cast<traced_job*>(context);
+    frame_arrays& piece = *w.pieces[task];
+    piece.clear();
+    const int64_t first = task * w.points_per_task;
+    trace_points(w, piece, first, std::min(first + w.points_per_task, w.layout.points));
+}
+
+// The calling thread's slices, kept from one recompute to the next so that
+// their storage is reused.
+struct slice_store {
+    std::vector<frame_arrays> slices;
+    std::vector<frame_arrays*> pointers;
+};
+
+}  // namespace
+
+compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
+                                     worker_pool* pool, frame_control* control)
+{
+    const frame_layout layout = lay_out_frame(values);
+    if (!layout.counted) return compute_outcome::too_large;
+    if (control) {
+        control->points_done.store(0, std::memory_order_relaxed);
+        control->points_total.store(layout.points, std::memory_order_relaxed);
+    }
+    out.clear();
+    const frame_ranges ranges = values.color_by_magnitude ? frame_ranges_of(grid_of(values)) : frame_ranges{};
+    // Without lines the layout's count is exact, and a frame over the budget
+    // is not computed at all.
+    if (!values.field_lines && layout.glyphs > glyph_budget) return compute_outcome::too_large;
+    if (layout.points == 0) return compute_outcome::done;  // no grid point, nothing drawn
+
+    const int64_t threads = pool ? pool->threads() : 1;
+    const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
+    const int64_t per_task = (layout.points + slices - 1) / slices;
+    const int64_t tasks = (layout.points + per_task - 1) / per_task;
+    thread_local slice_store store;
+    if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
+    store.pointers.resize(static_cast<size_t>(tasks));
+    for (int64_t t = 0; t < tasks; ++t) store.pointers[static_cast<size_t>(t)] = &store.slices[static_cast<size_t>(t)];
+
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    const int64_t budget = glyph_budget > largest / 2 ? largest : 2 * glyph_budget;
+    traced_job w{values, layout, ranges, store.pointers.data(), control, per_task, budget};
+    if (pool) {
+        pool->run(tasks, run_traced_task, &w);
+    } else {
+        for (int64_t t = 0; t < tasks; ++t) run_traced_task(&w, t);
+    }
+    if (w.stopped.load(std::memory_order_relaxed)) return compute_outcome::stopped;
+    if (w.too_large.load(std::memory_order_relaxed)) return compute_outcome::too_large;
+    join_frame_arrays(store.pointers.data(), tasks, out);
+    return compute_outcome::done;
+}
