@@ -106,16 +106,20 @@ const magnitude_range* frame_coloring::line_range(bool b_line)
     return b_line ? &ranges_.b : &ranges_.j;
 }
 
+int frame_legends(const display_values& v, legend_layout out[3])
+{
+    if (!v.color_by_magnitude) return 0;
+    const frame_ranges ranges = frame_ranges_of(grid_of(v));
+    int count = 0;
+    if (v.render_b || v.follow_b) out[count++] = make_legend("|B|", ranges.b);
+    if (v.render_j || v.follow_j) out[count++] = make_legend("|J|", ranges.j);
+    if (v.render_jxb) out[count++] = make_legend("|JxB|", ranges.jxb);
+    return count;
+}
+
 void draw_frame_legends(const display_values& v)
 {
-    if (!v.color_by_magnitude) return;
-    const frame_ranges ranges = frame_ranges_of(grid_of(v));
-    const bool b_drawn = v.render_b || v.follow_b;
-    const bool j_drawn = v.render_j || v.follow_j;
-    const bool jxb_drawn = v.render_jxb;
-    // Slot 0 at the right edge; the quantities read B, J, J x B from the left.
-    int slot = (b_drawn ? 1 : 0) + (j_drawn ? 1 : 0) + (jxb_drawn ? 1 : 0);
-    if (b_drawn) draw_legend(make_legend("|B|", ranges.b), 1.0f, --slot);
-    if (j_drawn) draw_legend(make_legend("|J|", ranges.j), 1.0f, --slot);
-    if (jxb_drawn) draw_legend(make_legend("|JxB|", ranges.jxb), 1.0f, --slot);
+    legend_layout legends[3];
+    const int count = frame_legends(v, legends);
+    for (int i = 0; i < count; ++i) draw_legend(legends[i], 1.0f, count - 1 - i);
 }

@@ -83,7 +83,11 @@ private:
 };
 
 // The legends of the quantities the frame colours (B when its glyphs, chains
-// or lines are drawn, J likewise, J x B with its glyph), side by side at the
-// window's right edge, for the frame of `values`. Nothing when colours are
-// off. Drawn after the scene, in window coordinates (see draw_legend).
+// or lines are drawn, J likewise, J x B with its glyph), in the order B, J,
+// J x B, each with its range over the frame's grid points: written to `out`,
+// their number returned; none when colours are off.
+int frame_legends(const display_values& values, legend_layout out[3]);
+
+// Draws them side by side at the window's right edge, the last one at the
+// edge. Drawn after the scene, in window coordinates (see draw_legend).
 void draw_frame_legends(const display_values& values);
