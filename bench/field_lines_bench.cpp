@@ -1,12 +1,26 @@
 // The cost of traced field lines: the initial grid's 121 seeds (the shell of
 // radius 100/11), the B and the J line from each, at the initial chain length
-// (follow = 20, so 20 units of arc length per line), on one core. Reports the
-// time for all 242 lines and the cost per line point.
+// (follow = 20, so 20 units of arc length per line).
+//
+//   BM_FieldLinesInitialGrid     the tracer alone, one core: all 242 lines
+//   BM_TracedFrame/threads/...   the whole frame with field_lines=1 computed
+//                                into arrays (kept_frame's recompute), on a
+//                                pool of 1 thread and of every core; with
+//                                colours the lines are traced twice (once for
+//                                the range, once to draw)
+//
+// Each reports the time per frame and the cost per line point.
 
+#include "render/display_settings.h"
 #include "render/field_lines.h"
+#include "render/frame_arrays.h"
+#include "render/frame_compute.h"
+#include "render/worker_pool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +65,52 @@ void BM_FieldLinesInitialGrid(benchmark::State& state)
         benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FieldLinesInitialGrid)->Unit(benchmark::kMillisecond);
+
+worker_pool& pool_of(unsigned threads)
+{
+    static std::vector<std::unique_ptr<worker_pool>> pools;
+    for (const auto& p : pools) {
+        if (p->threads() == threads) return *p;
+    }
+    pools.push_back(std::make_unique<worker_pool>(threads));
+    return *pools.back();
+}
+
+// range(0): threads (0: every core); range(1): 1 with colours by magnitude.
+void BM_TracedFrame(benchmark::State& state)
+{
+    const unsigned threads =
+        state.range(0) > 0 ? static_cast<unsigned>(state.range(0)) : std::thread::hardware_concurrency();
+    worker_pool& pool = pool_of(threads);
+    display_values values;
+    values.field_lines = true;
+    values.color_by_magnitude = state.range(1) != 0;
+    frame_arrays arrays;
+    int64_t points = 0;
+    for (auto _ : state) {
+        // A frame of other settings in between, so the ranges are not remembered.
+        display_values other = values;
+        other.rez = 1;
+        compute_frame(other, arrays, int64_t{1} << 40, &pool);
+        if (compute_frame(values, arrays, int64_t{1} << 40, &pool) != compute_outcome::done) {
+            state.SkipWithError("the frame was not computed");
+            return;
+        }
+        points += arrays.strip_points;
+    }
+    state.counters["threads"] = threads;
+    state.counters["line_points"] = benchmark::Counter(static_cast<double>(points) / state.iterations());
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TracedFrame)
+    ->ArgNames({"threads", "colours"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -39,8 +39,8 @@ struct immediate_sink {
     }
     void field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
     {
-        const ::field_line& line = thread_line_tracer().trace(kind, p, n, chain_length);
         const magnitude_range* range = coloring.line_range(kind == field_kind::b);
+        const ::field_line& line = thread_line_tracer().trace(kind, p, n, chain_length);
         draw_field_line(kind, line, range ? line_coloring::by_magnitude : line_coloring::chain_color, range);
     }
 };

@@ -38,7 +38,7 @@ frame_grid grid_of(const display_values& v)
     return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n};
 }
 
-frame_ranges frame_ranges_of(const frame_grid& grid)
+frame_ranges grid_ranges_of(const frame_grid& grid)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
     frame_ranges ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}};
@@ -84,7 +84,7 @@ void point_colors::set(const frame_ranges& ranges, int32_t n, float r, float the
 void frame_coloring::make_ranges()
 {
     if (made_) return;
-    ranges_ = frame_ranges_of(current_frame_grid());
+    ranges_ = frame_ranges_of(read_display_values());
     made_ = true;
 }
 
@@ -109,7 +109,7 @@ const magnitude_range* frame_coloring::line_range(bool b_line)
 int frame_legends(const display_values& v, legend_layout out[3])
 {
     if (!v.color_by_magnitude) return 0;
-    const frame_ranges ranges = frame_ranges_of(grid_of(v));
+    const frame_ranges ranges = frame_ranges_of(v);
     int count = 0;
     if (v.render_b || v.follow_b) out[count++] = make_legend("|B|", ranges.b);
     if (v.render_j || v.follow_j) out[count++] = make_legend("|J|", ranges.j);

@@ -10,10 +10,10 @@
 // and J chain links by |J|, the J x B glyph by |J x B|: the physical field
 // (physical_field.h) at the radius and polar angle the frame stores. A traced
 // line's points are coloured by |F| at each point. The range of each quantity
-// is its smallest and largest value over the frame's grid points, so the
-// extreme glyphs take the map's two ends and line points beyond the range are
-// clamped to them. Axes and basis glyphs keep their table colours; every
-// coloured glyph keeps its kind's alpha.
+// is its smallest and largest value over everything the frame colours with it
+// (its grid points and, with field lines, every point of every line drawn), so
+// the extremes take the map's two ends. Axes and basis glyphs keep their
+// table colours; every coloured glyph keeps its kind's alpha.
 
 #include "render/color_map.h"
 #include "render/display_settings.h"
@@ -40,7 +40,14 @@ frame_grid grid_of(const display_values& v);
 
 // Each quantity's range over the grid's points (invalid where no point has a
 // positive, finite value).
-frame_ranges frame_ranges_of(const frame_grid& grid);
+frame_ranges grid_ranges_of(const frame_grid& grid);
+
+// The ranges of the frame of `values`: those of its grid widened by the B and
+// J lines it draws, traced for this on the pool (or the calling thread). The
+// last values asked for on a thread are remembered with their ranges, so the
+// legends of a frame drawn again cost nothing.
+class worker_pool;
+frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool = nullptr);
 
 // The magnitude colours of one grid point, by colour index.
 class point_colors {
@@ -64,7 +71,7 @@ private:
 // current grid point's colours. One per frame and thread.
 class frame_coloring {
 public:
-    frame_coloring() = default;  // ranges from the current settings
+    frame_coloring() = default;  // ranges from the current settings, when first needed
     explicit frame_coloring(const frame_ranges& ranges) : ranges_(ranges), made_(true) {}
 
     // At each grid point: `on` is color_by_magnitude, `n` the model parameter.

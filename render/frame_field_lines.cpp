@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 // Contents: the tracer; the array sink; the traced frame on the pool.
@@ -42,13 +44,14 @@ void array_sink::recolor_last_glyph(const float* rgba)
 
 void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
 {
+    // The range first: making it may trace lines with this thread's tracer.
+    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
     line_tracer& tracer = thread_line_tracer();
     const ::field_line& line = tracer.trace(kind, p, n, chain_length);
     const size_t count = line.size();
     if (count < 2) return;
     if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
     const glyph_color& table = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
-    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
     float* c = tracer.colors.data();
     for (size_t i = 0; i < count; ++i, c += 4) {
         if (range) {
@@ -58,6 +61,107 @@ void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_
         }
     }
     out_.append_strip(line.points.data(), tracer.colors.data(), static_cast<int64_t>(count));
+}
+
+// ---------------------------------------------------------------------------
+// The frame's ranges with its lines
+
+namespace {
+
+// The grid point p (0 .. points - 1) of a layout, in the order of the walk.
+struct walk_point {
+    float phi, theta, r;
+};
+
+walk_point point_of(const frame_layout& l, int64_t p)
+{
+    const int32_t rez = l.rez;
+    const int64_t shell = p / l.points_per_shell;
+    const int64_t q = p % l.points_per_shell;
+    const int32_t j = static_cast<int32_t>(q / rez);
+    const int32_t k = static_cast<int32_t>(q % rez);
+    const int64_t i = l.first_shell + shell;
+    return {static_cast<float>((frame_walk::two_pi / rez) * k), static_cast<float>((frame_walk::pi / rez) * j),
+            static_cast<float>((10.0 / rez) * static_cast<double>(l.offset + i))};
+}
+
+void widen(magnitude_range& range, const field_line& line)
+{
+    if (line.size() < 2) return;  // drawn only with two points or more
+    for (double m : line.magnitude) {
+        if (m > 0.0 && std::isfinite(m)) {
+            range.min = std::min(range.min, m);
+            range.max = std::max(range.max, m);
+        }
+    }
+}
+
+struct range_job {
+    const display_values& values;
+    const frame_layout& layout;
+    frame_ranges* per_task;
+    int64_t points_per_task;
+};
+
+void run_range_task(void* context, int64_t task)
+{
+    range_job& w = *static_cast<range_job*>(context);
+    const display_values& v = w.values;
+    frame_ranges& out = w.per_task[task];
+    const int64_t length = chain_length(v.follow, v.follow_boost);
+    line_tracer& tracer = thread_line_tracer();
+    const int64_t first = task * w.points_per_task;
+    const int64_t last = std::min(first + w.points_per_task, w.layout.points);
+    for (int64_t p = first; p < last; ++p) {
+        const walk_point g = point_of(w.layout, p);
+        // The seed exactly as the frame makes it: the grid point's Cartesian copy.
+        const field_point f = field_at(g.r, g.theta);
+        frame_walk::local_basis at_p;
+        frame_walk::basis_at_grid_point(g.phi, g.theta, g.r, f.sin_theta, f.cos_theta, at_p);
+        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length));
+        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length));
+    }
+}
+
+struct remembered_ranges {
+    bool valid = false;
+    display_values values;
+    frame_ranges ranges;
+    std::vector<frame_ranges> per_task;
+};
+
+}  // namespace
+
+frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool)
+{
+    thread_local remembered_ranges last;
+    if (last.valid && last.values == values) return last.ranges;
+    frame_ranges ranges = grid_ranges_of(grid_of(values));
+    const frame_layout layout = lay_out_frame(values);
+    if (values.field_lines && (values.follow_b || values.follow_j) && layout.counted && layout.points > 0) {
+        const int64_t threads = pool ? pool->threads() : 1;
+        const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
+        const int64_t per_task = (layout.points + slices - 1) / slices;
+        const int64_t tasks = (layout.points + per_task - 1) / per_task;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        last.per_task.assign(static_cast<size_t>(tasks), frame_ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}});
+        range_job w{values, layout, last.per_task.data(), per_task};
+        if (pool) {
+            pool->run(tasks, run_range_task, &w);
+        } else {
+            for (int64_t t = 0; t < tasks; ++t) run_range_task(&w, t);
+        }
+        for (const frame_ranges& r : last.per_task) {
+            for (auto [to, from] : {std::pair{&ranges.b, &r.b}, std::pair{&ranges.j, &r.j}}) {
+                to->min = std::min(to->min, from->min);
+                to->max = std::max(to->max, from->max);
+            }
+        }
+    }
+    last.valid = true;
+    last.values = values;
+    last.ranges = ranges;
+    return ranges;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,7 +248,7 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
         control->points_total.store(layout.points, std::memory_order_relaxed);
     }
     out.clear();
-    const frame_ranges ranges = values.color_by_magnitude ? frame_ranges_of(grid_of(values)) : frame_ranges{};
+    const frame_ranges ranges = values.color_by_magnitude ? frame_ranges_of(values, pool) : frame_ranges{};
     // Without lines the layout's count is exact, and a frame over the budget
     // is not computed at all.
     if (!values.field_lines && layout.glyphs > glyph_budget) return compute_outcome::too_large;

@@ -70,7 +70,7 @@ struct glyph_strokes {
 
 constexpr glyph_strokes font[] = {
     {'0', 6, {seg_a, seg_b, seg_c, seg_d, seg_e, seg_f}},
-    {'1', 2, {seg_b, seg_c}},
+    {'1', 1, {{2, 0, 2, 6}}},
     {'2', 5, {seg_a, seg_b, seg_g, seg_e, seg_d}},
     {'3', 5, {seg_a, seg_b, seg_g, seg_c, seg_d}},
     {'4', 4, {seg_f, seg_g, seg_b, seg_c}},
@@ -121,10 +121,10 @@ float text_width(const char* text, float unit)
 }
 
 // The layout on the unit square.
-constexpr float bar_left = 0.93f, bar_right = 0.96f, bar_bottom = 0.15f, bar_top = 0.85f;
-constexpr float unit = 0.004f;
+constexpr float bar_left = 0.95f, bar_right = 0.97f, bar_bottom = 0.25f, bar_top = 0.75f;
+constexpr float unit = 0.0025f;
 // Room for the widest label ("1.23e-12", 8 characters) and a gap.
-constexpr float slot_width = 0.21f;
+constexpr float slot_width = 0.14f;
 
 }  // namespace
 

@@ -254,15 +254,26 @@ TEST(MagnitudeColours, LargerFieldsLieFurtherAlongAndTheLegendsSpanTheFrame)
     reset_display_settings();
 }
 
-// A traced line's points by |F| at each point, clamped to the frame's range;
-// the chain links of a grid point in its glyph's colour with the chain's alpha.
+// A traced line's points by |F| at each point, over a range that spans the
+// glyphs and the lines, so that both ends of the map are drawn; the chain
+// links of a grid point in its glyph's colour with the chain's alpha.
 TEST(MagnitudeColours, LinePointsAndChainLinks)
 {
     use_words({"color_by_magnitude=1", "field_lines=1", "follow_j=0", "render_j=0", "render_axes=0", "rez=7"});
     frame_arrays lines;
     ASSERT_EQ(compute_frame(read_display_values(), lines, no_budget, &small_pool()), compute_outcome::done);
-    const frame_ranges ranges = frame_ranges_of(grid_of(read_display_values()));
+    const frame_ranges ranges = frame_ranges_of(read_display_values());
     int64_t checked = 0;
+    float first[4], last[4];
+    map_color_at(0.0, 1.0f, first);
+    map_color_at(1.0, 1.0f, last);
+    bool first_drawn = false, last_drawn = false;
+    for (int64_t v = 0; v < lines.vertex_count(); ++v) {
+        first_drawn = first_drawn || std::memcmp(lines.colors.data() + 4 * v, first, 3 * sizeof(float)) == 0;
+        last_drawn = last_drawn || std::memcmp(lines.colors.data() + 4 * v, last, 3 * sizeof(float)) == 0;
+    }
+    EXPECT_TRUE(first_drawn && last_drawn) << "the range is wider than what the frame draws";
+    EXPECT_GT(ranges.b.max, grid_ranges_of(grid_of(read_display_values())).b.max) << "the lines widen the range";
     for (const array_span& s : lines.spans) {
         if (s.mode != span_line_strip) continue;
         for (int64_t v = s.first; v < s.first + s.count; ++v) {
