@@ -5,9 +5,9 @@
 //   BM_FieldLinesInitialGrid     the tracer alone, one core: all 242 lines
 //   BM_TracedFrame/threads/...   the whole frame with field_lines=1 computed
 //                                into arrays (kept_frame's recompute), on a
-//                                pool of 1 thread and of every core; with
-//                                colours the lines are traced twice (once for
-//                                the range, once to draw)
+//                                pool of 1 thread and of every core, without
+//                                and with colours by magnitude (coloured once
+//                                the lines are traced)
 //
 // Each reports the time per frame and the cost per line point.
 
@@ -88,7 +88,7 @@ void BM_TracedFrame(benchmark::State& state)
     frame_arrays arrays;
     int64_t points = 0;
     for (auto _ : state) {
-        // A frame of other settings in between, so the ranges are not remembered.
+        // A frame of other settings in between, as a change would bring.
         display_values other = values;
         other.rez = 1;
         compute_frame(other, arrays, int64_t{1} << 40, &pool);

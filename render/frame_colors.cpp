@@ -60,23 +60,30 @@ frame_ranges grid_ranges_of(const frame_grid& grid)
     return ranges;
 }
 
-void point_colors::set(const frame_ranges& ranges, int32_t n, float r, float theta)
+bool colored_index(int32_t color)
 {
-    const point_magnitudes m = magnitudes_at(n, r, theta);
-    float b[4], j[4], jxb[4];
-    magnitude_color(m.b, ranges.b, 1.0f, b);
-    magnitude_color(m.j, ranges.j, 1.0f, j);
-    magnitude_color(m.jxb, ranges.jxb, 1.0f, jxb);
-    const struct {
-        int32_t index;
-        const float* rgb;
-    } kinds[] = {{color_b, b}, {color_j, j}, {color_jxb, jxb}, {color_j_chain, j}, {color_b_chain, b}};
-    for (const auto& k : kinds) {
-        float* c = colors_[k.index];
-        c[0] = k.rgb[0];
-        c[1] = k.rgb[1];
-        c[2] = k.rgb[2];
-        c[3] = color_for_index(k.index).rgba[3];
+    return color >= color_b && color <= color_b_chain;
+}
+
+double magnitude_of_index(const point_magnitudes& m, int32_t color)
+{
+    if (color == color_j || color == color_j_chain) return m.j;
+    if (color == color_jxb) return m.jxb;
+    return m.b;
+}
+
+const magnitude_range& range_of_index(const frame_ranges& r, int32_t color)
+{
+    if (color == color_j || color == color_j_chain) return r.j;
+    if (color == color_jxb) return r.jxb;
+    return r.b;
+}
+
+void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
+{
+    for (int32_t index = color_b; index <= color_b_chain; ++index) {
+        magnitude_color(magnitude_of_index(m, index), range_of_index(ranges, index),
+                        color_for_index(index).rgba[3], colors_[index]);
     }
     on_ = true;
 }
@@ -91,17 +98,17 @@ void frame_coloring::make_ranges()
 void frame_coloring::begin_point(bool on, int32_t n, float r, float theta)
 {
     on_ = on;
-    if (!on) {
-        colors_.clear();
-        return;
-    }
+    colors_.clear();
+    if (!on) return;
+    magnitudes_ = magnitudes_at(n, r, theta);
+    if (deferred_) return;
     make_ranges();
-    colors_.set(ranges_, n, r, theta);
+    colors_.set(ranges_, magnitudes_);
 }
 
 const magnitude_range* frame_coloring::line_range(bool b_line)
 {
-    if (!on_) return nullptr;
+    if (!on_ || deferred_) return nullptr;
     make_ranges();
     return b_line ? &ranges_.b : &ranges_.j;
 }

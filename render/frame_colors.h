@@ -49,16 +49,23 @@ frame_ranges grid_ranges_of(const frame_grid& grid);
 class worker_pool;
 frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool = nullptr);
 
+// The quantity a glyph of colour index `color` is coloured by (B for the B
+// glyph and B chain links, J for the J glyph and J chain links, J x B for its
+// glyph): its magnitude and its range. False for the axes and basis glyphs.
+bool colored_index(int32_t color);
+double magnitude_of_index(const point_magnitudes& m, int32_t color);
+const magnitude_range& range_of_index(const frame_ranges& r, int32_t color);
+
 // The magnitude colours of one grid point, by colour index.
 class point_colors {
 public:
     void clear() { on_ = false; }
-    void set(const frame_ranges& ranges, int32_t n, float r, float theta);
+    void set(const frame_ranges& ranges, const point_magnitudes& m);
     // The colour a glyph of colour index `color` takes at this point, or null
     // when it keeps its table colour (colours off, axes, basis).
     const float* for_index(int32_t color) const
     {
-        return on_ && color >= 2 && color <= 6 ? colors_[color] : nullptr;
+        return on_ && colored_index(color) ? colors_[color] : nullptr;
     }
 
 private:
@@ -67,18 +74,23 @@ private:
 };
 
 // The colouring state of one frame: its ranges, made at the first grid point
-// that needs them (from the current settings, or from fixed values), and the
-// current grid point's colours. One per frame and thread.
+// that needs them (from the current settings), and the current grid point's
+// magnitudes and colours. Deferred, it makes no ranges and no colours: its
+// user records each coloured vertex's magnitude and colours it once the
+// frame's ranges are known. One per frame and thread.
 class frame_coloring {
 public:
-    frame_coloring() = default;  // ranges from the current settings, when first needed
-    explicit frame_coloring(const frame_ranges& ranges) : ranges_(ranges), made_(true) {}
+    enum class timing { now, deferred };
+    explicit frame_coloring(timing when = timing::now) : deferred_(when == timing::deferred) {}
 
     // At each grid point: `on` is color_by_magnitude, `n` the model parameter.
     void begin_point(bool on, int32_t n, float r, float theta);
+    // The colour of a glyph at this point, or null (table colour, or deferred).
     const float* glyph_color(int32_t color) const { return colors_.for_index(color); }
+    const point_magnitudes& magnitudes() const { return magnitudes_; }
     bool on() const { return on_; }
-    // The range of a line's field, or null when colours are off.
+    bool deferred() const { return deferred_; }
+    // The range of a line's field, or null when colours are off or deferred.
     const magnitude_range* line_range(bool b_line);
 
 private:
@@ -86,6 +98,8 @@ private:
     frame_ranges ranges_{};
     bool made_ = false;
     bool on_ = false;
+    bool deferred_ = false;
+    point_magnitudes magnitudes_{};
     point_colors colors_;
 };
 

@@ -51,7 +51,14 @@ void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_
     const size_t count = line.size();
     if (count < 2) return;
     if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
-    const glyph_color& table = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
+    const int32_t index = kind == field_kind::b ? color_b_chain : color_j_chain;
+    const glyph_color& table = color_for_index(index);
+    if (pending_ && coloring_.on()) {
+        const int64_t first = out_.vertex_count();
+        for (size_t i = 0; i < count; ++i) {
+            pending_->push_back({first + static_cast<int64_t>(i), 1, index, line.magnitude[i]});
+        }
+    }
     float* c = tracer.colors.data();
     for (size_t i = 0; i < count; ++i, c += 4) {
         if (range) {
@@ -130,11 +137,25 @@ struct remembered_ranges {
     std::vector<frame_ranges> per_task;
 };
 
+remembered_ranges& last_ranges()
+{
+    thread_local remembered_ranges last;
+    return last;
+}
+
 }  // namespace
+
+void remember_frame_ranges(const display_values& values, const frame_ranges& ranges)
+{
+    remembered_ranges& last = last_ranges();
+    last.valid = true;
+    last.values = values;
+    last.ranges = ranges;
+}
 
 frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool)
 {
-    thread_local remembered_ranges last;
+    remembered_ranges& last = last_ranges();
     if (last.valid && last.values == values) return last.ranges;
     frame_ranges ranges = grid_ranges_of(grid_of(values));
     const frame_layout layout = lay_out_frame(values);
@@ -169,11 +190,18 @@ frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool)
 
 namespace {
 
+// One slice of the grid: its arrays, and its vertices whose colours wait for
+// the frame's ranges.
+struct traced_slice {
+    frame_arrays arrays;
+    std::vector<deferred_color> pending;
+};
+
 struct traced_job {
     const display_values& values;
     const frame_layout& layout;
-    const frame_ranges& ranges;
-    frame_arrays* const* pieces;
+    traced_slice* slices;
+    frame_ranges ranges{};  // once every slice is done
     frame_control* control;
     int64_t points_per_task;
     int64_t vertex_budget;
@@ -182,13 +210,14 @@ struct traced_job {
     std::atomic<bool> too_large{false};
 };
 
-// The grid points [first, last) in the order of the walk, appended to `piece`.
-void trace_points(traced_job& w, frame_arrays& piece, int64_t first, int64_t last)
+// The grid points [first, last) in the order of the walk, appended to `slice`.
+void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t last)
 {
     const frame_layout& l = w.layout;
     const frame_walk::fixed_settings s{w.values};
-    frame_coloring coloring(w.ranges);
-    array_sink out(piece, coloring);
+    frame_coloring coloring(frame_coloring::timing::deferred);
+    frame_arrays& piece = slice.arrays;
+    array_sink out(piece, coloring, &slice.pending);
     const int32_t rez = l.rez;
     for (int64_t p = first; p < last; ++p) {
         if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
@@ -223,17 +252,32 @@ void trace_points(traced_job& w, frame_arrays& piece, int64_t first, int64_t las
 void run_traced_task(void* context, int64_t task)
 {
     traced_job& w = *static_cast<traced_job*>(context);
-    frame_arrays& piece = *w.pieces[task];
-    piece.clear();
+    traced_slice& slice = w.slices[task];
+    slice.arrays.clear();
+    slice.pending.clear();
     const int64_t first = task * w.points_per_task;
-    trace_points(w, piece, first, std::min(first + w.points_per_task, w.layout.points));
+    trace_points(w, slice, first, std::min(first + w.points_per_task, w.layout.points));
+}
+
+// The colours that waited for the ranges, as the frame drawn glyph by glyph
+// makes them (magnitude_color with the index's alpha).
+void run_color_task(void* context, int64_t task)
+{
+    traced_job& w = *static_cast<traced_job*>(context);
+    traced_slice& slice = w.slices[task];
+    for (const deferred_color& d : slice.pending) {
+        float rgba[4];
+        magnitude_color(d.magnitude, range_of_index(w.ranges, d.color), color_for_index(d.color).rgba[3], rgba);
+        float* c = slice.arrays.colors.data() + d.vertex * frame_arrays::floats_per_color;
+        for (int32_t v = 0; v < d.count; ++v) std::memcpy(c + 4 * v, rgba, sizeof rgba);
+    }
 }
 
 // The calling thread's slices, kept from one recompute to the next so that
 // their storage is reused.
 struct slice_store {
-    std::vector<frame_arrays> slices;
-    std::vector<frame_arrays*> pointers;
+    std::vector<traced_slice> slices;
+    std::vector<const frame_arrays*> pointers;
 };
 
 }  // namespace
@@ -248,7 +292,6 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
         control->points_total.store(layout.points, std::memory_order_relaxed);
     }
     out.clear();
-    const frame_ranges ranges = values.color_by_magnitude ? frame_ranges_of(values, pool) : frame_ranges{};
     // Without lines the layout's count is exact, and a frame over the budget
     // is not computed at all.
     if (!values.field_lines && layout.glyphs > glyph_budget) return compute_outcome::too_large;
@@ -261,18 +304,39 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
     thread_local slice_store store;
     if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
     store.pointers.resize(static_cast<size_t>(tasks));
-    for (int64_t t = 0; t < tasks; ++t) store.pointers[static_cast<size_t>(t)] = &store.slices[static_cast<size_t>(t)];
+    for (int64_t t = 0; t < tasks; ++t) {
+        store.pointers[static_cast<size_t>(t)] = &store.slices[static_cast<size_t>(t)].arrays;
+    }
 
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     const int64_t budget = glyph_budget > largest / 2 ? largest : 2 * glyph_budget;
-    traced_job w{values, layout, ranges, store.pointers.data(), control, per_task, budget};
-    if (pool) {
-        pool->run(tasks, run_traced_task, &w);
-    } else {
-        for (int64_t t = 0; t < tasks; ++t) run_traced_task(&w, t);
-    }
+    traced_job w{values, layout, store.slices.data(), {}, control, per_task, budget};
+    auto run = [&](worker_pool::task_fn fn) {
+        if (pool) {
+            pool->run(tasks, fn, &w);
+        } else {
+            for (int64_t t = 0; t < tasks; ++t) fn(&w, t);
+        }
+    };
+    run(run_traced_task);
     if (w.stopped.load(std::memory_order_relaxed)) return compute_outcome::stopped;
     if (w.too_large.load(std::memory_order_relaxed)) return compute_outcome::too_large;
+    if (values.color_by_magnitude) {
+        // The grid's ranges widened by every line point drawn; the glyphs'
+        // magnitudes are the grid's own and change nothing.
+        w.ranges = grid_ranges_of(grid_of(values));
+        for (int64_t t = 0; t < tasks; ++t) {
+            for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
+                magnitude_range& r = d.color == color_j_chain ? w.ranges.j : w.ranges.b;
+                if (d.count == 1 && d.magnitude > 0.0 && std::isfinite(d.magnitude)) {
+                    r.min = std::min(r.min, d.magnitude);
+                    r.max = std::max(r.max, d.magnitude);
+                }
+            }
+        }
+        remember_frame_ranges(values, w.ranges);
+        run(run_color_task);
+    }
     join_frame_arrays(store.pointers.data(), tasks, out);
     return compute_outcome::done;
 }
