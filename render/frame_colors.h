@@ -43,11 +43,11 @@ frame_grid grid_of(const display_values& v);
 frame_ranges grid_ranges_of(const frame_grid& grid);
 
 // The ranges of the frame of `values`: those of its grid widened by the B and
-// J lines it draws, traced for this on the pool (or the calling thread). The
-// last values asked for on a thread are remembered with their ranges, so the
-// legends of a frame drawn again cost nothing.
-class worker_pool;
-frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool = nullptr);
+// J lines it draws, traced for this on the calling thread (the frame drawn
+// glyph by glyph needs them before its first glyph). The last values asked
+// for or computed (compute_frame) on a thread are remembered with their
+// ranges, so the legends of a frame drawn again cost nothing.
+frame_ranges frame_ranges_of(const display_values& values);
 
 // The quantity a glyph of colour index `color` is coloured by (B for the B
 // glyph and B chain links, J for the J glyph and J chain links, J x B for its

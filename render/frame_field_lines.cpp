@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <limits>
 
 // Contents: the tracer; the array sink; the traced frame on the pool.
@@ -106,19 +105,16 @@ void widen(magnitude_range& range, const field_line& line)
 struct range_job {
     const display_values& values;
     const frame_layout& layout;
-    frame_ranges* per_task;
-    int64_t points_per_task;
+    frame_ranges* out;
 };
 
-void run_range_task(void* context, int64_t task)
+// Widens the ranges by the lines of the grid points [first, last).
+void trace_for_ranges(range_job& w, int64_t first, int64_t last)
 {
-    range_job& w = *static_cast<range_job*>(context);
     const display_values& v = w.values;
-    frame_ranges& out = w.per_task[task];
+    frame_ranges& out = *w.out;
     const int64_t length = chain_length(v.follow, v.follow_boost);
     line_tracer& tracer = thread_line_tracer();
-    const int64_t first = task * w.points_per_task;
-    const int64_t last = std::min(first + w.points_per_task, w.layout.points);
     for (int64_t p = first; p < last; ++p) {
         const walk_point g = point_of(w.layout, p);
         // The seed exactly as the frame makes it: the grid point's Cartesian copy.
@@ -134,7 +130,6 @@ struct remembered_ranges {
     bool valid = false;
     display_values values;
     frame_ranges ranges;
-    std::vector<frame_ranges> per_task;
 };
 
 remembered_ranges& last_ranges()
@@ -153,31 +148,15 @@ void remember_frame_ranges(const display_values& values, const frame_ranges& ran
     last.ranges = ranges;
 }
 
-frame_ranges frame_ranges_of(const display_values& values, worker_pool* pool)
+frame_ranges frame_ranges_of(const display_values& values)
 {
     remembered_ranges& last = last_ranges();
     if (last.valid && last.values == values) return last.ranges;
     frame_ranges ranges = grid_ranges_of(grid_of(values));
     const frame_layout layout = lay_out_frame(values);
     if (values.field_lines && (values.follow_b || values.follow_j) && layout.counted && layout.points > 0) {
-        const int64_t threads = pool ? pool->threads() : 1;
-        const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
-        const int64_t per_task = (layout.points + slices - 1) / slices;
-        const int64_t tasks = (layout.points + per_task - 1) / per_task;
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        last.per_task.assign(static_cast<size_t>(tasks), frame_ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}});
-        range_job w{values, layout, last.per_task.data(), per_task};
-        if (pool) {
-            pool->run(tasks, run_range_task, &w);
-        } else {
-            for (int64_t t = 0; t < tasks; ++t) run_range_task(&w, t);
-        }
-        for (const frame_ranges& r : last.per_task) {
-            for (auto [to, from] : {std::pair{&ranges.b, &r.b}, std::pair{&ranges.j, &r.j}}) {
-                to->min = std::min(to->min, from->min);
-                to->max = std::max(to->max, from->max);
-            }
-        }
+        range_job w{values, layout, &ranges};
+        trace_for_ranges(w, 0, layout.points);
     }
     last.valid = true;
     last.values = values;
