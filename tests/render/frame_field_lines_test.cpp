@@ -47,6 +47,7 @@ void use_words(const std::vector<std::string>& ws)
     }
     if (a.spans != b.spans) return ::testing::AssertionFailure() << "the spans differ";
     const size_t v = static_cast<size_t>(a.vertex_count());
+    if (v == 0) return ::testing::AssertionSuccess();  // empty storage may have no address
     if (std::memcmp(a.vertices.data(), b.vertices.data(), v * 3 * sizeof(float)) != 0) {
         return ::testing::AssertionFailure() << "the vertices differ";
     }
