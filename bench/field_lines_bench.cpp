@@ -2,7 +2,9 @@
 // radius 100/11), the B and the J line from each, at the initial chain length
 // (follow = 20, so 20 units of arc length per line).
 //
-//   BM_FieldLinesInitialGrid     the tracer alone, one core: all 242 lines
+//   BM_FieldLinesInitialGrid     the tracer alone, one core: all 242 lines, at
+//                                chain length 20 and 220 (the boost), with the
+//                                lines' psi drift and closing as counters
 //   BM_TracedFrame/threads/...   the whole frame with field_lines=1 computed
 //                                into arrays (kept_frame's recompute), on a
 //                                pool of 1 thread and of every core, without
@@ -19,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -46,7 +50,7 @@ std::vector<vec3d> initial_grid_seeds()
 void BM_FieldLinesInitialGrid(benchmark::State& state)
 {
     const std::vector<vec3d> seeds = initial_grid_seeds();
-    const double length = line_length_for_chain(20);
+    const double length = line_length_for_chain(state.range(0));
     const trace_options options;
     field_line line;
     line.reserve(points_for_length(length));
@@ -63,8 +67,29 @@ void BM_FieldLinesInitialGrid(benchmark::State& state)
     state.counters["points"] = benchmark::Counter(static_cast<double>(points) / state.iterations());
     state.counters["per_point"] =
         benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    // The same lines' accuracy, outside the timing: the largest drift of psi
+    // from its seed's value, how many lines closed, and how far from their
+    // seed the closed ones ended.
+    double drift = 0.0, closing = 0.0;
+    int closed = 0;
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        for (const vec3d& seed : seeds) {
+            trace_field_line(kind, 9, seed, length, options, line);
+            const double psi0 = flux_function(seed);
+            for (const vec3d& p : line.exact) drift = std::max(drift, std::fabs(flux_function(p) - psi0));
+            if (line.closed()) {
+                ++closed;
+                closing = std::max(closing, line.closing_distance);
+            }
+        }
+    }
+    state.counters["psi_drift"] = drift;
+    state.counters["closed"] = closed;
+    state.counters["closing_distance"] = closing;
 }
-BENCHMARK(BM_FieldLinesInitialGrid)->Unit(benchmark::kMillisecond);
+// The chain length: follow = 20, and with the boost 220.
+BENCHMARK(BM_FieldLinesInitialGrid)->ArgName("chain")->Arg(20)->Arg(220)->Unit(benchmark::kMillisecond);
 
 worker_pool& pool_of(unsigned threads)
 {
