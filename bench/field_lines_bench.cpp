@@ -9,7 +9,8 @@
 //                                into arrays (kept_frame's recompute), on a
 //                                pool of 1 thread and of every core, without
 //                                and with colours by magnitude (coloured once
-//                                the lines are traced)
+//                                the lines are traced); and the whole volume
+//                                (rez 30, all shells) on every core
 //
 // Each reports the time per frame and the cost per line point.
 
@@ -101,7 +102,8 @@ worker_pool& pool_of(unsigned threads)
     return *pools.back();
 }
 
-// range(0): threads (0: every core); range(1): 1 with colours by magnitude.
+// range(0): threads (0: every core); range(1): 1 with colours by magnitude;
+// range(2): 1 for the whole volume (rez 30, all shells: 27,000 seeds).
 void BM_TracedFrame(benchmark::State& state)
 {
     const unsigned threads =
@@ -110,6 +112,10 @@ void BM_TracedFrame(benchmark::State& state)
     display_values values;
     values.field_lines = true;
     values.color_by_magnitude = state.range(1) != 0;
+    if (state.range(2) != 0) {
+        values.rez = 30;
+        values.render_shell = false;
+    }
     frame_arrays arrays;
     int64_t points = 0;
     for (auto _ : state) {
@@ -129,11 +135,18 @@ void BM_TracedFrame(benchmark::State& state)
         benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TracedFrame)
-    ->ArgNames({"threads", "colours"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->ArgNames({"threads", "colours", "volume"})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TracedFrame)
+    ->ArgNames({"threads", "colours", "volume"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

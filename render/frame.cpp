@@ -56,14 +56,14 @@ bool draw_frame(frame_control* control)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    immediate_sink out;
+    immediate_sink out{frame_coloring(frame_coloring::timing::now, control)};
     return frame_walk::walk_live(out, control);
 }
 
 bool record_frame_arrays(frame_arrays& out, frame_control* control)
 {
     out.clear();
-    frame_coloring coloring;
+    frame_coloring coloring(frame_coloring::timing::now, control);
     array_sink sink(out, coloring);
     return frame_walk::walk_live(sink, control);
 }

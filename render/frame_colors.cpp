@@ -91,7 +91,7 @@ void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
 void frame_coloring::make_ranges()
 {
     if (made_) return;
-    ranges_ = frame_ranges_of(read_display_values());
+    ranges_ = frame_ranges_of(read_display_values(), control_);
     made_ = true;
 }
 

@@ -46,8 +46,11 @@ frame_ranges grid_ranges_of(const frame_grid& grid);
 // J lines it draws, traced for this on the calling thread (the frame drawn
 // glyph by glyph needs them before its first glyph). The last values asked
 // for or computed (compute_frame) on a thread are remembered with their
-// ranges, so the legends of a frame drawn again cost nothing.
-frame_ranges frame_ranges_of(const display_values& values);
+// ranges, so the legends of a frame drawn again cost nothing. With a control
+// whose stop is requested while the lines are traced, the tracing ends there
+// and the partial ranges are not remembered.
+struct frame_control;
+frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
 
 // The quantity a glyph of colour index `color` is coloured by (B for the B
 // glyph and B chain links, J for the J glyph and J chain links, J x B for its
@@ -81,7 +84,10 @@ private:
 class frame_coloring {
 public:
     enum class timing { now, deferred };
-    explicit frame_coloring(timing when = timing::now) : deferred_(when == timing::deferred) {}
+    explicit frame_coloring(timing when = timing::now, const frame_control* control = nullptr)
+        : deferred_(when == timing::deferred), control_(control)
+    {
+    }
 
     // At each grid point: `on` is color_by_magnitude, `n` the model parameter.
     void begin_point(bool on, int32_t n, float r, float theta);
@@ -99,6 +105,7 @@ private:
     bool made_ = false;
     bool on_ = false;
     bool deferred_ = false;
+    const frame_control* control_ = nullptr;  // its stop ends the tracing for the ranges
     point_magnitudes magnitudes_{};
     point_colors colors_;
 };

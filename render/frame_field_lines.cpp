@@ -106,16 +106,19 @@ struct range_job {
     const display_values& values;
     const frame_layout& layout;
     frame_ranges* out;
+    const frame_control* control;
 };
 
-// Widens the ranges by the lines of the grid points [first, last).
-void trace_for_ranges(range_job& w, int64_t first, int64_t last)
+// Widens the ranges by the lines of the grid points [first, last). False when
+// a stop was requested before the last of them.
+bool trace_for_ranges(range_job& w, int64_t first, int64_t last)
 {
     const display_values& v = w.values;
     frame_ranges& out = *w.out;
     const int64_t length = chain_length(v.follow, v.follow_boost);
     line_tracer& tracer = thread_line_tracer();
     for (int64_t p = first; p < last; ++p) {
+        if (w.control && w.control->stop_requested()) return false;
         const walk_point g = point_of(w.layout, p);
         // The seed exactly as the frame makes it: the grid point's Cartesian copy.
         const field_point f = field_at(g.r, g.theta);
@@ -124,6 +127,7 @@ void trace_for_ranges(range_job& w, int64_t first, int64_t last)
         if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length));
         if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length));
     }
+    return true;
 }
 
 struct remembered_ranges {
@@ -148,15 +152,15 @@ void remember_frame_ranges(const display_values& values, const frame_ranges& ran
     last.ranges = ranges;
 }
 
-frame_ranges frame_ranges_of(const display_values& values)
+frame_ranges frame_ranges_of(const display_values& values, const frame_control* control)
 {
     remembered_ranges& last = last_ranges();
     if (last.valid && last.values == values) return last.ranges;
     frame_ranges ranges = grid_ranges_of(grid_of(values));
     const frame_layout layout = lay_out_frame(values);
     if (values.field_lines && (values.follow_b || values.follow_j) && layout.counted && layout.points > 0) {
-        range_job w{values, layout, &ranges};
-        trace_for_ranges(w, 0, layout.points);
+        range_job w{values, layout, &ranges, control};
+        if (!trace_for_ranges(w, 0, layout.points)) return ranges;
     }
     last.valid = true;
     last.values = values;

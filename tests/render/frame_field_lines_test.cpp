@@ -12,6 +12,7 @@
 #include "render/frame_cache.h"
 #include "render/frame_colors.h"
 #include "render/frame_compute.h"
+#include "render/frame_control.h"
 #include "render/physical_field.h"
 #include "render/settings_args.h"
 #include "render/worker_pool.h"
@@ -344,5 +345,24 @@ TEST(TracedKeptFrame, AFrameOfMoreLinePointsThanTheBudgetIsNotKept)
               compute_outcome::done);
     kept_frame frame(&small_pool(), vertices / 4);
     EXPECT_EQ(frame.update(), kept_frame::state::too_large);
+    reset_display_settings();
+}
+
+// The frame drawn glyph by glyph traces its lines for the ranges before its
+// first glyph; a stop requested meanwhile ends that tracing, and ranges cut
+// short are not remembered as the frame's.
+TEST(TracedRanges, AStopEndsTheTracingAndLeavesNothingRemembered)
+{
+    use_words({"field_lines=1", "color_by_magnitude=1", "rez=7", "n=2"});
+    const display_values values = read_display_values();
+    frame_control control;
+    control.stop.store(true);
+    const frame_ranges cut = frame_ranges_of(values, &control);
+    const frame_ranges grid = grid_ranges_of(grid_of(values));
+    EXPECT_EQ(cut.b.max, grid.b.max) << "no line traced after the stop";
+    EXPECT_EQ(cut.j.max, grid.j.max);
+    const frame_ranges whole = frame_ranges_of(values);
+    EXPECT_GT(whole.b.max, cut.b.max) << "the cut ranges were remembered";
+
     reset_display_settings();
 }
