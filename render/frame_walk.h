@@ -9,7 +9,9 @@
 //   settings source: rez(), shell_distance(), n(), follow(), and one bool
 //                    function per switch, each read at the point where the
 //                    frame uses it;
-//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order.
+//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order;
+//                    optionally begin_point and field_line, for magnitude
+//                    colours and traced lines (frame_field_lines.h).
 //
 // The arithmetic is that of the glyph operations (geometry/), done on plain
 // floats without building the intermediate points: every product, sum and
@@ -65,6 +67,8 @@ struct live_settings {
     bool follow_boost() const { return read_setting(::follow_boost); }
     bool follow_j() const { return read_setting(::follow_j); }
     bool follow_b() const { return read_setting(::follow_b); }
+    bool field_lines() const { return read_setting(::field_lines); }
+    bool color_by_magnitude() const { return read_setting(::color_by_magnitude); }
 };
 
 // The settings as read once, at the start of a recompute.
@@ -87,6 +91,8 @@ struct fixed_settings {
     bool follow_boost() const { return v.follow_boost; }
     bool follow_j() const { return v.follow_j; }
     bool follow_b() const { return v.follow_b; }
+    bool field_lines() const { return v.field_lines; }
+    bool color_by_magnitude() const { return v.color_by_magnitude; }
 };
 
 // ---------------------------------------------------------------------------
@@ -271,6 +277,22 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
     }
 }
 
+// The chain of a grid point, or, while `field_lines` is set and the sink takes
+// traced lines (frame_field_lines.h), the traced line of the same field from
+// the grid point instead.
+template <class settings, class sink>
+void follow_field(const settings& s, sink& out, field_kind kind, const local_basis& at_p, bool seed_drawn,
+                  const float seed_tip[3], float theta, field_terms& terms, int32_t color, int64_t length)
+{
+    if constexpr (requires { out.field_line(kind, at_p.o, int32_t{0}, length); }) {
+        if (s.field_lines()) {
+            out.field_line(kind, at_p.o, s.n(), length);
+            return;
+        }
+    }
+    trace_chain(s, out, at_p, seed_drawn, seed_tip, theta, terms, color, length);
+}
+
 // ---------------------------------------------------------------------------
 // The work at one grid point, in its fixed order: B, B chain, basis, J,
 // J chain, J x B. A glyph whose pass is off is the zero-length glyph at P.
@@ -283,6 +305,7 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     local_basis at_p;
     basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
     const float* const p = at_p.o;
+    if constexpr (requires { out.begin_point(s, r, theta); }) out.begin_point(s, r, theta);
 
     field_terms b_terms(field_kind::b, f);
     float b_tip[3] = {p[0], p[1], p[2]};
@@ -292,7 +315,7 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
         field_tip(at_p, b_terms.k, s.normalize(), b_tip);
         out.glyph(color_b, p, b_tip);
     }
-    if (s.follow_b()) trace_chain(s, out, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
+    if (s.follow_b()) follow_field(s, out, field_kind::b, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
 
     if (s.render_basis()) {
         out.glyph(color_basis, p, at_p.e_r);
@@ -308,7 +331,7 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
         field_tip(at_p, j_terms.k, s.normalize(), j_tip);
         out.glyph(color_j, p, j_tip);
     }
-    if (s.follow_j()) trace_chain(s, out, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
+    if (s.follow_j()) follow_field(s, out, field_kind::j, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
 
     if (s.render_jxb()) {
         // crossproduct(J, B), both attached at P.
