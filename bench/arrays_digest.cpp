@@ -1,0 +1,55 @@
+// gl_sp_arrays_digest: computes the frame of the settings words into vertex
+// and colour arrays, once on the calling thread and once on a pool of every
+// core, and prints the glyph count and a 64-bit FNV-1a digest of each result's
+// bytes. Two builds print the same line exactly when their arrays are the same
+// bytes (see bench/compare_frame_dumps.sh).
+//
+//   gl_sp_arrays_digest [NAME=VALUE ...]
+
+#include "render/display_settings.h"
+#include "render/frame_compute.h"
+#include "render/settings_args.h"
+#include "render/worker_pool.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+uint64_t digest(const frame_arrays& a)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const float* p, int64_t count) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+        for (int64_t i = 0; i < count * static_cast<int64_t>(sizeof(float)); ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    };
+    add(a.vertices.data(), a.glyphs * 2 * frame_arrays::floats_per_vertex);
+    add(a.colors.data(), a.glyphs * 2 * frame_arrays::floats_per_color);
+    return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    if (!apply_setting_words(argc - 1, argv + 1, error)) {
+        std::fprintf(stderr, "gl_sp_arrays_digest: %s\n", error.c_str());
+        return 2;
+    }
+    const display_values values = read_display_values();
+    constexpr int64_t budget = int64_t{1} << 31;
+    frame_arrays one, all;
+    const compute_outcome a = compute_frame(values, one, budget);
+    worker_pool pool;
+    const compute_outcome b = compute_frame(values, all, budget, &pool);
+    std::printf("%d %lld %016llx | %d %lld %016llx\n", static_cast<int>(a), static_cast<long long>(one.glyphs),
+                static_cast<unsigned long long>(digest(one)), static_cast<int>(b),
+                static_cast<long long>(all.glyphs), static_cast<unsigned long long>(digest(all)));
+    return 0;
+}
