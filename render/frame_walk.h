@@ -26,6 +26,7 @@
 #include "geometry/glyph_colors.h"
 #include "geometry/sp.h"
 #include "render/display_settings.h"
+#include "render/basis_lanes.h"
 #include "render/field_coefficients.h"
 #include "render/field_model.h"
 #include "render/frame_control.h"
@@ -40,7 +41,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
 // The 5 degree step of the polar and azimuthal basis chords, as a float.
-constexpr float basis_step = 0.0872664600610733f;
+constexpr float basis_step = basis_lanes::basis_step;
 
 // ---------------------------------------------------------------------------
 // Settings sources.
@@ -135,9 +136,9 @@ inline void basis_at_grid_point(float phi, float theta, float r, double sin_t, d
     basis_tips(phi, theta, r, sin_t, cos_t, sin_f, cos_f, b);
 }
 
-// The basis at a point made by cart2sp from `c`: its angles and radius derived
-// as cart2sp derives them, its Cartesian copy exactly `c`.
-inline void basis_at_tip(const float c[3], local_basis& b)
+// The basis at a point made by cart2sp from `c`, through libm: its angles and
+// radius derived as cart2sp derives them, its Cartesian copy exactly `c`.
+inline void basis_at_tip_libm(const float c[3], local_basis& b)
 {
     const double dx = c[0], dy = c[1], dz = c[2];
     const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -148,6 +149,46 @@ inline void basis_at_tip(const float c[3], local_basis& b)
     b.o[2] = c[2];
     const double t = theta, f = phi;
     basis_tips(phi, theta, r, std::sin(t), std::cos(t), std::sin(f), std::cos(f), b);
+}
+
+// The basis at a point made by cart2sp from `c`: from the vector lanes where
+// they prove their floats (basis_lanes.h), else through libm; the same floats
+// either way.
+inline void set_basis(const float c[3], const basis_lanes::tips& t, local_basis& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        b.o[i] = c[i];
+        b.e_r[i] = t.e_r[i];
+        b.e_theta[i] = t.e_theta[i];
+        b.e_phi[i] = t.e_phi[i];
+    }
+}
+
+inline void basis_at_tip(const float c[3], local_basis& b)
+{
+    basis_lanes::tips t;
+    if (basis_lanes::tips_at(c, t)) {
+        set_basis(c, t, b);
+    } else {
+        basis_at_tip_libm(c, b);
+    }
+}
+
+// The bases at two points at once, so that the two computations overlap.
+inline void basis_at_tips(const float c0[3], const float c1[3], local_basis& b0, local_basis& b1)
+{
+    basis_lanes::tips t0, t1;
+    const int proven = basis_lanes::tips_at_pair(c0, c1, t0, t1);
+    if (proven & 1) {
+        set_basis(c0, t0, b0);
+    } else {
+        basis_at_tip_libm(c0, b0);
+    }
+    if (proven & 2) {
+        set_basis(c1, t1, b1);
+    } else {
+        basis_at_tip_libm(c1, b1);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +312,107 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
     }
 }
 
+// The start of a chain: the grid point's basis, or the seed tip's.
+template <class settings>
+void chain_start(const settings& s, const local_basis& at_p, bool seed_drawn, const float seed_tip[3], float theta,
+                 local_basis& b)
+{
+    const bool reversed = s.reverse() && static_cast<double>(theta) > half_pi;
+    if (reversed || !seed_drawn) {
+        b = at_p;
+    } else {
+        basis_at_tip(seed_tip, b);
+    }
+}
+
+// The B and J chains of one grid point traced side by side, link by link,
+// each into its own sink, from settings that stay fixed: the links are those
+// of trace_chain, but the two walks overlap.
+template <class sink>
+void trace_chain_pair(const fixed_settings& s, sink& out_b, sink& out_j, const local_basis& at_p, bool b_drawn,
+                      const float b_tip[3], bool j_drawn, const float j_tip[3], float theta, field_terms& b_terms,
+                      field_terms& j_terms, int64_t length)
+{
+    if (length <= 0) return;
+    local_basis bb, jb;
+    chain_start(s, at_p, b_drawn, b_tip, theta, bb);
+    chain_start(s, at_p, j_drawn, j_tip, theta, jb);
+    b_terms.refresh(s);
+    j_terms.refresh(s);
+    const bool unit = s.normalize();
+    for (int64_t step = 0;;) {
+        float tb[3], tj[3];
+        field_tip(bb, b_terms.k, unit, tb);
+        field_tip(jb, j_terms.k, unit, tj);
+        out_b.glyph(color_b_chain, bb.o, tb);
+        out_j.glyph(color_j_chain, jb.o, tj);
+        if (++step >= length) break;
+        basis_at_tips(tb, tj, bb, jb);
+    }
+}
+
+// The cross product J x B at P, both attached at P.
+template <class settings, class sink>
+void force_glyph(const settings& s, sink& out, const float p[3], const float j_tip[3], const float b_tip[3])
+{
+    double u[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+        u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
+        w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
+    }
+    const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
+                        static_cast<float>(u[2] * w[0] - u[0] * w[2]),
+                        static_cast<float>(u[0] * w[1] - u[1] * w[0])};
+    float tip[3];
+    for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
+    if (s.normalize()) {
+        float unit[3];
+        glyph_arithmetic::unit_tip(p, tip, unit);
+        out.glyph(color_jxb, p, unit);
+    } else {
+        out.glyph(color_jxb, p, tip);
+    }
+}
+
+// The glyphs of one grid point from fixed settings, with both chains on:
+// the B and J glyphs first, as nothing between them changes what they are,
+// then the two chains together, each written at its place in the order of
+// grid_point. The sink writes at a place in an array: ahead(g) is a sink g
+// glyphs further on, skip(g) moves this one on by g.
+template <class sink>
+void grid_point_paired(const fixed_settings& s, sink& out, const field_point& f, const local_basis& at_p, float theta,
+                       int64_t length)
+{
+    const float* const p = at_p.o;
+    field_terms b_terms(field_kind::b, f);
+    field_terms j_terms(field_kind::j, f);
+    float b_tip[3] = {p[0], p[1], p[2]};
+    float j_tip[3] = {p[0], p[1], p[2]};
+    const bool b_drawn = s.render_b();
+    const bool j_drawn = s.render_j();
+    if (b_drawn) {
+        b_terms.refresh(s);
+        field_tip(at_p, b_terms.k, s.normalize(), b_tip);
+        out.glyph(color_b, p, b_tip);
+    }
+    if (j_drawn) {
+        j_terms.refresh(s);
+        field_tip(at_p, j_terms.k, s.normalize(), j_tip);
+    }
+    const int64_t links = length > 0 ? length : 0;
+    const int64_t basis_glyphs = s.render_basis() ? 3 : 0;
+    sink j_chain = out.ahead(links + basis_glyphs + (j_drawn ? 1 : 0));
+    trace_chain_pair(s, out, j_chain, at_p, b_drawn, b_tip, j_drawn, j_tip, theta, b_terms, j_terms, length);
+    if (s.render_basis()) {
+        out.glyph(color_basis, p, at_p.e_r);
+        out.glyph(color_basis, p, at_p.e_theta);
+        out.glyph(color_basis, p, at_p.e_phi);
+    }
+    if (j_drawn) out.glyph(color_j, p, j_tip);
+    out.skip(links);
+    if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+}
+
 // ---------------------------------------------------------------------------
 // The work at one grid point, in its fixed order: B, B chain, basis, J,
 // J chain, J x B. A glyph whose pass is off is the zero-length glyph at P.
@@ -282,6 +424,9 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     const field_point f = field_at(r, theta);
     local_basis at_p;
     basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
+    if constexpr (settings::fixed) {
+        if (s.follow_b() && s.follow_j()) return grid_point_paired(s, out, f, at_p, theta, length);
+    }
     const float* const p = at_p.o;
 
     field_terms b_terms(field_kind::b, f);
@@ -310,26 +455,7 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     }
     if (s.follow_j()) trace_chain(s, out, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
 
-    if (s.render_jxb()) {
-        // crossproduct(J, B), both attached at P.
-        double u[3], w[3];
-        for (int i = 0; i < 3; ++i) {
-            u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
-            w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
-        }
-        const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
-                            static_cast<float>(u[2] * w[0] - u[0] * w[2]),
-                            static_cast<float>(u[0] * w[1] - u[1] * w[0])};
-        float tip[3];
-        for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
-        if (s.normalize()) {
-            float unit[3];
-            glyph_arithmetic::unit_tip(p, tip, unit);
-            out.glyph(color_jxb, p, unit);
-        } else {
-            out.glyph(color_jxb, p, tip);
-        }
-    }
+    if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
 }
 
 // ---------------------------------------------------------------------------
