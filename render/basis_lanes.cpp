@@ -30,7 +30,7 @@ typedef float floats2 __attribute__((vector_size(8)));
 constexpr double lane_slack = 0x1p-44;
 
 template <class doubles, class floats>
-inline bool settle(doubles v, floats& out)
+[[gnu::always_inline]] inline bool settle(doubles v, floats& out)
 {
     const doubles a = v < 0.0 ? -v : v;
     const doubles m = a * lane_slack;
@@ -51,14 +51,14 @@ inline bool settle(doubles v, floats& out)
 // x = k pi/2 + r with k the nearest integer to x 2/pi (|k| <= 2) and
 // |r| <= pi/4 (a hair more where x 2/pi rounds up): x - k P1 is exact (the two
 // are within a factor two of each other, or k = 0), P2 carries the rest of
-// pi/2. sin r and cos r are their Taylor series to r^19 and r^18, whose
-// remainders are below 2^-60 on that range; the quadrant k mod 4 then picks
-// and signs them.
+// pi/2. sin r and cos r are their Taylor series to r^15 and r^16, whose
+// remainders stay below half an ulp on that range; the quadrant k mod 4 then
+// picks and signs them.
 
 constexpr double sincos_limit = 3.9;
 
 template <class doubles>
-inline void sincos_lanes(doubles x, doubles& s, doubles& c)
+[[gnu::always_inline]] inline void sincos_lanes(doubles x, doubles& s, doubles& c)
 {
     constexpr double two_over_pi = 0.6366197723675814;
     constexpr double p1 = 1.5707963267948966;     // pi/2 rounded to double
@@ -68,26 +68,18 @@ inline void sincos_lanes(doubles x, doubles& s, doubles& c)
     const doubles r = (x - k * p1) - k * p2;
     const doubles z = r * r;
 
-    // sin r = r + r z (-1/3! + z (1/5! - ...)), cos r = 1 + z (-1/2! + z (1/4! - ...)).
-    doubles ps = z * (-1.0 / 121645100408832000.0) + 1.0 / 355687428096000.0;  // -1/19!, 1/17!
-    ps = z * ps + (-1.0 / 1307674368000.0);                                      // -1/15!
-    ps = z * ps + 1.0 / 6227020800.0;                                            // 1/13!
-    ps = z * ps + (-1.0 / 39916800.0);                                           // -1/11!
-    ps = z * ps + 1.0 / 362880.0;                                                // 1/9!
-    ps = z * ps + (-1.0 / 5040.0);                                               // -1/7!
-    ps = z * ps + 1.0 / 120.0;                                                   // 1/5!
-    ps = z * ps + (-1.0 / 6.0);                                                  // -1/3!
-    const doubles sin_r = r + r * (z * ps);
-
-    doubles pc = z * (-1.0 / 6402373705728000.0) + 1.0 / 20922789888000.0;  // -1/18!, 1/16!
-    pc = z * pc + (-1.0 / 87178291200.0);                                    // -1/14!
-    pc = z * pc + 1.0 / 479001600.0;                                         // 1/12!
-    pc = z * pc + (-1.0 / 3628800.0);                                        // -1/10!
-    pc = z * pc + 1.0 / 40320.0;                                             // 1/8!
-    pc = z * pc + (-1.0 / 720.0);                                            // -1/6!
-    pc = z * pc + 1.0 / 24.0;                                                // 1/4!
-    pc = z * pc + (-0.5);                                                    // -1/2!
-    const doubles cos_r = 1.0 + z * pc;
+    // sin r = r + r z P(z), cos r = 1 + z Q(z), z = r^2: the series to r^15
+    // and r^16, evaluated in Estrin's scheme (pairs of terms, then pairs of
+    // pairs) for a short chain of dependent operations.
+    const doubles z2 = z * z;
+    const doubles z4 = z2 * z2;
+    const doubles sin_p = ((-1.0 / 6.0) + z * (1.0 / 120.0)) + z2 * ((-1.0 / 5040.0) + z * (1.0 / 362880.0)) +
+                          z4 * (((-1.0 / 39916800.0) + z * (1.0 / 6227020800.0)) + z2 * (-1.0 / 1307674368000.0));
+    const doubles sin_r = r + r * (z * sin_p);
+    const doubles cos_q = ((-0.5) + z * (1.0 / 24.0)) + z2 * ((-1.0 / 720.0) + z * (1.0 / 40320.0)) +
+                          z4 * (((-1.0 / 3628800.0) + z * (1.0 / 479001600.0)) +
+                                z2 * ((-1.0 / 87178291200.0) + z * (1.0 / 20922789888000.0)));
+    const doubles cos_r = 1.0 + z * cos_q;
 
     // k = -2, -1, 0, 1, 2: sin x = -sin r, -cos r, sin r, cos r, -sin r and
     // cos x = -cos r, sin r, cos r, -sin r, -cos r.
@@ -109,7 +101,7 @@ inline void sincos_lanes(doubles x, doubles& s, doubles& c)
 // minus that when x < 0, negated when y < 0.
 
 template <class doubles>
-inline doubles atan2_lanes(doubles y, doubles x)
+[[gnu::always_inline]] inline doubles atan2_lanes(doubles y, doubles x)
 {
     constexpr double pi_hi = 3.141592653589793, pi_lo = 1.2246467991473532e-16;
     constexpr double half_pi_hi = 1.5707963267948966, half_pi_lo = 6.123233995736766e-17;
@@ -140,13 +132,10 @@ inline doubles atan2_lanes(doubles y, doubles x)
                                 : zero;
     const doubles u = (a - t * b) / (b + t * a);
     const doubles z = u * u;
-    doubles p = z * (1.0 / 17.0) + (-1.0 / 15.0);
-    p = z * p + 1.0 / 13.0;
-    p = z * p + (-1.0 / 11.0);
-    p = z * p + 1.0 / 9.0;
-    p = z * p + (-1.0 / 7.0);
-    p = z * p + 1.0 / 5.0;
-    p = z * p + (-1.0 / 3.0);
+    const doubles z2 = z * z;
+    const doubles z4 = z2 * z2;
+    const doubles p = ((-1.0 / 3.0) + z * (1.0 / 5.0)) + z2 * ((-1.0 / 7.0) + z * (1.0 / 9.0)) +
+                      z4 * (((-1.0 / 11.0) + z * (1.0 / 13.0)) + z2 * ((-1.0 / 15.0) + z * (1.0 / 17.0)));
     const doubles atan_u = u + u * (z * p);
     doubles angle = hi + (atan_u + lo);
     angle = steep ? half_pi_hi + (half_pi_lo - angle) : angle;
@@ -158,7 +147,7 @@ inline doubles atan2_lanes(doubles y, doubles x)
 // The tips at one point. First what the angles are made from, as cart2sp
 // makes it: false when a coordinate is zero or not finite.
 
-inline bool lane_inputs(const float c[3], double& rho, float& r)
+[[gnu::always_inline]] inline bool lane_inputs(const float c[3], double& rho, float& r)
 {
     const double dx = c[0], dy = c[1], dz = c[2];
     const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
@@ -176,7 +165,7 @@ inline float add_rounded(float a, float b)
 
 // Then the tips from the settled angles, which lie in [-pi, pi], so that they
 // and their 5 degree steps are inside sincos_limit.
-inline bool tips_from_angles(float r, float theta, float phi, basis_lanes::tips& out)
+[[gnu::always_inline]] inline bool tips_from_angles(float r, float theta, float phi, basis_lanes::tips& out)
 {
     const double t_on = add_rounded(theta, basis_lanes::basis_step);
     const double f_on = add_rounded(phi, basis_lanes::basis_step);
@@ -217,23 +206,28 @@ bool tips_in_lanes(const float c[3], basis_lanes::tips& out)
 
 // ---------------------------------------------------------------------------
 // The tips at two points, their arc tangents in one set of lanes and their
-// sines and cosines side by side, so that the two computations overlap.
+// sines and cosines side by side, so that the two computations overlap. Bit i
+// of the result is set when out[i] holds the tips at c[i].
 
-int pair_in_lanes(const float c0[3], const float c1[3], basis_lanes::tips& out0, basis_lanes::tips& out1)
+int pair_in_lanes(const float* const c[2], basis_lanes::tips out[2])
 {
-    double rho0 = 0.0, rho1 = 0.0;
-    float r0 = 0.0f, r1 = 0.0f;
-    const bool in0 = lane_inputs(c0, rho0, r0);
-    const bool in1 = lane_inputs(c1, rho1, r1);
-    if (!(in0 && in1)) return (in0 && tips_in_lanes(c0, out0) ? 1 : 0) | (in1 && tips_in_lanes(c1, out1) ? 2 : 0);
+    double rho[2] = {0.0, 0.0};
+    float r[2] = {0.0f, 0.0f};
+    const bool in0 = lane_inputs(c[0], rho[0], r[0]);
+    const bool in1 = lane_inputs(c[1], rho[1], r[1]);
+    if (!(in0 && in1)) return (tips_in_lanes(c[0], out[0]) ? 1 : 0) | (tips_in_lanes(c[1], out[1]) ? 2 : 0);
     const lanes4 angles =
-        atan2_lanes(lanes4{rho0, static_cast<double>(c0[1]), rho1, static_cast<double>(c1[1])},
-                    lanes4{static_cast<double>(c0[2]), static_cast<double>(c0[0]), static_cast<double>(c1[2]),
-                           static_cast<double>(c1[0])});
-    floats2 tp0, tp1;
-    const bool ok0 = settle(lanes2{angles[0], angles[1]}, tp0) && tips_from_angles(r0, tp0[0], tp0[1], out0);
-    const bool ok1 = settle(lanes2{angles[2], angles[3]}, tp1) && tips_from_angles(r1, tp1[0], tp1[1], out1);
-    return (ok0 ? 1 : 0) | (ok1 ? 2 : 0);
+        atan2_lanes(lanes4{rho[0], static_cast<double>(c[0][1]), rho[1], static_cast<double>(c[1][1])},
+                    lanes4{static_cast<double>(c[0][2]), static_cast<double>(c[0][0]), static_cast<double>(c[1][2]),
+                           static_cast<double>(c[1][0])});
+    int proven = 0;
+    for (int i = 0; i < 2; ++i) {
+        floats2 theta_phi;
+        if (settle(lanes2{angles[2 * i], angles[2 * i + 1]}, theta_phi) &&
+            tips_from_angles(r[i], theta_phi[0], theta_phi[1], out[i]))
+            proven |= 1 << i;
+    }
+    return proven;
 }
 
 void sincos_in_lanes(const double x[4], double s[4], double c[4])
@@ -272,9 +266,9 @@ bool tips_at(const float c[3], tips& out)
     return available() && tips_in_lanes(c, out);
 }
 
-int tips_at_pair(const float c0[3], const float c1[3], tips& out0, tips& out1)
+int tips_at_pair(const float* const c[2], tips out[2])
 {
-    return available() ? pair_in_lanes(c0, c1, out0, out1) : 0;
+    return available() ? pair_in_lanes(c, out) : 0;
 }
 
 bool sincos4(const double x[4], double sin[4], double cos[4])

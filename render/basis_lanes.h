@@ -34,9 +34,9 @@ struct tips {
 // The tips at c; false when they are left to libm.
 bool tips_at(const float c[3], tips& out);
 
-// The tips at two points at once, the two computations sharing lanes. Bit 0
-// of the result is set when out0 holds c0's tips, bit 1 for out1 and c1.
-int tips_at_pair(const float c0[3], const float c1[3], tips& out0, tips& out1);
+// The tips at two points at once, the two computations sharing lanes. Bit i
+// of the result is set when out[i] holds the tips at c[i].
+int tips_at_pair(const float* const c[2], tips out[2]);
 
 // Whether the lanes run on this processor.
 bool available();

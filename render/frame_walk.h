@@ -175,19 +175,16 @@ inline void basis_at_tip(const float c[3], local_basis& b)
 }
 
 // The bases at two points at once, so that the two computations overlap.
-inline void basis_at_tips(const float c0[3], const float c1[3], local_basis& b0, local_basis& b1)
+inline void basis_at_tips(const float* const c[2], local_basis* const b[2])
 {
-    basis_lanes::tips t0, t1;
-    const int proven = basis_lanes::tips_at_pair(c0, c1, t0, t1);
-    if (proven & 1) {
-        set_basis(c0, t0, b0);
-    } else {
-        basis_at_tip_libm(c0, b0);
-    }
-    if (proven & 2) {
-        set_basis(c1, t1, b1);
-    } else {
-        basis_at_tip_libm(c1, b1);
+    basis_lanes::tips t[2];
+    const int proven = basis_lanes::tips_at_pair(c, t);
+    for (int i = 0; i < 2; ++i) {
+        if (proven & (1 << i)) {
+            set_basis(c[i], t[i], *b[i]);
+        } else {
+            basis_at_tip_libm(c[i], *b[i]);
+        }
     }
 }
 
@@ -325,32 +322,6 @@ void chain_start(const settings& s, const local_basis& at_p, bool seed_drawn, co
     }
 }
 
-// The B and J chains of one grid point traced side by side, link by link,
-// each into its own sink, from settings that stay fixed: the links are those
-// of trace_chain, but the two walks overlap.
-template <class sink>
-void trace_chain_pair(const fixed_settings& s, sink& out_b, sink& out_j, const local_basis& at_p, bool b_drawn,
-                      const float b_tip[3], bool j_drawn, const float j_tip[3], float theta, field_terms& b_terms,
-                      field_terms& j_terms, int64_t length)
-{
-    if (length <= 0) return;
-    local_basis bb, jb;
-    chain_start(s, at_p, b_drawn, b_tip, theta, bb);
-    chain_start(s, at_p, j_drawn, j_tip, theta, jb);
-    b_terms.refresh(s);
-    j_terms.refresh(s);
-    const bool unit = s.normalize();
-    for (int64_t step = 0;;) {
-        float tb[3], tj[3];
-        field_tip(bb, b_terms.k, unit, tb);
-        field_tip(jb, j_terms.k, unit, tj);
-        out_b.glyph(color_b_chain, bb.o, tb);
-        out_j.glyph(color_j_chain, jb.o, tj);
-        if (++step >= length) break;
-        basis_at_tips(tb, tj, bb, jb);
-    }
-}
-
 // The cross product J x B at P, both attached at P.
 template <class settings, class sink>
 void force_glyph(const settings& s, sink& out, const float p[3], const float j_tip[3], const float b_tip[3])
@@ -374,43 +345,106 @@ void force_glyph(const settings& s, sink& out, const float p[3], const float j_t
     }
 }
 
-// The glyphs of one grid point from fixed settings, with both chains on:
-// the B and J glyphs first, as nothing between them changes what they are,
-// then the two chains together, each written at its place in the order of
-// grid_point. The sink writes at a place in an array: ahead(g) is a sink g
-// glyphs further on, skip(g) moves this one on by g.
+// ---------------------------------------------------------------------------
+// A grid point with both chains on, from fixed settings. Its B and J glyphs
+// come first, as nothing between them changes what they are; then the two
+// chains together, link by link, so that their computations overlap; then the
+// rest of the point. Every glyph is written at its place in the order of
+// grid_point: the sink writes at a place in an array, ahead(g) is a sink g
+// glyphs further on, and skip(g) moves this one on by g.
+
 template <class sink>
-void grid_point_paired(const fixed_settings& s, sink& out, const field_point& f, const local_basis& at_p, float theta,
-                       int64_t length)
+struct paired_point {
+    field_point f;
+    local_basis at_p;
+    field_terms b_terms;
+    field_terms j_terms;
+    float b_tip[3];
+    float j_tip[3];
+    bool j_drawn;
+    int64_t links;
+    sink out;      // the point's own glyphs, then the B chain
+    sink j_chain;  // the J chain
+    local_basis chain[2];  // the current link of the B and the J chain
+
+    // Up to the chains: the B glyph written, the J glyph made.
+    paired_point(const fixed_settings& s, sink at, float phi, float theta, float r, int64_t length)
+        : f(field_at(r, theta)), b_terms(field_kind::b, f), j_terms(field_kind::j, f), out(at), j_chain(at)
+    {
+        basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
+        const float* const p = at_p.o;
+        for (int i = 0; i < 3; ++i) b_tip[i] = j_tip[i] = p[i];
+        const bool b_drawn = s.render_b();
+        j_drawn = s.render_j();
+        if (b_drawn) {
+            b_terms.refresh(s);
+            field_tip(at_p, b_terms.k, s.normalize(), b_tip);
+            out.glyph(color_b, p, b_tip);
+        }
+        if (j_drawn) {
+            j_terms.refresh(s);
+            field_tip(at_p, j_terms.k, s.normalize(), j_tip);
+        }
+        links = length > 0 ? length : 0;
+        j_chain = out.ahead(links + (s.render_basis() ? 3 : 0) + (j_drawn ? 1 : 0));
+        if (links > 0) {
+            chain_start(s, at_p, b_drawn, b_tip, theta, chain[0]);
+            chain_start(s, at_p, j_drawn, j_tip, theta, chain[1]);
+            b_terms.refresh(s);
+            j_terms.refresh(s);
+        }
+    }
+    paired_point(const paired_point&) = delete;
+    paired_point& operator=(const paired_point&) = delete;
+
+    // After the chains.
+    void finish(const fixed_settings& s)
+    {
+        const float* const p = at_p.o;
+        if (s.render_basis()) {
+            out.glyph(color_basis, p, at_p.e_r);
+            out.glyph(color_basis, p, at_p.e_theta);
+            out.glyph(color_basis, p, at_p.e_phi);
+        }
+        if (j_drawn) out.glyph(color_j, p, j_tip);
+        out.skip(links);
+        if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+    }
+};
+
+template <class sink>
+void trace_paired_chains(const fixed_settings& s, paired_point<sink>& point)
 {
-    const float* const p = at_p.o;
-    field_terms b_terms(field_kind::b, f);
-    field_terms j_terms(field_kind::j, f);
-    float b_tip[3] = {p[0], p[1], p[2]};
-    float j_tip[3] = {p[0], p[1], p[2]};
-    const bool b_drawn = s.render_b();
-    const bool j_drawn = s.render_j();
-    if (b_drawn) {
-        b_terms.refresh(s);
-        field_tip(at_p, b_terms.k, s.normalize(), b_tip);
-        out.glyph(color_b, p, b_tip);
+    const int64_t length = point.links;
+    if (length <= 0) return;
+    local_basis* const b[2] = {&point.chain[0], &point.chain[1]};
+    const float* const k[2] = {point.b_terms.k, point.j_terms.k};
+    sink* const out[2] = {&point.out, &point.j_chain};
+    const int32_t color[2] = {color_b_chain, color_j_chain};
+    const bool unit = s.normalize();
+    for (int64_t step = 0;;) {
+        float tip[2][3];
+        for (int i = 0; i < 2; ++i) field_tip(*b[i], k[i], unit, tip[i]);
+        for (int i = 0; i < 2; ++i) out[i]->glyph(color[i], b[i]->o, tip[i]);
+        if (++step >= length) break;
+        const float* const c[2] = {tip[0], tip[1]};
+        basis_at_tips(c, b);
     }
-    if (j_drawn) {
-        j_terms.refresh(s);
-        field_tip(at_p, j_terms.k, s.normalize(), j_tip);
-    }
-    const int64_t links = length > 0 ? length : 0;
-    const int64_t basis_glyphs = s.render_basis() ? 3 : 0;
-    sink j_chain = out.ahead(links + basis_glyphs + (j_drawn ? 1 : 0));
-    trace_chain_pair(s, out, j_chain, at_p, b_drawn, b_tip, j_drawn, j_tip, theta, b_terms, j_terms, length);
-    if (s.render_basis()) {
-        out.glyph(color_basis, p, at_p.e_r);
-        out.glyph(color_basis, p, at_p.e_theta);
-        out.glyph(color_basis, p, at_p.e_phi);
-    }
-    if (j_drawn) out.glyph(color_j, p, j_tip);
-    out.skip(links);
-    if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+}
+
+template <class sink>
+void grid_point_paired(const fixed_settings& s, sink& out, float phi, float theta, float r)
+{
+    paired_point<sink> point(s, out, phi, theta, r, chain_length(s.follow(), s.follow_boost()));
+    trace_paired_chains(s, point);
+    point.finish(s);
+    out = point.out;
+}
+
+// Whether grid_point_paired applies.
+inline bool chains_paired(const fixed_settings& s)
+{
+    return s.follow_b() && s.follow_j();
 }
 
 // ---------------------------------------------------------------------------
@@ -420,13 +454,13 @@ void grid_point_paired(const fixed_settings& s, sink& out, const field_point& f,
 template <class settings, class sink>
 void grid_point(const settings& s, sink& out, float phi, float theta, float r)
 {
+    if constexpr (settings::fixed) {
+        if (chains_paired(s)) return grid_point_paired(s, out, phi, theta, r);
+    }
     const int64_t length = chain_length(s.follow(), s.follow_boost());
     const field_point f = field_at(r, theta);
     local_basis at_p;
     basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
-    if constexpr (settings::fixed) {
-        if (s.follow_b() && s.follow_j()) return grid_point_paired(s, out, f, at_p, theta, length);
-    }
     const float* const p = at_p.o;
 
     field_terms b_terms(field_kind::b, f);

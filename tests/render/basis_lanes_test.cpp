@@ -151,14 +151,17 @@ TEST_F(BasisLanes, AcceptedTipsAreLibmsBitForBitAlmostAlways)
     EXPECT_GE(accepted, static_cast<int>(points.size()) - 10);
 }
 
-TEST_F(BasisLanes, PairsGiveEachPointsOwnTips)
+TEST_F(BasisLanes, PairsGiveEachPointItsOwnTips)
 {
     const std::vector<std::array<float, 3>> points = sample_points(100000);
     for (size_t i = 0; i + 1 < points.size(); i += 2) {
-        basis_lanes::tips t0, t1;
-        const int proven = basis_lanes::tips_at_pair(points[i].data(), points[i + 1].data(), t0, t1);
-        if (proven & 1) expect_same_tips(t0, points[i].data());
-        if (proven & 2) expect_same_tips(t1, points[i + 1].data());
+        const float* const c[2] = {points[i].data(), points[i + 1].data()};
+        basis_lanes::tips t[2];
+        const int proven = basis_lanes::tips_at_pair(c, t);
+        EXPECT_EQ(proven, 3);
+        for (int k = 0; k < 2; ++k) {
+            if (proven & (1 << k)) expect_same_tips(t[k], c[k]);
+        }
         if (HasFatalFailure()) return;
     }
 }
@@ -173,10 +176,12 @@ TEST_F(BasisLanes, ZeroAndNonFiniteCoordinatesAreLeftToLibm)
     for (const auto& c : cases) {
         basis_lanes::tips t;
         EXPECT_FALSE(basis_lanes::tips_at(c, t)) << c[0] << " " << c[1] << " " << c[2];
-        basis_lanes::tips t0, t1;
         // The other point of a pair still goes through the lanes.
-        EXPECT_EQ(basis_lanes::tips_at_pair(c, normal, t0, t1), 2);
-        EXPECT_EQ(basis_lanes::tips_at_pair(normal, c, t0, t1), 1);
-        expect_same_tips(t0, normal);
+        basis_lanes::tips pair[2];
+        const float* const first[2] = {c, normal};
+        const float* const second[2] = {normal, c};
+        EXPECT_EQ(basis_lanes::tips_at_pair(first, pair), 2);
+        EXPECT_EQ(basis_lanes::tips_at_pair(second, pair), 1);
+        expect_same_tips(pair[0], normal);
     }
 }
