@@ -10,6 +10,10 @@
 //                 (settings read once): the one-core glyph rate of a recompute
 //   compute_all/CASE  the same on a worker pool of every core; its glyphs/s
 //                 over compute's is the speed-up (counter "threads")
+//   scaling/CASE  the two in turn within each iteration, so that a load that
+//                 comes and goes on the machine hits them alike: counters
+//                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
+//                 scaling = all_cores / (threads x one_core), to hold >= 0.7
 //
 // Counters: glyphs per frame, glyphs per second, and operator-new calls per
 // frame (allocation_counter.cpp replaces operator new in this binary).
@@ -35,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -192,6 +197,37 @@ worker_pool& every_core()
     return pool;
 }
 
+// One core and every core in turn, each iteration timing one recompute of each.
+void bm_scaling(benchmark::State& state, const frame_case* c)
+{
+    use_settings(*c);
+    const display_values values = read_display_values();
+    const int64_t glyphs = lay_out_frame(values).glyphs;
+    worker_pool& pool = every_core();
+    frame_arrays arrays;
+    compute_frame(values, arrays, glyphs, &pool);
+    double one = 0.0, all = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, nullptr);
+        auto middle = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, &pool);
+        auto end = std::chrono::steady_clock::now();
+        benchmark::ClobberMemory();
+        one += std::chrono::duration<double>(middle - start).count();
+        all += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double one_rate = static_cast<double>(glyphs) * n / one;
+    const double all_rate = static_cast<double>(glyphs) * n / all;
+    state.counters["one_core_glyphs/s"] = one_rate;
+    state.counters["all_cores_glyphs/s"] = all_rate;
+    state.counters["threads"] = pool.threads();
+    state.counters["scaling"] = all_rate / (pool.threads() * one_rate);
+    state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
+}
+
 void bm_compute_one(benchmark::State& state, const frame_case* c) { bm_compute(state, c, nullptr); }
 void bm_compute_all(benchmark::State& state, const frame_case* c) { bm_compute(state, c, &every_core()); }
 
@@ -209,6 +245,8 @@ void register_all()
         add(std::string("replay/") + c.name, bm_replay, c, benchmark::kMillisecond, 0.3);
         add(std::string("compute/") + c.name, bm_compute_one, c, benchmark::kMillisecond, 0.3);
         add(std::string("compute_all/") + c.name, bm_compute_all, c, benchmark::kMillisecond, 0.3);
+        benchmark::RegisterBenchmark((std::string("scaling/") + c.name).c_str(), bm_scaling, &c)
+            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
     }
     for (const frame_case& c : growth_cases) {
         add(std::string("growth_null/") + c.name, bm_null, c, benchmark::kMicrosecond, 0.1);
