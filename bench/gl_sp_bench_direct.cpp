@@ -498,8 +498,10 @@ int main(int argc, char** argv)
                                                            {"uploaded/", bm_uploaded},
                                                            {"changed/", bm_changed}, {"rotate/", bm_rotate}};
         for (auto [name, fn] : kinds) {
+            // Turning runs long enough for a few frames of the whole volume.
+            const double min_time = fn == bm_rotate ? 3.0 : 0.3;
             benchmark::RegisterBenchmark((std::string(name) + c.name).c_str(), fn, &c)
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(min_time);
         }
     }
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());
