@@ -11,7 +11,9 @@ around the point (6, 6, 6), black background), the camera turned 2 degrees in
 azimuth a frame and Render() called each frame. Prints the segment count and
 frames per second.
 
-    rotate_rate.py [--frame PATH/gl_sp_frame] [--seconds S] [NAME=VALUE ...]
+    rotate_rate.py [--frame PATH/gl_sp_frame] [--seconds S] [--png FILE] [NAME=VALUE ...]
+
+--png writes the first frame, before any turn, to FILE.
 
 Needs VTK's Python module (Debian python3-vtk9) and a display: run it under
 Xvfb, e.g. through bench/vtk/run.sh.
@@ -85,6 +87,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--frame", default="build-release/gl_sp_frame", help="the gl_sp_frame program")
     parser.add_argument("--seconds", type=float, default=5.0, help="how long to turn the view")
+    parser.add_argument("--png", help="write the first frame to this PNG file")
     parser.add_argument("words", nargs="*", help="settings words")
     args = parser.parse_args()
 
@@ -114,6 +117,14 @@ def main():
     window.SetSize(800, 800)
     window.AddRenderer(renderer)
     window.Render()  # uploads the arrays once; not timed
+    if args.png:
+        grab = vtk.vtkWindowToImageFilter()
+        grab.SetInput(window)
+        grab.Update()
+        writer = vtk.vtkPNGWriter()
+        writer.SetFileName(args.png)
+        writer.SetInputConnection(grab.GetOutputPort())
+        writer.Write()
 
     frames = 0
     start = time.perf_counter()
