@@ -13,7 +13,10 @@
 //   scaling/CASE  the two in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
-//                 scaling = all_cores / (threads x one_core), to hold >= 0.7
+//                 scaling = all_cores / (threads x one_core), to hold >= 0.7,
+//                 and machine_scaling, the same ratio for pure arithmetic on
+//                 the same pool right after: what the machine's other load
+//                 leaves of its cores
 //
 // Counters: glyphs per frame, glyphs per second, and operator-new calls per
 // frame (allocation_counter.cpp replaces operator new in this binary).
@@ -39,7 +42,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -197,6 +202,32 @@ worker_pool& every_core()
     return pool;
 }
 
+// Pure arithmetic, no memory traffic, in 120 tasks: what the machine gives a
+// pool of every core at the moment, against which the recompute's scaling is
+// read. Returns seconds.
+struct busy_job {
+    std::atomic<double> sink{0.0};
+};
+
+void busy_task(void* context, int64_t task)
+{
+    double x = 1.0 + static_cast<double>(task);
+    for (int i = 0; i < 200000; ++i) x = std::sqrt(x + 1.0);
+    static_cast<busy_job*>(context)->sink.store(x, std::memory_order_relaxed);
+}
+
+double busy_seconds(worker_pool* pool)
+{
+    busy_job job;
+    const auto start = std::chrono::steady_clock::now();
+    if (pool) {
+        pool->run(120, busy_task, &job);
+    } else {
+        for (int64_t t = 0; t < 120; ++t) busy_task(&job, t);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One core and every core in turn, each iteration timing one recompute of each.
 void bm_scaling(benchmark::State& state, const frame_case* c)
 {
@@ -226,6 +257,9 @@ void bm_scaling(benchmark::State& state, const frame_case* c)
     state.counters["threads"] = pool.threads();
     state.counters["scaling"] = all_rate / (pool.threads() * one_rate);
     state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
+    const double busy_one = busy_seconds(nullptr);
+    const double busy_all = busy_seconds(&pool);
+    state.counters["machine_scaling"] = busy_one / busy_all / pool.threads();
 }
 
 void bm_compute_one(benchmark::State& state, const frame_case* c) { bm_compute(state, c, nullptr); }

@@ -31,17 +31,19 @@ for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
         runs[b["name"].split("/min_time")[0].split("/manual_time")[0].split("/real_time")[0]] = b
 def line(figure, value, target, ok, source):
-    print("%-58s %12s  %-9s %-4s %s" % (figure, value, target, "met" if ok else "NOT", source))
+    verdict = "" if ok is None else ("met" if ok else "NOT")
+    print("%-62s %10s  %-8s %-4s %s" % (figure, value, target, verdict, source))
 cases = ["initial", "follow_boost", "volume_rez30"]
-print("%-58s %12s  %-9s %-4s %s" % ("figure", "value", "target", "", "benchmark"))
+print("%-62s %10s  %-8s %-4s %s" % ("figure", "value", "target", "", "benchmark"))
 for c in cases:
     s = runs.get("scaling/" + c)
     if s:
         line("one core, glyphs/s (%s)" % c, "%.2f M" % (s["one_core_glyphs/s"] / 1e6), ">= 5 M", s["one_core_glyphs/s"] >= 5e6, "gl_sp_bench scaling/" + c)
-        line("every core, glyphs/s (%s, %d threads)" % (c, s["threads"]), "%.1f M" % (s["all_cores_glyphs/s"] / 1e6), "", True, "gl_sp_bench scaling/" + c)
+        line("every core, glyphs/s (%s, %d threads)" % (c, s["threads"]), "%.1f M" % (s["all_cores_glyphs/s"] / 1e6), "", None, "gl_sp_bench scaling/" + c)
 s = runs.get("scaling/volume_rez30")
 if s:
     line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.7", s["scaling"] >= 0.7, "gl_sp_bench scaling/volume_rez30")
+    line("  the same for pure arithmetic: what the machine's load leaves", "%.2f" % s["machine_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
 for c in cases:
     p = runs.get("paired/" + c)
     if not p:
@@ -55,5 +57,5 @@ for name in sorted(runs):
 for c in cases:
     r = runs.get("rotate/" + c)
     if r:
-        line("kept scene turning offscreen, frames/s (%s)" % c, "%.1f" % r["frames/s"], "", True, "gl_sp_bench_direct rotate/" + c)
+        line("kept scene turning offscreen, frames/s (%s)" % c, "%.1f" % r["frames/s"], "", None, "gl_sp_bench_direct rotate/" + c)
 PY
