@@ -9,7 +9,9 @@
 //   settings source: rez(), shell_distance(), n(), follow(), and one bool
 //                    function per switch, each read at the point where the
 //                    frame uses it;
-//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order.
+//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order;
+//                    with fixed settings also ahead(g), a sink g glyphs
+//                    further on, and skip(g), which moves this one on by g.
 //
 // The arithmetic is that of the glyph operations (geometry/), done on plain
 // floats without building the intermediate points: every product, sum and
@@ -19,6 +21,10 @@
 // angles of a tip that starts no further link (the last link of a chain, the
 // J x B glyph, a field glyph whose chain does not start at its tip), and the
 // field coefficients of a chain link when `n` has not changed since the last.
+// A chain link's basis tips come from the vector lanes of basis_lanes.h where
+// each float is proven to be libm's, and from libm otherwise. From fixed
+// settings, a grid point's B and J chains are traced side by side, each link
+// written at its place in the order above, so that the two overlap.
 //
 // Internal to the renderer; include only from render/*.cpp.
 
@@ -151,9 +157,7 @@ inline void basis_at_tip_libm(const float c[3], local_basis& b)
     basis_tips(phi, theta, r, std::sin(t), std::cos(t), std::sin(f), std::cos(f), b);
 }
 
-// The basis at a point made by cart2sp from `c`: from the vector lanes where
-// they prove their floats (basis_lanes.h), else through libm; the same floats
-// either way.
+// The basis at `c` with the tips the lanes made.
 inline void set_basis(const float c[3], const basis_lanes::tips& t, local_basis& b)
 {
     for (int i = 0; i < 3; ++i) {
@@ -164,6 +168,9 @@ inline void set_basis(const float c[3], const basis_lanes::tips& t, local_basis&
     }
 }
 
+// The basis at a point made by cart2sp from `c`: from the vector lanes where
+// they prove their floats (basis_lanes.h), else through libm; the same floats
+// either way.
 inline void basis_at_tip(const float c[3], local_basis& b)
 {
     basis_lanes::tips t;
