@@ -22,6 +22,11 @@ struct slot_sink {
         v += 2 * frame_arrays::floats_per_vertex;
         c += 2 * frame_arrays::floats_per_color;
     }
+    slot_sink ahead(int64_t glyphs) const
+    {
+        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex, c + glyphs * 2 * frame_arrays::floats_per_color};
+    }
+    void skip(int64_t glyphs) { *this = ahead(glyphs); }
 };
 
 struct job {
