@@ -10,10 +10,13 @@
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
 // written prints one line and exits 1. Either way no file is left behind: the
-// output is written to a temporary file in the same folder and renamed over
-// FILE only when complete. On success one line tells what was written.
+// output is made complete before it replaces FILE, and SIGINT, SIGTERM or
+// SIGHUP removes what was begun (see export/output_file.h, also for what
+// --out does with links, FIFOs and devices). On success one line tells what
+// was written.
 
 #include "export/frame_capture.h"
+#include "export/output_file.h"
 #include "export/vtk_file.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
@@ -25,8 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,51 +60,27 @@ bool parse_grid(const char* text, int& grid)
     return true;
 }
 
-// Writes through `write` into a temporary file next to `path`, then renames it
-// over `path`. On any failure the temporary file is removed and `error` says
-// what failed.
+// Writes the file through `write`, which reports only whether every write of
+// it succeeded.
 template <typename Write>
-bool write_replacing(const std::string& path, Write write, std::string& error)
+bool write_vtk_file(const std::string& path, Write write, std::string& error)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = write(out);
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    const int saved = errno;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        error = "cannot write '" + path + "': " + std::strerror(saved ? saved : EIO);
-        unlink(temp.c_str());
-        return false;
-    }
-    // mkstemp makes the file private; the result should read like any file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), 0666 & ~mask);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return write_output_file(
+        path,
+        [&](FILE* f, std::string& reason) {
+            errno = 0;
+            if (write(f)) return true;
+            reason = std::strerror(errno ? errno : EIO);
+            return false;
+        },
+        error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    remove_temporary_files_on_signals();
     std::string out_path;
     int grid = 0;
     std::vector<char*> words;
@@ -162,7 +139,7 @@ int main(int argc, char** argv)
         draw_frame();
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
-        if (!write_replacing(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {
+        if (!write_vtk_file(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
@@ -173,7 +150,7 @@ int main(int argc, char** argv)
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
-    if (!write_replacing(out_path, [&](FILE* f) { return write_vti(f, g, model_n); }, error)) {
+    if (!write_vtk_file(out_path, [&](FILE* f) { return write_vti(f, g, model_n); }, error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }

@@ -3,13 +3,20 @@
 //
 //   gl_sp_frame [--summary] [NAME=VALUE ...]
 //
-// A bad argument prints one line naming it and exits 2; nothing is drawn.
+// A bad argument prints one line naming it and exits 2; nothing is drawn. When
+// standard output cannot take the text (disk full, closed, over a file-size
+// limit) it prints one line saying so and exits 1. When standard error is a
+// terminal and the frame will take more than about two seconds, a progress
+// bar there shows the share of grid points done and the time left.
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 #include "render/settings_args.h"
 #include "render/frame.h"
+#include "render/frame_control.h"
+#include "tools/frame_progress.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,17 +24,45 @@
 
 namespace {
 
-// Prints each call as it arrives, so a large frame needs no memory for it.
-class printing_sink : public glrecord::sink {
+// The first failure to write standard output; later writes are skipped.
+class output_state {
 public:
-    void on_call(const glrecord::gl_record& record) override
+    bool failed() const { return error_ != 0; }
+    void note_failure()
     {
-        line_ = glrecord::format_record(record);
-        line_ += '\n';
-        std::fwrite(line_.data(), 1, line_.size(), stdout);
+        if (!error_) error_ = errno ? errno : EIO;
+    }
+    // Flushes and closes standard output: the last of the text may fail only
+    // now. Returns the exit code, having printed the one line of a failure.
+    int finish(int code)
+    {
+        if (std::fflush(stdout) != 0) note_failure();
+        if (std::ferror(stdout)) note_failure();
+        if (std::fclose(stdout) != 0) note_failure();
+        if (!failed()) return code;
+        std::fprintf(stderr, "gl_sp_frame: cannot write standard output: %s\n", std::strerror(error_));
+        return 1;
     }
 
 private:
+    int error_ = 0;
+};
+
+// Prints each call as it arrives, so a large frame needs no memory for it.
+class printing_sink : public glrecord::sink {
+public:
+    explicit printing_sink(output_state& output) : output_(output) {}
+
+    void on_call(const glrecord::gl_record& record) override
+    {
+        if (output_.failed()) return;
+        line_ = glrecord::format_record(record);
+        line_ += '\n';
+        if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) output_.note_failure();
+    }
+
+private:
+    output_state& output_;
     std::string line_;
 };
 
@@ -40,6 +75,7 @@ void usage(FILE* out)
 
 int main(int argc, char** argv)
 {
+    output_state output;
     bool summary = false;
     std::vector<char*> words;
     for (int i = 1; i < argc; ++i) {
@@ -47,7 +83,7 @@ int main(int argc, char** argv)
             summary = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage(stdout);
-            return 0;
+            return output.finish(0);
         } else {
             words.push_back(argv[i]);
         }
@@ -58,25 +94,35 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The frame counts its grid points for the bar a terminal shows; its
+    // calls are the same with the control as without.
+    frame_control control;
     if (summary) {
         glrecord::glyph_counter counter;
         glrecord::set_sink(&counter);
-        draw_frame();
+        {
+            const frame_progress progress("gl_sp_frame", control);
+            draw_frame(&control);
+        }
         glrecord::set_sink(nullptr);
         for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
             const auto kind = static_cast<glrecord::glyph_kind>(k);
-            std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
-                        static_cast<long long>(counter.glyphs(kind)));
+            if (std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
+                            static_cast<long long>(counter.glyphs(kind))) < 0) {
+                output.note_failure();
+            }
         }
-        return 0;
+        return output.finish(0);
     }
 
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    printing_sink printer;
+    printing_sink printer(output);
     glrecord::set_sink(&printer);
-    draw_frame();
+    {
+        const frame_progress progress("gl_sp_frame", control);
+        draw_frame(&control);
+    }
     glrecord::set_sink(nullptr);
-    std::fflush(stdout);
-    return 0;
+    return output.finish(0);
 }

@@ -1,6 +1,7 @@
 #include "tools/snapshot_options.h"
 
 #include <cstring>
+#include <string>
 #include <limits>
 
 namespace {
@@ -91,7 +92,17 @@ const option_rule rules[] = {
 const char* snapshot_usage()
 {
     return "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
-           "[NAME=VALUE ...]";
+           "[NAME=VALUE ...]\n"
+           "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
+           "214 MB, 16384x16384 about 3584 MB.";
+}
+
+std::string not_enough_memory_message(int width, int height)
+{
+    const int64_t bytes = static_cast<int64_t>(width) * height * snapshot_bytes_per_pixel;
+    const int64_t megabytes = (bytes + (int64_t{1} << 20) - 1) >> 20;
+    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture: about " + std::to_string(megabytes) + " MB needed";
 }
 
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)

@@ -1,0 +1,103 @@
+// gl_sp_frame when standard output cannot take its text: a full device, a
+// closed descriptor, a file-size limit that cuts the dump. Each must end with
+// exit 1 and one line naming the reason, never a silent success. And the
+// progress bar it shows on a terminal.
+
+#include "tests/support/process.h"
+#include "tests/support/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace test_support;
+
+struct output_case {
+    const char* what;
+    std::string script;  // DIR stands for a fresh folder
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;  // all of standard error
+};
+
+void PrintTo(const output_case& c, std::ostream* os) { *os << c.what; }
+
+const std::string cannot_write = "gl_sp_frame: cannot write standard output: ";
+
+const std::vector<output_case> output_cases = {
+    {"the dump into a full device", "exec \"$0\" \"$@\" >/dev/full", {}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the summary into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--summary"}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the usage into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--help"}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the dump with standard output closed", "exec \"$0\" \"$@\" >&-", {}, 1, cannot_write + "Bad file descriptor\n"},
+    {"the summary with standard output closed", "exec \"$0\" \"$@\" >&-", {"--summary"}, 1,
+     cannot_write + "Bad file descriptor\n"},
+    // The dump is about 800 kB: the limit cuts it after the first 8 blocks.
+    {"the dump over a file-size limit", "ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\" >DIR/out.txt", {}, 1,
+     cannot_write + "File too large\n"},
+    {"the summary over a file-size limit", "ulimit -f 0 && trap '' XFSZ && exec \"$0\" \"$@\" >DIR/out.txt",
+     {"--summary"}, 1, cannot_write + "File too large\n"},
+    // The checks do not fire where all goes well.
+    {"the dump into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {}, 0, ""},
+    {"the dump under a limit it fits in", "ulimit -f 100000 && exec \"$0\" \"$@\" >DIR/out.txt", {}, 0, ""},
+};
+
+class FrameOutput : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
+{
+    const output_case& c = GetParam();
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string script = c.script;
+    if (const size_t at = script.find("DIR"); at != std::string::npos) script.replace(at, 3, dir);
+    const tool_result run = run_in_shell(script, GL_SP_FRAME, c.args);
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal;
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
+
+// A frame at rez=130 prints for several seconds: long enough for the bar. The
+// test stops the tool once the bar is seen.
+TEST(FrameProgress, TerminalShowsABarWithTheTimeLeft)
+{
+    pseudo_terminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null_fd, 0);
+    const int pid = start_tool(GL_SP_FRAME, {"rez=130"}, null_fd, terminal.terminal);
+    close(null_fd);
+    ASSERT_GT(pid, 0);
+    std::string shown;
+    int status = 0;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (shown.find(" s left") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        terminal.read_some(shown, 0.05);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_NE(shown.find("\rgl_sp_frame ["), std::string::npos) << "no bar on the terminal: '" << shown << "'";
+    EXPECT_NE(shown.find("%  about "), std::string::npos) << shown;
+}
+
+}  // namespace
