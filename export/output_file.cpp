@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Contents: the temporary files a signal removes; where the bytes go; the
@@ -18,14 +19,20 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The temporary files a signal removes. A slot's path is written only while
-// its state is `claimed`; the handler reads only `live` slots, so it never sees
-// half a name. The state changes with the three signals blocked, so a signal
-// cannot fall between creating a file and publishing its name.
+// its state is `claimed`; the handler unlinks only `live` slots, so it never
+// reads half a name. A slot is claimed while its file is being created,
+// renamed or removed, always with the three signals blocked in the owning
+// thread. A signal that lands on another thread meanwhile (Mesa's, the worker
+// pool's) is sent on to the owner, which takes it once the file's state is
+// settled: so no signal falls between creating a file and publishing its name.
 
-enum slot_state : int { slot_free, slot_claimed, slot_live };
+// A slot's state: free, live (its path names a temporary file), or claimed by
+// the thread whose kernel id it holds.
+constexpr pid_t slot_free = 0;
+constexpr pid_t slot_live = -1;
 
 struct temporary_slot {
-    std::atomic<int> state{slot_free};
+    std::atomic<pid_t> state{slot_free};
     char path[PATH_MAX];
 };
 
@@ -33,11 +40,24 @@ constexpr int slot_count = 8;  // files being written at once, across threads
 temporary_slot slots[slot_count];
 constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slot states");
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the signal handler reads the slot states");
 
-// Async-signal-safe: unlink, signal and raise only.
+pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// Async-signal-safe: atomics, and the system calls gettid, tgkill, unlink,
+// signal and raise only.
 extern "C" void remove_temporaries_and_die(int signal_number)
 {
+    const int saved_errno = errno;
+    const pid_t self = this_thread_id();
+    for (temporary_slot& slot : slots) {
+        const pid_t owner = slot.state.load();
+        if (owner > 0 && owner != self) {
+            syscall(SYS_tgkill, getpid(), owner, signal_number);
+            errno = saved_errno;
+            return;
+        }
+    }
     for (temporary_slot& slot : slots) {
         if (slot.state.load() == slot_live) unlink(slot.path);
     }
@@ -227,8 +247,8 @@ public:
         }
         const signals_blocked blocked;
         for (temporary_slot& s : slots) {
-            int expected = slot_free;
-            if (s.state.compare_exchange_strong(expected, slot_claimed)) {
+            pid_t expected = slot_free;
+            if (s.state.compare_exchange_strong(expected, this_thread_id())) {
                 slot_ = &s;
                 break;
             }
@@ -256,8 +276,10 @@ public:
     bool rename_to(const std::string& target, std::string& reason)
     {
         const signals_blocked blocked;
+        claim_again();
         if (std::rename(path_.c_str(), target.c_str()) != 0) {
             reason = reason_of(errno);
+            if (slot_) slot_->state.store(slot_live);
             return false;
         }
         path_.clear();
@@ -270,12 +292,19 @@ public:
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
         const signals_blocked blocked;
+        claim_again();
         if (!path_.empty()) unlink(path_.c_str());
         path_.clear();
         release_slot();
     }
 
 private:
+    // Takes the slot back from the handler (signals blocked) before the name
+    // it holds stops naming the temporary file.
+    void claim_again()
+    {
+        if (slot_) slot_->state.store(this_thread_id());
+    }
     void release_slot()
     {
         if (slot_) slot_->state.store(slot_free);

@@ -23,7 +23,10 @@
 #include "tools/snapshot_options.h"
 #include "export/output_file.h"
 #include "export/png_file.h"
+#include "render/display_settings.h"
+#include "render/frame_cache.h"
 #include "render/frame_control.h"
+#include "render/frame_layout.h"
 #include "render/kept_scene.h"
 #include "render/scene.h"
 #include "tools/frame_progress.h"
@@ -33,6 +36,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -62,7 +66,12 @@ bool room_for(int64_t bytes)
     return true;
 }
 
-int run(int argc, char** argv, snapshot_options& options)
+// What the memory being taken is for, so that running out of it names that.
+struct memory_use {
+    int64_t frame_glyphs = 0;  // the kept frame's arrays are being made; else the picture
+};
+
+int run(int argc, char** argv, snapshot_options& options, memory_use& use)
 {
     std::string error;
     if (!parse_snapshot_args(argc, argv, options, error)) return fail(2, error);
@@ -93,6 +102,8 @@ int run(int argc, char** argv, snapshot_options& options)
     // The frames after it draw those arrays again, and are counted themselves.
     frame_control control;
     {
+        const frame_layout layout = lay_out_frame(read_display_values());
+        if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) use.frame_glyphs = layout.glyphs;
         const frame_progress computing("computing", control);
         if (options.frames == 0) {
             scene->draw(x, y, z, &control);
@@ -102,6 +113,7 @@ int run(int argc, char** argv, snapshot_options& options)
             z = spin_step(z, z_rate);
             scene->draw(x, y, z, &control);
         }
+        use.frame_glyphs = 0;
     }
     progress_reporter drawing("drawing", options.frames - 1);
     for (int32_t frame = 1; frame < options.frames; ++frame) {
@@ -130,9 +142,15 @@ int main(int argc, char** argv)
 {
     remove_temporary_files_on_signals();
     snapshot_options options;
+    memory_use use;
     try {
-        return run(argc, argv, options);
+        return run(argc, argv, options, use);
     } catch (const std::bad_alloc&) {
-        return fail(1, not_enough_memory_message(options.width, options.height));
+        return fail(1, use.frame_glyphs > 0 ? frame_memory_message(use.frame_glyphs)
+                                            : not_enough_memory_message(options.width, options.height));
+    } catch (const std::system_error& e) {
+        // The worker threads' stacks are memory too: under a limit they may
+        // be what is refused.
+        return fail(1, std::string("cannot start a thread: ") + e.code().message());
     }
 }

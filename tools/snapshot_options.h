@@ -45,3 +45,7 @@ constexpr int64_t snapshot_bytes_per_pixel = 4 + 4 + 3 + 3;
 
 // "not enough memory for a WxH picture: about N MB needed".
 std::string not_enough_memory_message(int width, int height);
+
+// The same for the arrays of a frame of `glyphs` glyphs (56 bytes each):
+// "not enough memory for the frame's G glyphs: about N MB needed".
+std::string frame_memory_message(int64_t glyphs);

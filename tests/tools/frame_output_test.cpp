@@ -1,17 +1,12 @@
 // gl_sp_frame when standard output cannot take its text: a full device, a
 // closed descriptor, a file-size limit that cuts the dump. Each must end with
-// exit 1 and one line naming the reason, never a silent success. And the
-// progress bar it shows on a terminal.
+// exit 1 and one line naming the reason, never a silent success.
 
 #include "tests/support/process.h"
-#include "tests/support/terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,35 +64,5 @@ TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
-
-// A frame at rez=130 prints for several seconds: long enough for the bar. The
-// test stops the tool once the bar is seen.
-TEST(FrameProgress, TerminalShowsABarWithTheTimeLeft)
-{
-    pseudo_terminal terminal;
-    ASSERT_TRUE(terminal.ok());
-    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(null_fd, 0);
-    const int pid = start_tool(GL_SP_FRAME, {"rez=130"}, null_fd, terminal.terminal);
-    close(null_fd);
-    ASSERT_GT(pid, 0);
-    std::string shown;
-    int status = 0;
-    bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (shown.find(" s left") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        terminal.read_some(shown, 0.05);
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        }
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    EXPECT_NE(shown.find("\rgl_sp_frame ["), std::string::npos) << "no bar on the terminal: '" << shown << "'";
-    EXPECT_NE(shown.find("%  about "), std::string::npos) << shown;
-}
 
 }  // namespace

@@ -235,23 +235,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OutputTarget, ::testing::ValuesIn(target_cases))
 TEST_F(SnapshotOutput, FifoReaderGetsThePictureAndTheFifoStays)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    // The test holds a writer of its own until the tool has ended, so the
+    // reader's open never waits, and its end of file comes only after the
+    // tool's bytes, or at once when the tool never wrote into the FIFO.
+    const int held = open(path("pipe").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const int reading = open(path("pipe").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
     std::string received;
     std::thread reader([&] {
-        const int fd = open(path("pipe").c_str(), O_RDONLY);
         char buf[65536];
         ssize_t got;
-        while (fd >= 0 && (got = read(fd, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(got));
-        if (fd >= 0) close(fd);
+        while ((got = read(reading, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(got));
+        close(reading);
     });
     const tool_result run = run_tool(GL_SP_SNAPSHOT, {"--size", "48x32", "--out", path("pipe")});
-    if (!run.exited || run.exit_code != 0) {
-        // Unblocks the reader's open when the tool never opened the FIFO.
-        const int fd = open(path("pipe").c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) close(fd);
-    }
+    close(held);
     reader.join();
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
     EXPECT_TRUE(S_ISFIFO(lstat_of(path("pipe")).st_mode)) << "the FIFO was replaced";
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
     const std::string copy = path("copy.png");
     { std::ofstream(copy, std::ios::binary) << received; }
     rgb_image image;
@@ -261,16 +264,29 @@ TEST_F(SnapshotOutput, FifoReaderGetsThePictureAndTheFifoStays)
     EXPECT_EQ(image.height, 32);
 }
 
-TEST_F(SnapshotOutput, StandardOutputByItsFdNameGetsThePicture)
+// Each name of standard output, into a pipe (as `--out /dev/stdout | display`)
+// and into a file the shell opened: the picture arrives whole, nothing is
+// made beside it.
+TEST_F(SnapshotOutput, StandardOutputByEachOfItsNamesGetsThePicture)
 {
-    const tool_result run = run_tool(GL_SP_SNAPSHOT, {"--size", "20x10", "--out", "/dev/fd/1"});
-    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
-    const std::string copy = path("copy.png");
-    { std::ofstream(copy, std::ios::binary) << run.out; }
-    rgb_image image;
-    std::string error;
-    ASSERT_TRUE(read_png(copy, image, error)) << error;
-    EXPECT_EQ(image.width, 20);
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        const tool_result piped = run_tool(GL_SP_SNAPSHOT, {"--size", "20x10", "--out", name});
+        ASSERT_TRUE(piped.exited && piped.exit_code == 0) << piped.err;
+        const std::string copy = path("copy.png");
+        { std::ofstream(copy, std::ios::binary) << piped.out; }
+        rgb_image image;
+        std::string error;
+        ASSERT_TRUE(read_png(copy, image, error)) << error;
+        EXPECT_EQ(image.width, 20);
+        EXPECT_EQ(image.height, 10);
+
+        const tool_result redirected = run_in_shell("exec \"$0\" \"$@\" >" + path("shell.png"), GL_SP_SNAPSHOT,
+                                                    {"--size", "20x10", "--out", name});
+        ASSERT_TRUE(redirected.exited && redirected.exit_code == 0) << redirected.err;
+        EXPECT_EQ(contents(path("shell.png")), piped.out);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"copy.png", "shell.png"}));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -344,6 +360,11 @@ TEST_F(SnapshotOutput, TooLittleMemorySaysHowMuchAndLeavesNothing)
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "gl_sp_snapshot: not enough memory for a 16384x16384 picture: about 3584 MB needed\n");
     EXPECT_TRUE(entries().empty());
+
+    // --help gives the same figure before anyone runs out.
+    const tool_result help = run_tool(GL_SP_SNAPSHOT, {"--help"});
+    ASSERT_TRUE(help.exited && help.exit_code == 0) << help.err;
+    EXPECT_NE(help.out.find("16384x16384 about 3584 MB"), std::string::npos) << help.out;
 }
 
 }  // namespace
