@@ -266,10 +266,13 @@ TEST_F(SnapshotOutput, FifoReaderGetsThePictureAndTheFifoStays)
 
 // Each name of standard output, into a pipe (as `--out /dev/stdout | display`)
 // and into a file the shell opened: the picture arrives whole, nothing is
-// made beside it.
+// made beside it. /dev/stdout itself is a link to /proc/self/fd/1; the test
+// uses a link of its own made the same way, so that a tool that replaced the
+// link would break only the test's folder, not the system's /dev.
 TEST_F(SnapshotOutput, StandardOutputByEachOfItsNamesGetsThePicture)
 {
-    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    fs::create_symlink("/proc/self/fd/1", dir_ / "stdout");
+    for (const std::string name : {path("stdout"), std::string("/dev/fd/1"), std::string("/proc/self/fd/1")}) {
         SCOPED_TRACE(name);
         const tool_result piped = run_tool(GL_SP_SNAPSHOT, {"--size", "20x10", "--out", name});
         ASSERT_TRUE(piped.exited && piped.exit_code == 0) << piped.err;
@@ -285,7 +288,8 @@ TEST_F(SnapshotOutput, StandardOutputByEachOfItsNamesGetsThePicture)
                                                     {"--size", "20x10", "--out", name});
         ASSERT_TRUE(redirected.exited && redirected.exit_code == 0) << redirected.err;
         EXPECT_EQ(contents(path("shell.png")), piped.out);
-        EXPECT_EQ(entries(), (std::vector<std::string>{"copy.png", "shell.png"}));
+        EXPECT_EQ(entries(), (std::vector<std::string>{"copy.png", "shell.png", "stdout"}));
+        EXPECT_EQ(link_of(path("stdout")), "/proc/self/fd/1");
     }
 }
 
