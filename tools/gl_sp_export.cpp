@@ -9,7 +9,8 @@
 // around the origin, which holds every drawn shell; it applies to .vti only.
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
-// written prints one line and exits 1. Either way no file is left behind: the
+// written, or a frame too large for the memory there is, prints one line and
+// exits 1. Either way no file is left behind: the
 // output is made complete before it replaces FILE, and SIGINT, SIGTERM or
 // SIGHUP removes what was begun (see export/output_file.h, also for what
 // --out does with links, FIFOs and devices). On success one line tells what
@@ -21,12 +22,14 @@
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
+#include "render/frame_layout.h"
 #include "render/settings_args.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -136,7 +139,15 @@ int main(int argc, char** argv)
     if (type == file_type::polydata) {
         frame_capture capture;
         glrecord::set_sink(&capture);
-        draw_frame();
+        try {
+            draw_frame();
+        } catch (const std::bad_alloc&) {
+            glrecord::set_sink(nullptr);
+            const frame_layout layout = lay_out_frame(read_display_values());
+            std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs\n",
+                         static_cast<long long>(layout.glyphs));
+            return 1;
+        }
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
         if (!write_vtk_file(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {

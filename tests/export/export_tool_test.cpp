@@ -151,6 +151,22 @@ TEST_F(ExportTool, LinksModesAndDevicesAreWrittenThroughNotReplaced)
     EXPECT_EQ(listing(dir), (std::set<std::string>{"full.vtp", "link.vti", "target.vti"}));
 }
 
+// A frame whose capture does not fit in the memory there is: one line that
+// names it, exit 1, no file, never an abort.
+TEST_F(ExportTool, TooLittleMemoryForTheFrameSaysSoAndLeavesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    // 400 MB of address space; this frame's capture needs far more.
+    const auto r = test_support::run_in_shell("ulimit -v 400000 && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_EXPORT,
+                                              {"--out", dir + "/big.vtp", "rez=60", "render_shell=0"}, 120.0);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << ": " << r.err;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "gl_sp_export: not enough memory for the frame's 9720000 glyphs\n");
+    EXPECT_TRUE(listing(dir).empty());
+}
+
 // ---------------------------------------------------------------------------
 // The capture, fed a call stream directly.
 
