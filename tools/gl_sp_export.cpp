@@ -24,6 +24,7 @@
 #include "render/frame.h"
 #include "render/frame_layout.h"
 #include "render/settings_args.h"
+#include "tools/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,7 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 int main(int argc, char** argv)
 {
     remove_temporary_files_on_signals();
+    standard_output output("gl_sp_export");
     std::string out_path;
     int grid = 0;
     std::vector<char*> words;
@@ -91,7 +93,7 @@ int main(int argc, char** argv)
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
-            return 0;
+            return output.finish(0);
         } else if (std::strcmp(a, "--out") == 0 || std::strcmp(a, "--grid") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "gl_sp_export: %s needs a value\n", a);
@@ -157,7 +159,7 @@ int main(int argc, char** argv)
         std::printf("gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
                     out_path.c_str(), drawn.point_count(), drawn.cell_count(),
                     static_cast<long long>(capture.left_out()));
-        return 0;
+        return output.finish(0);
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
@@ -167,5 +169,5 @@ int main(int argc, char** argv)
     }
     std::printf("gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(), g.points_per_axis,
                 g.points_per_axis, g.points_per_axis, g.spacing());
-    return 0;
+    return output.finish(0);
 }

@@ -15,8 +15,8 @@
 #include "render/frame.h"
 #include "render/frame_control.h"
 #include "tools/frame_progress.h"
+#include "tools/standard_output.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,34 +24,10 @@
 
 namespace {
 
-// The first failure to write standard output; later writes are skipped.
-class output_state {
-public:
-    bool failed() const { return error_ != 0; }
-    void note_failure()
-    {
-        if (!error_) error_ = errno ? errno : EIO;
-    }
-    // Flushes and closes standard output: the last of the text may fail only
-    // now. Returns the exit code, having printed the one line of a failure.
-    int finish(int code)
-    {
-        if (std::fflush(stdout) != 0) note_failure();
-        if (std::ferror(stdout)) note_failure();
-        if (std::fclose(stdout) != 0) note_failure();
-        if (!failed()) return code;
-        std::fprintf(stderr, "gl_sp_frame: cannot write standard output: %s\n", std::strerror(error_));
-        return 1;
-    }
-
-private:
-    int error_ = 0;
-};
-
 // Prints each call as it arrives, so a large frame needs no memory for it.
 class printing_sink : public glrecord::sink {
 public:
-    explicit printing_sink(output_state& output) : output_(output) {}
+    explicit printing_sink(standard_output& output) : output_(output) {}
 
     void on_call(const glrecord::gl_record& record) override
     {
@@ -62,7 +38,7 @@ public:
     }
 
 private:
-    output_state& output_;
+    standard_output& output_;
     std::string line_;
 };
 
@@ -75,7 +51,7 @@ void usage(FILE* out)
 
 int main(int argc, char** argv)
 {
-    output_state output;
+    standard_output output("gl_sp_frame");
     bool summary = false;
     std::vector<char*> words;
     for (int i = 1; i < argc; ++i) {

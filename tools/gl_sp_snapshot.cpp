@@ -31,6 +31,7 @@
 #include "render/scene.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
+#include "tools/standard_output.h"
 
 #include <cstdio>
 #include <new>
@@ -76,8 +77,9 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     std::string error;
     if (!parse_snapshot_args(argc, argv, options, error)) return fail(2, error);
     if (options.help) {
-        std::printf("%s\n", snapshot_usage());
-        return 0;
+        standard_output output("gl_sp_snapshot");
+        if (std::printf("%s\n", snapshot_usage()) < 0) output.note_failure();
+        return output.finish(0);
     }
     if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(),
                              error)) {

@@ -272,7 +272,7 @@ TEST_F(SnapshotOutput, FifoReaderGetsThePictureAndTheFifoStays)
 TEST_F(SnapshotOutput, StandardOutputByEachOfItsNamesGetsThePicture)
 {
     fs::create_symlink("/proc/self/fd/1", dir_ / "stdout");
-    for (const std::string name : {path("stdout"), std::string("/dev/fd/1"), std::string("/proc/self/fd/1")}) {
+    for (const std::string& name : {path("stdout"), std::string("/dev/fd/1"), std::string("/proc/self/fd/1")}) {
         SCOPED_TRACE(name);
         const tool_result piped = run_tool(GL_SP_SNAPSHOT, {"--size", "20x10", "--out", name});
         ASSERT_TRUE(piped.exited && piped.exit_code == 0) << piped.err;
