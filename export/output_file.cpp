@@ -203,6 +203,13 @@ bool plan_output(const std::string& path, output_plan& plan, std::string& reason
     if (!resolve_links(path, plan.target, through_proc, reason)) return false;
     plan.exists = true;
     plan.existing = info;
+    // A file this process may not write is not replaced behind its back
+    // either, though its folder would allow the rename: the shell's `>`
+    // refuses it too.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        reason = reason_of(errno);
+        return false;
+    }
     if (through_proc) {
         plan.method = output_method::straight_append;
         plan.target = path;
@@ -221,11 +228,28 @@ bool plan_output(const std::string& path, output_plan& plan, std::string& reason
 }
 
 // The permissions a new file gets from open(2) with 0666, which mkstemp does
-// not give (it makes 0600).
+// not give (it makes 0600). The mask is read from /proc, since umask(2) can
+// only be read by setting it, which would race with other threads creating
+// files; the set-and-restore is the fallback where /proc is not mounted.
 mode_t default_file_mode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
+    mode_t mask = 0;
+    bool found = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!found && std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                found = true;
+            }
+        }
+        std::fclose(status);
+    }
+    if (!found) {
+        mask = umask(0);
+        umask(mask);
+    }
     return 0666 & ~mask;
 }
 

@@ -229,6 +229,42 @@ TEST_P(OutputTarget, WritesIntoOrRefusesWithoutReplacingIt)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutputTarget, ::testing::ValuesIn(target_cases));
 
+// A read-only file in a folder anyone may write: its owner's `>` would be
+// refused, and so is the replacement, though the folder would allow the
+// rename. Run as an unprivileged user (root may write anything).
+TEST_F(SnapshotOutput, AFileTheUserMayNotWriteIsRefusedAndKept)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    fs::create_directory(dir_ / "shared");
+    ASSERT_EQ(chmod((dir_ / "shared").c_str(), 0777), 0);  // anyone may rename in it
+    const std::string file = path("shared/kept.png");
+    write_text(file, "the old picture");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const tool_result run = run_tool("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                          GL_SP_SNAPSHOT, "--size", "16x16", "--out", file});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.err, "gl_sp_snapshot: cannot write '" + file + "': Permission denied\n");
+    EXPECT_EQ(contents(file), "the old picture");
+    EXPECT_EQ(entries("shared"), std::vector<std::string>{"kept.png"});
+}
+
+// A new file gets the permissions the umask gives, as one made by `>` would.
+TEST_F(SnapshotOutput, ANewFileGetsTheModeOfTheUmask)
+{
+    for (const auto& [mask, mode] : {std::pair{"022", 0644u}, std::pair{"027", 0640u}, std::pair{"077", 0600u}}) {
+        SCOPED_TRACE(mask);
+        const std::string file = path(std::string("new") + mask + ".png");
+        const tool_result run = run_in_shell(std::string("umask ") + mask + " && exec \"$0\" \"$@\"", GL_SP_SNAPSHOT,
+                                             {"--size", "16x16", "--out", file});
+        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
+        expect_png(file, mode);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // FIFOs and standard output: written straight into, as a stream.
 
