@@ -107,14 +107,12 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         const frame_layout layout = lay_out_frame(read_display_values());
         if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) use.frame_glyphs = layout.glyphs;
         const frame_progress computing("computing", control);
-        if (options.frames == 0) {
-            scene->draw(x, y, z, &control);
-        } else {
+        if (options.frames > 0) {
             x = spin_step(x, x_rate);
             y = spin_step(y, y_rate);
             z = spin_step(z, z_rate);
-            scene->draw(x, y, z, &control);
         }
+        scene->draw(x, y, z, &control);
         use.frame_glyphs = 0;
     }
     progress_reporter drawing("drawing", options.frames - 1);
