@@ -64,22 +64,6 @@ bool parse_grid(const char* text, int& grid)
     return true;
 }
 
-// Writes the file through `write`, which reports only whether every write of
-// it succeeded.
-template <typename Write>
-bool write_vtk_file(const std::string& path, Write write, std::string& error)
-{
-    return write_output_file(
-        path,
-        [&](FILE* f, std::string& reason) {
-            errno = 0;
-            if (write(f)) return true;
-            reason = std::strerror(errno ? errno : EIO);
-            return false;
-        },
-        error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,7 +136,7 @@ int main(int argc, char** argv)
         }
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
-        if (!write_vtk_file(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {
+        if (!write_vtp_file(out_path, drawn, model_n, error)) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
@@ -163,7 +147,7 @@ int main(int argc, char** argv)
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
-    if (!write_vtk_file(out_path, [&](FILE* f) { return write_vti(f, g, model_n); }, error)) {
+    if (!write_vti_file(out_path, g, model_n, error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }
