@@ -10,10 +10,10 @@
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
 // written, or a frame too large for the memory there is, prints one line and
-// exits 1. Either way no file is left behind: the
-// output is made complete before it replaces FILE, and SIGINT, SIGTERM or
-// SIGHUP removes what was begun (see export/output_file.h, also for what
-// --out does with links, FIFOs and devices). On success one line tells what
+// exits 1. Either way no file is left behind: the output is made complete
+// before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was
+// begun (see export/output_file.h, also for what --out does with links, FIFOs
+// and devices). On success one line tells what
 // was written.
 
 #include "export/frame_capture.h"
