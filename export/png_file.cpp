@@ -1,18 +1,19 @@
 #include "export/png_file.h"
 
+#include "export/output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 struct png_failure {
     char message[256];
+    FILE* file;
+    const png_row_progress* progress;
 };
 
 void on_png_error(png_structp png, png_const_charp message)
@@ -23,6 +24,31 @@ void on_png_error(png_structp png, png_const_charp message)
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng's own writer says only "Write Error"; this one keeps the reason.
+void on_png_write(png_structp png, png_bytep data, size_t length)
+{
+    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
+    if (std::fwrite(data, 1, length, failure->file) != length) {
+        std::snprintf(failure->message, sizeof failure->message, "%s", std::strerror(errno));
+        png_longjmp(png, 1);
+    }
+}
+
+void on_png_flush(png_structp png)
+{
+    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
+    if (std::fflush(failure->file) != 0) {
+        std::snprintf(failure->message, sizeof failure->message, "%s", std::strerror(errno));
+        png_longjmp(png, 1);
+    }
+}
+
+void on_png_row(png_structp png, png_uint_32 row, int)
+{
+    auto* failure = static_cast<png_failure*>(png_get_error_ptr(png));
+    (*failure->progress)(static_cast<int>(row));
+}
 
 // libpng reports errors by longjmp back here, so this frame holds nothing with
 // a destructor; the caller owns the rows and the file.
@@ -39,7 +65,9 @@ bool encode(FILE* file, int width, int height, png_bytep* rows, png_failure& fai
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_init_io(png, file);
+    failure.file = file;
+    png_set_write_fn(png, nullptr, on_png_write, on_png_flush);
+    if (failure.progress) png_set_write_status_fn(png, on_png_row);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -49,19 +77,10 @@ bool encode(FILE* file, int width, int height, png_bytep* rows, png_failure& fai
     return true;
 }
 
-// The permissions a new file gets from open(2) with 0666, which mkstemp does
-// not give (it makes 0600).
-mode_t default_file_mode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                    std::string& error)
+                    std::string& error, const png_row_progress& progress)
 {
     const size_t row = static_cast<size_t>(width) * 3;
     if (width < 1 || height < 1 || rgb.size() != row * static_cast<size_t>(height)) {
@@ -72,37 +91,14 @@ bool write_png_file(const std::string& path, int width, int height, const std::v
     for (int y = 0; y < height; ++y) {
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * row);
     }
-
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    fchmod(fd, default_file_mode());
-
-    png_failure failure{};
-    bool ok = encode(file, width, height, rows.data(), failure);
-    if (!ok) error = "cannot write '" + path + "': " + failure.message;
-    if (ok && std::fflush(file) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) unlink(temporary.c_str());
-    return ok;
+    return write_output_file(
+        path,
+        [&](std::FILE* file, std::string& reason) {
+            png_failure failure{};
+            failure.progress = progress ? &progress : nullptr;
+            if (encode(file, width, height, rows.data(), failure)) return true;
+            reason = failure.message;
+            return false;
+        },
+        error);
 }

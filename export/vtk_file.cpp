@@ -1,5 +1,9 @@
 #include "export/vtk_file.h"
 
+#include "export/output_file.h"
+
+#include <cerrno>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cmath>
@@ -221,4 +225,34 @@ bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
     ok = printf_ok(out, "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
                         "</VTKFile>\n") && ok;
     return ok;
+}
+
+namespace {
+
+// The writers report only whether every write succeeded; the reason is the
+// errno of the failing one.
+template <typename Write>
+bool write_vtk_file(const std::string& path, Write write, std::string& error)
+{
+    return write_output_file(
+        path,
+        [&](FILE* f, std::string& reason) {
+            errno = 0;
+            if (write(f)) return true;
+            reason = std::strerror(errno ? errno : EIO);
+            return false;
+        },
+        error);
+}
+
+}  // namespace
+
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error)
+{
+    return write_vtk_file(path, [&](FILE* f) { return write_vtp(f, set, n); }, error);
+}
+
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error)
+{
+    return write_vtk_file(path, [&](FILE* f) { return write_vti(f, grid, n); }, error);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // Kinds of drawn cells: the colour index of a glyph's kind, and two more for
@@ -59,3 +60,10 @@ struct sample_grid {
 
 // The ImageData file: point data `B`, `J` and `JxB` (Float64, Cartesian).
 bool write_vti(FILE* out, const sample_grid& grid, int32_t n);
+
+// The same files written to `path` through write_output_file (see
+// output_file.h: links followed, FIFOs and devices written into, a replaced
+// file kept whole until the new one is complete). On failure returns false
+// and sets `error` to one line naming the file.
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error);
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error);

@@ -9,24 +9,29 @@
 // around the origin, which holds every drawn shell; it applies to .vti only.
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
-// written prints one line and exits 1. Either way no file is left behind: the
-// output is written to a temporary file in the same folder and renamed over
-// FILE only when complete. On success one line tells what was written.
+// written, or a frame too large for the memory there is, prints one line and
+// exits 1. Either way no file is left behind: the output is made complete
+// before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was
+// begun (see export/output_file.h, also for what --out does with links, FIFOs
+// and devices). On success one line tells what
+// was written.
 
 #include "export/frame_capture.h"
+#include "export/output_file.h"
 #include "export/vtk_file.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
+#include "render/frame_layout.h"
 #include "render/settings_args.h"
+#include "tools/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,51 +64,12 @@ bool parse_grid(const char* text, int& grid)
     return true;
 }
 
-// Writes through `write` into a temporary file next to `path`, then renames it
-// over `path`. On any failure the temporary file is removed and `error` says
-// what failed.
-template <typename Write>
-bool write_replacing(const std::string& path, Write write, std::string& error)
-{
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = write(out);
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    const int saved = errno;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        error = "cannot write '" + path + "': " + std::strerror(saved ? saved : EIO);
-        unlink(temp.c_str());
-        return false;
-    }
-    // mkstemp makes the file private; the result should read like any file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), 0666 & ~mask);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    remove_temporary_files_on_signals();
+    standard_output output("gl_sp_export");
     std::string out_path;
     int grid = 0;
     std::vector<char*> words;
@@ -111,7 +77,7 @@ int main(int argc, char** argv)
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
-            return 0;
+            return output.finish(0);
         } else if (std::strcmp(a, "--out") == 0 || std::strcmp(a, "--grid") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "gl_sp_export: %s needs a value\n", a);
@@ -159,25 +125,33 @@ int main(int argc, char** argv)
     if (type == file_type::polydata) {
         frame_capture capture;
         glrecord::set_sink(&capture);
-        draw_frame();
+        try {
+            draw_frame();
+        } catch (const std::bad_alloc&) {
+            glrecord::set_sink(nullptr);
+            const frame_layout layout = lay_out_frame(read_display_values());
+            std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs\n",
+                         static_cast<long long>(layout.glyphs));
+            return 1;
+        }
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
-        if (!write_replacing(out_path, [&](FILE* f) { return write_vtp(f, drawn, model_n); }, error)) {
+        if (!write_vtp_file(out_path, drawn, model_n, error)) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
         std::printf("gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
                     out_path.c_str(), drawn.point_count(), drawn.cell_count(),
                     static_cast<long long>(capture.left_out()));
-        return 0;
+        return output.finish(0);
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
-    if (!write_replacing(out_path, [&](FILE* f) { return write_vti(f, g, model_n); }, error)) {
+    if (!write_vti_file(out_path, g, model_n, error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }
     std::printf("gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(), g.points_per_axis,
                 g.points_per_axis, g.points_per_axis, g.spacing());
-    return 0;
+    return output.finish(0);
 }

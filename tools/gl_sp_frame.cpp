@@ -6,13 +6,20 @@
 // With field_lines=1 the summary also counts the traced lines of each field
 // ("B field line", "J field line"), one per GL_LINE_STRIP.
 //
-// A bad argument prints one line naming it and exits 2; nothing is drawn.
+// A bad argument prints one line naming it and exits 2; nothing is drawn. When
+// standard output cannot take the text (disk full, closed, over a file-size
+// limit) it prints one line saying so and exits 1. When standard error is a
+// terminal and the frame will take more than about two seconds, a progress
+// bar there shows the share of grid points done and the time left.
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 #include "render/settings_args.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
+#include "render/frame_control.h"
+#include "tools/frame_progress.h"
+#include "tools/standard_output.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,14 +31,18 @@ namespace {
 // Prints each call as it arrives, so a large frame needs no memory for it.
 class printing_sink : public glrecord::sink {
 public:
+    explicit printing_sink(standard_output& output) : output_(output) {}
+
     void on_call(const glrecord::gl_record& record) override
     {
+        if (output_.failed()) return;
         line_ = glrecord::format_record(record);
         line_ += '\n';
-        std::fwrite(line_.data(), 1, line_.size(), stdout);
+        if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) output_.note_failure();
     }
 
 private:
+    standard_output& output_;
     std::string line_;
 };
 
@@ -44,6 +55,7 @@ void usage(FILE* out)
 
 int main(int argc, char** argv)
 {
+    standard_output output("gl_sp_frame");
     bool summary = false;
     std::vector<char*> words;
     for (int i = 1; i < argc; ++i) {
@@ -51,7 +63,7 @@ int main(int argc, char** argv)
             summary = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage(stdout);
-            return 0;
+            return output.finish(0);
         } else {
             words.push_back(argv[i]);
         }
@@ -62,10 +74,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The frame counts its grid points for the bar a terminal shows; its
+    // calls are the same with the control as without.
+    frame_control control;
     if (summary) {
         glrecord::glyph_counter counter;
         glrecord::set_sink(&counter);
-        draw_frame();
+        {
+            const frame_progress progress("gl_sp_frame", control);
+            draw_frame(&control);
+        }
         glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(field_lines);
@@ -74,18 +92,22 @@ int main(int argc, char** argv)
             const bool line_kind =
                 kind == glrecord::glyph_kind::b_field_line || kind == glrecord::glyph_kind::j_field_line;
             if (line_kind && !lines) continue;
-            std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
-                        static_cast<long long>(counter.glyphs(kind)));
+            if (std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
+                            static_cast<long long>(counter.glyphs(kind))) < 0) {
+                output.note_failure();
+            }
         }
-        return 0;
+        return output.finish(0);
     }
 
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    printing_sink printer;
+    printing_sink printer(output);
     glrecord::set_sink(&printer);
-    draw_frame();
+    {
+        const frame_progress progress("gl_sp_frame", control);
+        draw_frame(&control);
+    }
     glrecord::set_sink(nullptr);
-    std::fflush(stdout);
-    return 0;
+    return output.finish(0);
 }

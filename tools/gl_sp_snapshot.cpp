@@ -9,18 +9,35 @@
 // 0,0,0, the settings of program start.
 //
 // A bad argument prints one line naming it and exits 2, before anything is
-// drawn or written. A runtime failure (no EGL display, no context, the file
-// cannot be written) prints one line and exits 1, leaving no file behind.
+// drawn or written. A runtime failure (no EGL display, no context, not enough
+// memory, the file cannot be written) prints one line and exits 1, leaving no
+// file behind; so does SIGINT, SIGTERM or SIGHUP while the file is written,
+// and then the process dies of that signal. See export/output_file.h for what
+// --out does with existing files, links and devices. When standard error is a
+// terminal, a step that will take more than about two seconds (computing the
+// frame, drawing further frames, writing the file) shows a progress bar there
+// with the share done and the time left.
 
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings_args.h"
 #include "tools/snapshot_options.h"
+#include "export/output_file.h"
 #include "export/png_file.h"
+#include "render/display_settings.h"
+#include "render/frame_cache.h"
+#include "render/frame_control.h"
+#include "render/frame_layout.h"
 #include "render/kept_scene.h"
 #include "render/scene.h"
+#include "tools/frame_progress.h"
+#include "tools/progress.h"
+#include "tools/standard_output.h"
 
 #include <cstdio>
+#include <new>
+#include <sys/mman.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -36,24 +53,44 @@ int fail(int code, const std::string& message)
     return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Whether the process may still map `bytes` more memory (ulimit -v). Mesa's
+// software renderer crashes instead of reporting when it cannot have memory,
+// and it allocates the colour and depth buffers only when it first draws, so
+// the room for them and for the read-back is asked for and given back before
+// the context is made and again once it is (Mesa's own share then counted).
+bool room_for(int64_t bytes)
 {
-    snapshot_options options;
+    void* block = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+    if (block == MAP_FAILED) return false;
+    munmap(block, static_cast<size_t>(bytes));
+    return true;
+}
+
+// What the memory being taken is for, so that running out of it names that.
+struct memory_use {
+    int64_t frame_glyphs = 0;  // the kept frame's arrays are being made; else the picture
+};
+
+int run(int argc, char** argv, snapshot_options& options, memory_use& use)
+{
     std::string error;
     if (!parse_snapshot_args(argc, argv, options, error)) return fail(2, error);
     if (options.help) {
-        std::printf("%s\n", snapshot_usage());
-        return 0;
+        standard_output output("gl_sp_snapshot");
+        if (std::printf("%s\n", snapshot_usage()) < 0) output.note_failure();
+        return output.finish(0);
     }
     if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(),
                              error)) {
         return fail(2, error);
     }
 
+    const int64_t picture_bytes = int64_t{options.width} * options.height * snapshot_bytes_per_pixel;
+    if (!room_for(picture_bytes)) throw std::bad_alloc();
     const std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(options.width, options.height, error);
     if (!gl) return fail(1, error);
+    if (!room_for(picture_bytes)) throw std::bad_alloc();
 
     set_scene_gl_state();
     // The viewer's path: the frame computed once into arrays, drawn per frame.
@@ -63,19 +100,57 @@ int main(int argc, char** argv)
     int32_t x = options.x_angle;
     int32_t y = options.y_angle;
     int32_t z = options.z_angle;
-    if (options.frames == 0) {
-        scene->draw(x, y, z);
+    // The first frame computes the kept arrays: its grid points drive the bar.
+    // The frames after it draw those arrays again, and are counted themselves.
+    frame_control control;
+    {
+        const frame_layout layout = lay_out_frame(read_display_values());
+        if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) use.frame_glyphs = layout.glyphs;
+        const frame_progress computing("computing", control);
+        if (options.frames > 0) {
+            x = spin_step(x, x_rate);
+            y = spin_step(y, y_rate);
+            z = spin_step(z, z_rate);
+        }
+        scene->draw(x, y, z, &control);
+        use.frame_glyphs = 0;
     }
-    for (int32_t frame = 0; frame < options.frames; ++frame) {
+    progress_reporter drawing("drawing", options.frames - 1);
+    for (int32_t frame = 1; frame < options.frames; ++frame) {
         x = spin_step(x, x_rate);
         y = spin_step(y, y_rate);
         z = spin_step(z, z_rate);
         scene->draw(x, y, z);
+        drawing.advance_to(frame);
     }
+    drawing.finish();
 
     std::vector<uint8_t> pixels;
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
     scene->release_gl();
-    if (!write_png_file(options.out, options.width, options.height, pixels, error)) return fail(1, error);
+    progress_reporter writing("writing", options.height);
+    if (!write_png_file(options.out, options.width, options.height, pixels, error,
+                        [&writing](int rows) { writing.advance_to(rows); })) {
+        return fail(1, error);
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    remove_temporary_files_on_signals();
+    snapshot_options options;
+    memory_use use;
+    try {
+        return run(argc, argv, options, use);
+    } catch (const std::bad_alloc&) {
+        return fail(1, use.frame_glyphs > 0 ? frame_memory_message(use.frame_glyphs)
+                                            : not_enough_memory_message(options.width, options.height));
+    } catch (const std::system_error& e) {
+        // The worker threads' stacks are memory too: under a limit they may
+        // be what is refused.
+        return fail(1, std::string("cannot start a thread: ") + e.code().message());
+    }
 }

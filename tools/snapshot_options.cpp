@@ -1,6 +1,7 @@
 #include "tools/snapshot_options.h"
 
 #include <cstring>
+#include <string>
 #include <limits>
 
 namespace {
@@ -91,7 +92,32 @@ const option_rule rules[] = {
 const char* snapshot_usage()
 {
     return "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
-           "[NAME=VALUE ...]";
+           "[NAME=VALUE ...]\n"
+           "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
+           "214 MB, 16384x16384 about 3584 MB.\n"
+           "The frame is kept as arrays of 56 bytes per glyph (count them with gl_sp_frame --summary) "
+           "when it has at most 16777216 glyphs; a larger one is drawn glyph by glyph.";
+}
+
+namespace {
+
+// Whole megabytes (2^20 bytes), rounded up.
+int64_t megabytes(int64_t bytes) { return (bytes + (int64_t{1} << 20) - 1) >> 20; }
+
+}  // namespace
+
+std::string not_enough_memory_message(int width, int height)
+{
+    const int64_t bytes = static_cast<int64_t>(width) * height * snapshot_bytes_per_pixel;
+    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture: about " + std::to_string(megabytes(bytes)) + " MB needed";
+}
+
+std::string frame_memory_message(int64_t glyphs)
+{
+    constexpr int64_t bytes_per_glyph = 56;  // two vertices of 3 floats, two colours of 4
+    return "not enough memory for the frame's " + std::to_string(glyphs) + " glyphs: about " +
+           std::to_string(megabytes(glyphs * bytes_per_glyph)) + " MB needed";
 }
 
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)

@@ -35,5 +35,17 @@ constexpr int snapshot_max_side = 16384;
 // `error` to one line that names it.
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error);
 
-// The usage text, one line.
+// The usage text: the command line, then what a size costs in memory.
 const char* snapshot_usage();
+
+// The memory a picture takes while it is made, per pixel: Mesa's colour and
+// depth buffers (4 bytes each) and the two RGB copies of the read-back (3
+// bytes each: GL's bottom-up rows and the top-down picture that is written).
+constexpr int64_t snapshot_bytes_per_pixel = 4 + 4 + 3 + 3;
+
+// "not enough memory for a WxH picture: about N MB needed".
+std::string not_enough_memory_message(int width, int height);
+
+// The same for the arrays of a frame of `glyphs` glyphs (56 bytes each):
+// "not enough memory for the frame's G glyphs: about N MB needed".
+std::string frame_memory_message(int64_t glyphs);

@@ -1,5 +1,6 @@
 // gl_sp_export's bad input: one line on standard error, exit 2 for bad
-// arguments and 1 for a file that cannot be written, and no file left behind.
+// arguments and 1 for a file that cannot be written, and no file left behind;
+// links, modes and devices at the output name.
 // The frame capture: strips become polylines of the field-line kinds, and
 // segments with coordinates that are not finite are left out and counted.
 
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,6 +113,58 @@ TEST_F(ExportTool, SuccessLeavesTheFileAloneAndReplacesAnOldOne)
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
     EXPECT_EQ(listing(dir), std::set<std::string>{"field.vti"});
     EXPECT_GT(std::filesystem::file_size(vti), 100u);
+}
+
+// The file goes where the name leads, as for every file the project writes: a
+// link's target is replaced and the link stays, a file keeps its mode, a
+// device is written into and never replaced (c 1 7 is always full, as
+// /dev/full; mknod needs root).
+TEST_F(ExportTool, LinksModesAndDevicesAreWrittenThroughNotReplaced)
+{
+    const std::string target = dir + "/target.vti";
+    {
+        FILE* f = std::fopen(target.c_str(), "w");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::filesystem::create_symlink("target.vti", dir + "/link.vti");
+    const auto linked = run({"--grid", "3", "--out", dir + "/link.vti"});
+    ASSERT_TRUE(linked.exited);
+    EXPECT_EQ(linked.exit_code, 0) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.vti")) << "the link was replaced";
+    EXPECT_GT(std::filesystem::file_size(target), 100u) << "the link's target was not written";
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"link.vti", "target.vti"}));
+
+    if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+    const std::string device = dir + "/full.vtp";
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const auto full = run({"--out", device});
+    ASSERT_TRUE(full.exited);
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "gl_sp_export: cannot write '" + device + "': No space left on device\n");
+    ASSERT_EQ(lstat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"full.vtp", "link.vti", "target.vti"}));
+}
+
+// A frame whose capture does not fit in the memory there is: one line that
+// names it, exit 1, no file, never an abort.
+TEST_F(ExportTool, TooLittleMemoryForTheFrameSaysSoAndLeavesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    // 400 MB of address space; this frame's capture needs far more.
+    const auto r = test_support::run_in_shell("ulimit -v 400000 && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_EXPORT,
+                                              {"--out", dir + "/big.vtp", "rez=60", "render_shell=0"}, 120.0);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << ": " << r.err;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "gl_sp_export: not enough memory for the frame's 9720000 glyphs\n");
+    EXPECT_TRUE(listing(dir).empty());
 }
 
 // ---------------------------------------------------------------------------

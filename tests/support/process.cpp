@@ -165,6 +165,29 @@ int wait_exit(pid_t pid, std::chrono::milliseconds timeout, std::chrono::millise
     return -1;
 }
 
+tool_result run_in_shell(const std::string& script, const std::string& binary, const std::vector<std::string>& args,
+                         double time_limit_seconds)
+{
+    std::vector<std::string> shell_args = {"-c", script, binary};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
+    return run_tool("/bin/sh", shell_args, time_limit_seconds);
+}
+
+pid_t start_tool(const std::string& binary, const std::vector<std::string>& args, int out_fd, int err_fd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    std::vector<std::string> words{binary};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv = argument_vector(words);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
 bool on_path(const char* program)
 {
     const char* path = std::getenv("PATH");

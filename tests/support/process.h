@@ -43,6 +43,16 @@ pid_t start_process(const std::vector<std::string>& argv, const std::vector<std:
 // how long the wait was.
 int wait_exit(pid_t pid, std::chrono::milliseconds timeout, std::chrono::milliseconds* took = nullptr);
 
+// Runs `binary` under /bin/sh with `script` in charge of it: the script names
+// the program as "$0" and its arguments as "$@", e.g.
+// `ulimit -f 0; exec "$0" "$@"`.
+tool_result run_in_shell(const std::string& script, const std::string& binary, const std::vector<std::string>& args,
+                         double time_limit_seconds = 60.0);
+
+// Starts `binary` with its standard output and error on the given descriptors
+// (standard input stays the test's); its pid, or -1.
+pid_t start_tool(const std::string& binary, const std::vector<std::string>& args, int out_fd, int err_fd);
+
 // Whether an executable `program` is in one of PATH's folders.
 bool on_path(const char* program);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// Every file the project writes goes through here, so that writing never
+// replaces what is not ours to replace and a failure never leaves half a file:
+//
+// - a new name, or an existing regular file with one link: the bytes go to a
+//   temporary file ".gl_sp.XXXXXX" in the same folder, which is renamed over
+//   the name only once it is complete; a replaced file keeps its mode (and its
+//   owner and group where the process may set them), a new one gets the
+//   umask's; an existing file the process may not write is refused, as the
+//   shell's `>` refuses it;
+// - a symbolic link, to any depth: the same for the file it finally names; the
+//   link stays;
+// - a regular file with more than one hard link: written in place, see
+//   output_file.cpp for why;
+// - a FIFO, a character device (/dev/null, a terminal) or a path that goes
+//   through /proc/<pid>/fd (/dev/stdout, /dev/fd/N): written straight into,
+//   without creating or replacing anything;
+// - a directory, a socket or a block device: refused.
+//
+// Errors are one line naming the file: "cannot write 'NAME': REASON".
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Writes the file at `path` with `write_body`, which writes everything into
+// the stream it is given and returns false with `error` set (the reason only,
+// no file name) when it cannot. The stream is flushed and closed here, and
+// every error of that is reported. On failure returns false, sets `error` and
+// leaves no temporary file. The caller runs on one thread; several threads may
+// write different files at once.
+bool write_output_file(const std::string& path,
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
+                       std::string& error);
+
+// Removes the temporary file of a write in progress when the process gets
+// SIGINT, SIGTERM or SIGHUP, and then dies of that signal as it would have.
+// A signal the process ignores stays ignored. For programs that own their
+// signals (the command-line tools); call once before writing.
+void remove_temporary_files_on_signals();

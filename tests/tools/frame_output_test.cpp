@@ -1,0 +1,82 @@
+// gl_sp_frame when standard output cannot take its text: a full device, a
+// closed descriptor, a file-size limit that cuts the dump. Each must end with
+// exit 1 and one line naming the reason, never a silent success. The other
+// tools' usage and report lines likewise.
+
+#include "tests/support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace test_support;
+
+struct output_case {
+    const char* what;
+    std::string script;  // DIR stands for a fresh folder
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;  // all of standard error
+    std::string tool = GL_SP_FRAME;
+};
+
+void PrintTo(const output_case& c, std::ostream* os) { *os << c.what; }
+
+const std::string cannot_write = "gl_sp_frame: cannot write standard output: ";
+
+const std::vector<output_case> output_cases = {
+    {"the dump into a full device", "exec \"$0\" \"$@\" >/dev/full", {}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the summary into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--summary"}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the usage into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--help"}, 1,
+     cannot_write + "No space left on device\n"},
+    {"the dump with standard output closed", "exec \"$0\" \"$@\" >&-", {}, 1, cannot_write + "Bad file descriptor\n"},
+    {"the summary with standard output closed", "exec \"$0\" \"$@\" >&-", {"--summary"}, 1,
+     cannot_write + "Bad file descriptor\n"},
+    // The dump is about 800 kB: the limit cuts it after the first 8 blocks.
+    {"the dump over a file-size limit", "ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\" >DIR/out.txt", {}, 1,
+     cannot_write + "File too large\n"},
+    {"the summary over a file-size limit", "ulimit -f 0 && trap '' XFSZ && exec \"$0\" \"$@\" >DIR/out.txt",
+     {"--summary"}, 1, cannot_write + "File too large\n"},
+    // The checks do not fire where all goes well.
+    {"the dump into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {}, 0, ""},
+    {"the dump under a limit it fits in", "ulimit -f 100000 && exec \"$0\" \"$@\" >DIR/out.txt", {}, 0, ""},
+    // The other tools' standard output is checked the same way.
+    {"the snapshot's usage into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--help"}, 1,
+     "gl_sp_snapshot: cannot write standard output: No space left on device\n", GL_SP_SNAPSHOT},
+    {"the export's report into a full device", "exec \"$0\" \"$@\" >/dev/full", {"--grid", "2", "--out", "DIR/x.vti"},
+     1, "gl_sp_export: cannot write standard output: No space left on device\n", GL_SP_EXPORT},
+    {"the export's report with standard output closed", "exec \"$0\" \"$@\" >&-",
+     {"--grid", "2", "--out", "DIR/x.vti"}, 1, "gl_sp_export: cannot write standard output: Bad file descriptor\n",
+     GL_SP_EXPORT},
+};
+
+class FrameOutput : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
+{
+    const output_case& c = GetParam();
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const auto in_dir = [&dir](std::string text) {
+        if (const size_t at = text.find("DIR"); at != std::string::npos) text.replace(at, 3, dir);
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(in_dir(a));
+    const tool_result run = run_in_shell(in_dir(c.script), c.tool, args);
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal;
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
+
+}  // namespace

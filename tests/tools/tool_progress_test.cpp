@@ -1,0 +1,105 @@
+// The tools' progress bar as a user at a terminal sees it: each tool runs with
+// its standard error on a real pseudo-terminal. Long work shows the bar with
+// the share done and the time left, and the bar is cleared before the end;
+// quick work and a standard error that is not a terminal show nothing.
+
+#include "tests/support/process.h"
+#include "tests/support/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace test_support;
+
+struct progress_case {
+    const char* what;
+    const char* tool;
+    std::vector<std::string> args;
+    std::string bar;  // how a drawn bar starts; "" when none may show
+    bool run_to_end;  // else the tool is stopped once its bar was seen
+};
+
+void PrintTo(const progress_case& c, std::ostream* os) { *os << c.what; }
+
+// All shells at these resolutions take several seconds on this machine's
+// cores (the snapshot computes on all of them, gl_sp_frame on one).
+const std::vector<progress_case> progress_cases = {
+    {"the dump of a large frame", GL_SP_FRAME, {"rez=60", "render_shell=0"}, "\rgl_sp_frame [", false},
+    {"the summary of a large frame", GL_SP_FRAME, {"--summary", "rez=80", "render_shell=0"}, "\rgl_sp_frame [",
+     true},
+    {"the snapshot of a large frame", GL_SP_SNAPSHOT, {"--out", "/dev/null", "rez=100", "render_shell=0"},
+     "\rcomputing [", false},
+    {"the summary of the first frame", GL_SP_FRAME, {"--summary"}, "", true},
+    {"the snapshot of the first frame", GL_SP_SNAPSHOT, {"--out", "/dev/null"}, "", true},
+};
+
+class ToolProgress : public ::testing::TestWithParam<progress_case> {};
+
+TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
+{
+    const progress_case& c = GetParam();
+    pseudo_terminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null_fd, 0);
+    const pid_t pid = start_tool(c.tool, c.args, null_fd, terminal.terminal);
+    close(null_fd);
+    ASSERT_GT(pid, 0);
+
+    std::string shown;
+    int status = 0;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < deadline) {
+        terminal.read_some(shown, 0.05);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        if (!c.run_to_end && shown.find(" s left") != std::string::npos) break;
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    terminal.read_some(shown, 0.05);
+    if (c.bar.empty()) {
+        ASSERT_TRUE(ended) << "quick work did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(shown, "") << "quick work showed something";
+        return;
+    }
+    ASSERT_NE(shown.find(c.bar), std::string::npos) << "no bar on the terminal: '" << shown << "'";
+    // "\r" LABEL " [" 30 marks "] " share "%  about " seconds " s left" "\033[K"
+    const size_t at = shown.find(c.bar) + c.bar.size();
+    const std::string marks = shown.substr(at, 30);
+    EXPECT_EQ(marks.find_first_not_of("#-"), std::string::npos) << marks;
+    EXPECT_EQ(shown.compare(at + 30, 2, "] "), 0) << shown.substr(at);
+    EXPECT_NE(shown.find("%  about ", at), std::string::npos) << shown.substr(at);
+    EXPECT_NE(shown.find(" s left\033[K", at), std::string::npos) << shown.substr(at);
+    if (c.run_to_end) {
+        ASSERT_TRUE(ended) << "the tool did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_GE(shown.size(), 4u);
+        EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the bar was not cleared at the end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolProgress, ::testing::ValuesIn(progress_cases));
+
+// The same long work with standard error on a pipe: not a byte of bar.
+TEST(ToolProgressOffATerminal, APipeGetsNoBar)
+{
+    const tool_result run = run_tool(GL_SP_FRAME, {"--summary", "rez=80", "render_shell=0"}, 240.0);
+    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
