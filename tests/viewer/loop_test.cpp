@@ -196,20 +196,23 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
     window->Show();
     go_idle();  // the drawing thread now sleeps half a second per frame
     for (int i = 0; i < 3; ++i) window->Lock();
+    std::atomic<bool> trying{false};
     std::atomic<bool> other_got_lock{false};
     std::atomic<bool> exit_returned{false};
     std::atomic<bool> got_it_while_waiting{false};
     std::thread other([&] {
+        trying.store(true);
         window->Lock();
         got_it_while_waiting.store(!exit_returned.load());
         other_got_lock.store(true);
         window->Unlock();
     });
+    // The other thread is already waiting for the lock when ExitThreads
+    // starts, so it gets it as soon as ExitThreads lets go.
+    while (!trying.load()) std::this_thread::yield();
+    pause(50);
     view->ExitThreads();
     exit_returned.store(true);
-    other.join();
-    EXPECT_TRUE(other_got_lock.load());
-    EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 10));
     EXPECT_TRUE(ends_within(view->loop().calcThreadId, 10));
     for (int i = 0; i < 3; ++i) {
@@ -217,6 +220,9 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
         window->Unlock();
     }
     EXPECT_FALSE(window->IsLocked());
+    other.join();  // after the levels are given back, so a late lock cannot hang the test
+    EXPECT_TRUE(other_got_lock.load());
+    EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
 }
 
 // The view controls, each through the real loop: its effect on the next
