@@ -150,6 +150,11 @@ TEST_F(Application, ClosingDuringTheAboutBoxEndsTheProgramWhenTheBoxIsDismissed)
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         app.PostMessage(B_ABOUT_REQUESTED);
         ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
+        // The box blocks nothing of the window: its menus and keys work.
+        test_choose_item(file_item(window, "Off"));  // Magnetic Field > Off
+        ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 5000, driver)) << "the menu did nothing";
+        test_press_key(window, "2");
+        ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 5000, driver)) << "the key did nothing";
         test_close_window(window);
         // The window stops its threads and goes at once...
         ASSERT_TRUE(wait_until([&] { return app.CountWindows() == 0; }, 5000, driver));

@@ -7,12 +7,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "platform/Application.h"
 #include "platform/GLView.h"
@@ -168,15 +168,12 @@ void test_close_window(BWindow* window)
         if (!live)
             return;
         QWidget* top = WindowAccess::native(window);
-        if (!top)
+        if (!top || !top->windowHandle())
             return;
-        // The window system's close request arrives at the QWindow, which
-        // asks the widget with a close event.
-        QCloseEvent event;
-        if (QWindow* handle = top->windowHandle())
-            QGuiApplication::sendEvent(handle, &event);
-        else
-            QApplication::sendEvent(top, &event);
+        // The window system's close request, through the same entry and the
+        // same checks as one from the X server.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            top->windowHandle());
     });
 }
 

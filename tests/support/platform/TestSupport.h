@@ -31,7 +31,9 @@ std::string test_alert_text();
 std::string test_alert_title();
 // The front message box's button labels, in index order.
 std::vector<std::string> test_alert_buttons();
-// Delivers a close event to the native window, as the window manager does.
+// Delivers a close request to the native window through Qt's window-system
+// entry, as the X server's WM_DELETE_WINDOW does (so a window blocked by a
+// modal box drops it, as it would for a user).
 // Does nothing for a window that has already begun to quit.
 void test_close_window(BWindow* window);
 // The native action's checked state.
