@@ -134,6 +134,37 @@ protected:
         return found;
     }
 
+    // Viewable top-level windows other than the viewer's main window (the
+    // About box, a file dialog), with their geometry.
+    std::vector<XWindowAttributes> other_windows()
+    {
+        std::vector<XWindowAttributes> found;
+        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attrs;
+                if (children[i] != window_ && XGetWindowAttributes(display_, children[i], &attrs) &&
+                    attrs.map_state == IsViewable && attrs.width > 1 && attrs.height > 1) {
+                    found.push_back(attrs);
+                }
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    template <typename Condition>
+    bool wait_for(Condition condition, std::chrono::milliseconds limit)
+    {
+        const auto begin = clock_type::now();
+        while (!condition()) {
+            if (clock_type::now() - begin > limit) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
     picture screenshot()
     {
         picture p;
@@ -217,6 +248,45 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
         << "closing did not end the program with 0 within " << close_limit.count() << " ms\n"
         << read_file(log_.c_str());
     std::printf("closing the window ended the viewer in %lld ms\n", static_cast<long long>(took.count()));
+}
+
+TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
+{
+    start_viewer();
+    xdotool("mousemove 120 108 click 1");  // File
+    xdotool("mousemove 150 129 click 1");  // About
+    ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, 5000ms)) << "no About box";
+    ASSERT_EQ(other_windows().size(), 1u);
+
+    // With the box open the window's menus work...
+    const int b_before = screenshot().count(b_glyph);
+    xdotool("mousemove 227 108 click 1");
+    xdotool("mousemove 277 129");
+    xdotool("mousemove 390 151 click 1");
+    EXPECT_LT(screenshot().count(b_glyph), b_before / 5) << "Magnetic Field > Off did nothing behind the box";
+    // ...and so do its keys: '2' removes the J glyphs.
+    const int green_before = screenshot().count(bright_green);
+    xdotool("key 2");
+    EXPECT_LT(screenshot().count(bright_green), green_before / 5) << "'2' did nothing behind the box";
+
+    // A close request closes the window at once; the program waits for the box.
+    const auto asked = clock_type::now();
+    send_delete_window();
+    EXPECT_TRUE(wait_for([&] { return find_viewer_window() == 0; }, close_limit))
+        << "the window did not close while the About box was open";
+    std::printf("the window closed %lld ms after the close request, the About box open\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count()));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(wait_exit(viewer_, 0ms), -1) << "the program ended before the box was dismissed";
+    const std::vector<XWindowAttributes> boxes = other_windows();
+    ASSERT_EQ(boxes.size(), 1u) << "the About box went with the window";
+
+    // Dismissing the box ends the program with status 0.
+    const XWindowAttributes& box = boxes.front();
+    xdotool("mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + 10) +
+            " click 1 key Return");
+    EXPECT_EQ(wait_exit(viewer_, 3000ms), 0) << read_file(log_.c_str());
 }
 
 TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
