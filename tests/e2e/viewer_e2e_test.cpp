@@ -98,9 +98,14 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
 
-    void start_viewer()
+    // `env` adds to or overrides the viewer's environment: the X display of
+    // the test's Xvfb, no Qt platform asked for.
+    void start_viewer(const std::vector<std::string>& env = {})
     {
-        viewer_ = start_process({GL_SP_PATH}, {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="}, log_);
+        std::vector<std::string> changes = {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM=",
+                                            "GL_SP_TEST_PLATFORM="};
+        changes.insert(changes.end(), env.begin(), env.end());
+        viewer_ = start_process({GL_SP_PATH}, changes, log_);
         ASSERT_GT(viewer_, 0);
         const auto begin = clock_type::now();
         while (window_ == 0 && clock_type::now() - begin < 15s) {
@@ -289,6 +294,23 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     EXPECT_EQ(wait_exit(viewer_, 3000ms), 0) << read_file(log_.c_str());
 }
 
+// Ctrl+3, Ctrl+[ and Ctrl+{ type the escape character; only the Escape key
+// stops the drawing.
+TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)
+{
+    start_viewer();
+    for (const char* keys : {"ctrl+3", "ctrl+bracketleft", "ctrl+shift+bracketleft"}) {
+        xdotool(std::string("key ") + keys);
+        const picture before = screenshot();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_GT(screenshot().differing(before), 1000) << keys << " stopped the picture";
+    }
+    xdotool("key Escape");
+    const picture frozen = screenshot();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "Escape did not stop the drawing";
+}
+
 TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
 {
     start_viewer();
@@ -297,15 +319,40 @@ TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
     EXPECT_EQ(wait_exit(viewer_, 2000ms), 0) << read_file(log_.c_str());
 }
 
+// Whatever Qt platform a session asks for, the viewer shows its window on
+// X11 when there is an X display (XWayland in a Wayland session).
+TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
+{
+    for (const char* platform : {"wayland", "offscreen", "eglfs"}) {
+        SCOPED_TRACE(platform);
+        window_ = 0;
+        start_viewer({std::string("QT_QPA_PLATFORM=") + platform, "XDG_SESSION_TYPE=wayland",
+                      "WAYLAND_DISPLAY=wayland-77"});
+        const picture p = screenshot();
+        EXPECT_GT(p.count(axis_red), 100) << "no picture on X11";
+        EXPECT_NE(read_file(log_.c_str()).find("runs on X11"), std::string::npos) << read_file(log_.c_str());
+        send_delete_window();
+        EXPECT_EQ(wait_exit(viewer_, close_limit), 0) << read_file(log_.c_str());
+        viewer_ = -1;
+    }
+}
+
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)
 {
     const char* log = "/tmp/gl_sp_e2e_nodisplay.log";
-    const pid_t pid = start_process({GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}, log);
-    ASSERT_GT(pid, 0);
-    const int status = wait_exit(pid, 10000ms);
-    const std::string out = read_file(log);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, -1) << "it did not exit";
-    EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    // Qt's own platforms that show nothing here, and one it does not have.
+    for (const char* platform : {"", "wayland", "eglfs", "linuxfb", "offscreen", "minimal", "bogus"}) {
+        SCOPED_TRACE(platform);
+        const pid_t pid = start_process(
+            {GL_SP_PATH},
+            {"DISPLAY=", std::string("QT_QPA_PLATFORM=") + platform, "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM="},
+            log);
+        ASSERT_GT(pid, 0);
+        const int status = wait_exit(pid, 10000ms);
+        if (status == -1) kill(pid, SIGKILL);
+        const std::string out = read_file(log);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }

@@ -89,6 +89,30 @@ void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers)
     });
 }
 
+void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers)
+{
+    gui_run_wait([window, key, text = QString::fromUtf8(text), modifiers] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        Qt::KeyboardModifiers mods;
+        if (modifiers & B_COMMAND_KEY)
+            mods |= Qt::AltModifier;
+        if (modifiers & B_CONTROL_KEY)
+            mods |= Qt::ControlModifier;
+        if (modifiers & B_SHIFT_KEY)
+            mods |= Qt::ShiftModifier;
+        const int code = QChar(key).toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), code, mods, text))
+            return;
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
 void test_choose_item(BMenuItem* item)
 {
     gui_run_wait([item] {

@@ -20,6 +20,10 @@ class BWindow;
 // widget. Single bytes B_ESCAPE, B_ENTER, B_BACKSPACE, B_TAB press those keys.
 // modifiers: B_COMMAND_KEY (Alt), B_CONTROL_KEY (Ctrl), B_SHIFT_KEY.
 void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers = 0);
+// Sends a real key press of the key that types `key` (a character: '3',
+// '[') with those modifiers, carrying `text` as the keyboard layer makes it
+// (Ctrl+3 types "\x1b").
+void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers);
 // Triggers the item's native action, as a click does.
 void test_choose_item(BMenuItem* item);
 bool test_alert_showing();
