@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -111,6 +114,78 @@ void test_press_key_with_text(BWindow* window, char key, const char* text, uint3
         QKeyEvent release(QEvent::KeyRelease, code, mods, text);
         QApplication::sendEvent(target, &release);
     });
+}
+
+void test_press_function_key(BWindow* window, int number)
+{
+    gui_run_wait([window, number] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top || number < 1 || number > 12)
+            return;
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        const int key = Qt::Key_F1 + (number - 1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, Qt::NoModifier))
+            return;
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
+std::string test_open_menu_title()
+{
+    std::string title;
+    gui_run_wait([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            title = menu->title().toStdString();
+    });
+    return title;
+}
+
+void test_close_menus()
+{
+    gui_run_wait([] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+std::string test_item_text_in_ui(BMenuItem* item)
+{
+    std::string text;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            text = a->text().toStdString();
+    });
+    return text;
+}
+
+bool test_item_is_radio_in_ui(BMenuItem* item)
+{
+    bool radio = false;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            radio = a->isCheckable() && a->actionGroup() && a->actionGroup()->isExclusive();
+    });
+    return radio;
+}
+
+bool test_menu_bar_folds(BWindow* window)
+{
+    bool folds = false;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        for (QMenuBar* bar : top->findChildren<QMenuBar*>()) {
+            for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                if (button->isVisible())
+                    folds = true;
+            }
+        }
+    });
+    return folds;
 }
 
 void test_choose_item(BMenuItem* item)

@@ -24,6 +24,19 @@ void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers = 0);
 // '[') with those modifiers, carrying `text` as the keyboard layer makes it
 // (Ctrl+3 types "\x1b").
 void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers);
+// Sends a real press of the function key F`number` (F1 .. F12).
+void test_press_function_key(BWindow* window, int number);
+// The title of the menu that is open (a popup), "" when none, with its
+// mnemonic marker ("&File").
+std::string test_open_menu_title();
+// Closes any open menu, as Escape does.
+void test_close_menus();
+// The item's text as the UI holds it, with its mnemonic marker ("&Model").
+std::string test_item_text_in_ui(BMenuItem* item);
+// True when the item shows as a radio item (one of an exclusive group).
+bool test_item_is_radio_in_ui(BMenuItem* item);
+// True when the window's menu bar folds titles into its overflow button.
+bool test_menu_bar_folds(BWindow* window);
 // Triggers the item's native action, as a click does.
 void test_choose_item(BMenuItem* item);
 bool test_alert_showing();
