@@ -231,20 +231,31 @@ TEST_F(MenuTest, TitlesTakeMnemonicsThatAltKeysOpenAndF10OpensTheFirstMenu)
     EXPECT_EQ(fKeyViewGot.source.load(), fUntargeted);
 }
 
-TEST_F(MenuTest, TheBarShowsEveryTitleWhileTheWindowHasRoom)
+TEST_F(AppFixture, AMenuBarShowsEveryTitleWhileTheWindowHasRoom)
 {
-    // The bar's frame is 400 wide; the window grows and shrinks around it.
-    auto* bar = dynamic_cast<BMenuBar*>(fWindow->ChildAt(fWindow->CountChildren() - 1));
-    ASSERT_NE(bar, nullptr);
-    for (const char* title : {"Edit", "View", "Rotation", "Model", "Settings", "Help", "Window", "Tools"})
+    // As in the viewer: a bar that follows the window's sides but is made
+    // narrower than the window (200 of 400), so a fixed margin stays beside it.
+    Delivery d;
+    std::atomic<bool> deleted{false};
+    auto* window = new RecordingWindow(d, deleted);
+    auto* bar = new BMenuBar(BRect(0, 0, 200, 20), "menu bar");
+    for (const char* title : {"File", "Edit", "View", "Rotation", "Model", "Settings", "Help"})
         bar->AddItem(new BMenu(title));
-    test_resize_window(fWindow, 900, 300);
-    ASSERT_TRUE(PumpUntil([&] { return fWindow->Bounds().Width() == 900; }));
-    EXPECT_TRUE(PumpUntil([&] { return !test_menu_bar_folds(fWindow); }, 2000))
+    window->AddChild(bar);
+    window->Show();
+    // Room for every title, but not beside the margin.
+    const int wide = test_menu_bar_width_needed(window) + 20;
+    ASSERT_GT(wide, 220);
+    test_resize_window(window, wide, 300);
+    ASSERT_TRUE(PumpUntil([&] { return window->Bounds().Width() == wide; }));
+    EXPECT_TRUE(PumpUntil([&] { return !test_menu_bar_folds(window); }, 2000))
         << "the titles folded while the window had room for them";
-    test_resize_window(fWindow, 150, 300);
-    EXPECT_TRUE(PumpUntil([&] { return test_menu_bar_folds(fWindow); }, 2000))
+    test_resize_window(window, 120, 300);
+    EXPECT_TRUE(PumpUntil([&] { return test_menu_bar_folds(window); }, 2000))
         << "a window too narrow for the titles shows no overflow button";
+    window->Lock();
+    window->Quit();
+    EXPECT_TRUE(PumpUntil([&] { return deleted.load(); }));
 }
 
 struct MnemonicCase {

@@ -188,6 +188,17 @@ bool test_menu_bar_folds(BWindow* window)
     return folds;
 }
 
+int test_menu_bar_width_needed(BWindow* window)
+{
+    int width = 0;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        if (QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr)
+            width = bar->sizeHint().width();
+    });
+    return width;
+}
+
 void test_choose_item(BMenuItem* item)
 {
     gui_run_wait([item] {

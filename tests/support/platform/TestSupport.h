@@ -37,6 +37,8 @@ std::string test_item_text_in_ui(BMenuItem* item);
 bool test_item_is_radio_in_ui(BMenuItem* item);
 // True when the window's menu bar folds titles into its overflow button.
 bool test_menu_bar_folds(BWindow* window);
+// The width the window's menu bar needs to show every title, 0 without one.
+int test_menu_bar_width_needed(BWindow* window);
 // Triggers the item's native action, as a click does.
 void test_choose_item(BMenuItem* item);
 bool test_alert_showing();
