@@ -25,6 +25,8 @@ BApplication* be_app = nullptr;
 struct BApplication::Private {
     // GUI thread only.
     bool dispatching = false;
+    int deferred = 0;  // drains that came while a message was being dispatched
+    int dropped = 0;   // drains that came after a quit request; the next Run makes them again
     bool draining = true;  // false once the destructor stops handling messages
     std::atomic<bool> quitRequested{false};
 
@@ -78,8 +80,7 @@ BApplication::~BApplication()
 thread_id BApplication::Run()
 {
     if (!fAppState->quitRequested) {
-        if (HasMessages())
-            PostDrain();
+        for (; fAppState->dropped > 0; --fAppState->dropped) PostDrain();
         RunNativeLoop();
     }
     fAppState->quitRequested = false;
@@ -117,8 +118,20 @@ void BApplication::LoopEnded() {}
 
 void BApplication::DrainOne()
 {
-    if (!fAppState->draining || fAppState->dispatching || fAppState->quitRequested)
+    if (!fAppState->draining)
         return;
+    if (fAppState->quitRequested) {
+        ++fAppState->dropped;
+        return;
+    }
+    if (fAppState->dispatching) {
+        // A nested loop (a box waiting for its answer) runs queued calls:
+        // this message waits for the one being dispatched, and its drain is
+        // queued again once that one is done, so each message keeps exactly
+        // one drain and its place among the other queued calls.
+        ++fAppState->deferred;
+        return;
+    }
     BMessage* message;
     BHandler* target;
     if (!NextMessage(&message, &target, false))
@@ -126,8 +139,7 @@ void BApplication::DrainOne()
     fAppState->dispatching = true;
     DispatchLocked(message, target);
     fAppState->dispatching = false;
-    if (HasMessages() && !fAppState->quitRequested)
-        PostDrain();
+    for (; fAppState->deferred > 0; --fAppState->deferred) PostDrain();
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* target)

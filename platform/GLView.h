@@ -23,6 +23,22 @@ public:
     void UnlockGL();
     // Call while locked.
     void SwapBuffers();
+    // The size of the drawable the context draws into now, in pixels (0 x 0
+    // without a context). Call while locked, after LockGL.
+    void GetDrawableSize(int32_t* width, int32_t* height) const;
+    // The context's GL entry point of this name, or nullptr. Any thread.
+    void* GetGLProcAddress(const char* name) const;
+    // Vertical blanks each SwapBuffers waits for (1 by default; 0 does not
+    // wait). Takes effect at the next LockGL.
+    void SetSwapInterval(int32_t interval);
+
+    // Hooks, called in the GUI thread; they must not block. Base: nothing.
+    // The window system asks for the surface's picture again (an expose, a
+    // resize).
+    virtual void SurfaceExposed();
+    // The surface can be seen (the window is mapped and not minimised) or
+    // not. Called when that changes.
+    virtual void SurfaceVisibilityChanged(bool visible);
 
 protected:
     void AttachNative() override;

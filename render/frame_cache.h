@@ -45,6 +45,9 @@ public:
     uint64_t version() const { return recomputes_; }
     uint64_t recomputes() const { return recomputes_; }
     const display_values& values() const { return values_; }
+    // True when the arrays hold the frame of values(): the last update()
+    // recomputed or kept them (a stopped or too large frame leaves none).
+    bool holds_frame() const { return valid_ && !too_large_; }
     // Bytes the kept arrays hold.
     int64_t bytes() const { return arrays_.bytes(); }
 

@@ -13,7 +13,13 @@ std::unique_ptr<kept_scene> kept_scene::create(gl_proc_lookup lookup, void* cont
     return std::unique_ptr<kept_scene>(new kept_scene(gl, threads));
 }
 
-bool kept_scene::draw(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control)
+bool kept_scene::draw(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
+                      const scene_placement& placement)
 {
-    return draw_kept_scene(x_angle, y_angle, z_angle, frame_, drawer_, control);
+    return draw_kept_scene(x_angle, y_angle, z_angle, frame_, drawer_, control, placement);
+}
+
+bool kept_scene::redraw(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+{
+    return redraw_kept_scene(x_angle, y_angle, z_angle, frame_, drawer_, placement);
 }

@@ -8,6 +8,7 @@
 #include "render/array_draw.h"
 #include "render/frame_cache.h"
 #include "render/frame_control.h"
+#include "render/scene.h"
 #include "render/worker_pool.h"
 
 #include <memory>
@@ -22,7 +23,10 @@ public:
     ~kept_scene() = default;
 
     // draw_kept_scene with this scene's frame and drawer.
-    bool draw(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control = nullptr);
+    bool draw(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control = nullptr,
+              const scene_placement& placement = {});
+    // redraw_kept_scene with this scene's frame and drawer: the last frame again.
+    bool redraw(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
     // Deletes the GL objects; call with the context current before it goes.
     void release_gl() { drawer_.release(); }
 

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 void set_scene_gl_state()
 {
     glEnable(GL_CULL_FACE);
@@ -21,33 +23,67 @@ void set_scene_gl_state()
     glOrtho(-15, 15, -15, 15, -15, 15);
 }
 
+scene_box scene_box_for(int32_t width, int32_t height, double zoom)
+{
+    if (!(zoom >= min_scene_zoom)) zoom = min_scene_zoom;  // NaN included
+    if (zoom > max_scene_zoom) zoom = max_scene_zoom;
+    scene_box box;
+    const double half = 15.0 / zoom;
+    box.half_width = half;
+    box.half_height = half;
+    if (width > 0 && height > 0 && width != height) {
+        if (width > height) {
+            box.half_width = half * static_cast<double>(width) / static_cast<double>(height);
+        } else {
+            box.half_height = half * static_cast<double>(height) / static_cast<double>(width);
+        }
+    }
+    box.half_depth = std::max({15.0, box.half_width, box.half_height});
+    return box;
+}
+
+void load_scene_box(const scene_box& box)
+{
+    glLoadIdentity();
+    glOrtho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
+}
+
 namespace {
 
-void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     glRotatef(static_cast<float>(x_angle), 1, 0, 0);
     glRotatef(static_cast<float>(y_angle), 0, 1, 0);
     glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-    glTranslatef(-6, -6, -6);
+    if (!placement.centre_model) glTranslatef(-6, -6, -6);
 }
 
 }  // namespace
 
-void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
-    begin_scene(x_angle, y_angle, z_angle);
+    begin_scene(x_angle, y_angle, z_angle, placement);
     draw_frame();
     glPopMatrix();
 }
 
+bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
+                const scene_placement& placement)
+{
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    const bool whole = draw_frame(control);
+    glPopMatrix();
+    return whole;
+}
+
 bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
-                     frame_control* control)
+                     frame_control* control, const scene_placement& placement)
 {
     const kept_frame::state state = frame.update(control);
     if (state == kept_frame::state::stopped) return false;
-    begin_scene(x_angle, y_angle, z_angle);
+    begin_scene(x_angle, y_angle, z_angle, placement);
     bool whole = true;
     if (state == kept_frame::state::too_large) {
         whole = draw_frame(control);
@@ -56,6 +92,16 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     }
     glPopMatrix();
     return whole;
+}
+
+bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame,
+                       array_drawer& drawer, const scene_placement& placement)
+{
+    if (!frame.holds_frame()) return false;
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    drawer.draw(frame.arrays(), frame.version());
+    glPopMatrix();
+    return true;
 }
 
 int32_t spin_step(int32_t angle, float rate)

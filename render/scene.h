@@ -7,6 +7,41 @@
 
 #include <cstdint>
 
+struct frame_control;
+
+// The orthographic box of the scene: half its width, height and depth, about
+// the view's centre. The start-up box is 15 each way.
+struct scene_box {
+    double half_width = 15.0;
+    double half_height = 15.0;
+    double half_depth = 15.0;
+    bool operator==(const scene_box&) const = default;
+};
+
+// The zoom a view may take: the box's shorter side is 30 / zoom across.
+inline constexpr double min_scene_zoom = 1.0 / 20.0;
+inline constexpr double max_scene_zoom = 20.0;
+
+// The box for a drawable of `width` x `height` pixels at `zoom` (clamped to
+// the bounds above): the shorter side spans 30 / zoom units, the longer side
+// as many more as keep one unit the same number of pixels across and down.
+// The depth is 15, or the larger half side when that is more, so that a
+// zoomed-out view clips nothing a start-up view shows. A square drawable at
+// zoom 1 (or a drawable of no size) gives the start-up box.
+scene_box scene_box_for(int32_t width, int32_t height, double zoom);
+
+// Replaces the box at the bottom of the model-view matrix stack (the matrix
+// set_scene_gl_state leaves) with `box`: a load of the identity and one
+// glOrtho. Call outside any frame, with the context current.
+void load_scene_box(const scene_box& box);
+
+// How a frame is placed beyond its angles. Default: as the scene always was.
+struct scene_placement {
+    // The field's origin at the view's centre: the start-up translation by
+    // (-6, -6, -6) is left out.
+    bool centre_model = false;
+};
+
 // Culling, depth test, vertex arrays, flat shading, black clear colour,
 // blending, and the orthographic box of +-15 on the model-view matrix. Needs a
 // current, fresh GL context.
@@ -15,7 +50,11 @@ void set_scene_gl_state();
 // Clears, pushes the matrix, rotates about x, y and z by whole degrees,
 // translates by (-6, -6, -6), draws the frame and pops. The caller holds the
 // context and swaps the buffers.
-void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle);
+void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
+// The same with a control (render/frame.h): false when a stop request ended
+// the frame before its end.
+bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
+                const scene_placement& placement = {});
 
 // One frame's spin of an angle at `rate` (0, +1 or -1): the rate doubled and
 // truncated towards zero, added, and the remainder by 360 taking the sign of
@@ -30,6 +69,12 @@ int32_t spin_step(int32_t angle, float rate);
 // result is false: there is no frame to show.
 class kept_frame;
 class array_drawer;
-struct frame_control;
 bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
-                     frame_control* control = nullptr);
+                     frame_control* control = nullptr, const scene_placement& placement = {});
+
+// Draws the kept arrays as they stand, without looking at the settings: the
+// last frame again, for a repaint. False, with no GL call, when the arrays do
+// not hold a drawn frame (none yet, a stopped recompute, a frame too large to
+// keep).
+bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame,
+                       array_drawer& drawer, const scene_placement& placement = {});

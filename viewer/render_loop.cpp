@@ -1,33 +1,91 @@
 #include "viewer/render_loop.h"
 
+#include "render/kept_scene.h"
 #include "render/scene.h"
 
 #include "platform/GLView.h"
 #include "platform/Window.h"
 
-// Contents: construction and start; the spin and the frame; the thread
-// bodies and their pacing; stopping the threads.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+// Contents: construction and start; the spin and the frame; the view
+// controls and what the loop reports; repaints; the thread bodies and their
+// pacing; stopping the threads.
 
 namespace {
+
 constexpr auto relaxed = std::memory_order_relaxed;
+
+std::atomic<int32_t> start_swap_interval{1};
+
+// Adds a turn of `degrees` to a pending turn, kept within -359 .. 359.
+void add_turn(std::atomic<int32_t>& pending, int32_t degrees)
+{
+    const int32_t step = degrees % 360;
+    int32_t now = pending.load(relaxed);
+    while (!pending.compare_exchange_weak(now, (now + step) % 360, relaxed)) {
+    }
+}
+
+void* view_proc(const char* name, void* view)
+{
+    return static_cast<BGLView*>(view)->GetGLProcAddress(name);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and start
+
+void render_loop::exit_flag::store(bool value, std::memory_order order)
+{
+    value_.store(value, order);
+    if (!value) return;
+    loop_.control_.request_stop();
+    loop_.wake();
+}
 
 render_loop::render_loop(BGLView& surface)
     : read_board_sem(create_sem(0, "read")), write_board_sem(create_sem(1, "write")), surface_(surface)
 {
 }
 
+render_loop::~render_loop() = default;
+
+void render_loop::set_swap_interval(int32_t interval)
+{
+    start_swap_interval.store(interval, relaxed);
+}
+
+int32_t render_loop::swap_interval()
+{
+    return start_swap_interval.load(relaxed);
+}
+
 void render_loop::start()
 {
+    {
+        std::lock_guard<std::mutex> lock(repaint_mutex_);
+        drawing_ = true;
+    }
     calcThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->calcThread(); },
                                 "calcThread", B_NORMAL_PRIORITY, this);
     resume_thread(calcThreadId);
     drawThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->drawThread(); },
                                 "drawThread", B_NORMAL_PRIORITY, this);
     resume_thread(drawThreadId);
+}
+
+void render_loop::prepare_drawing()
+{
+    surface_.LockGL();
+    std::string error;
+    kept_ = kept_scene::create(view_proc, &surface_, error);
+    surface_.UnlockGL();
+    uses_kept_frame_.store(kept_ != nullptr, relaxed);
 }
 
 // ---------------------------------------------------------------------------
@@ -40,11 +98,172 @@ void render_loop::SpinCalc()
     zAngle = spin_step(zAngle, zSpin.load(relaxed));
 }
 
+void render_loop::apply_view_requests()
+{
+    if (reset_pending_.exchange(false, relaxed)) {
+        xAngle = 0;
+        yAngle = 0;
+        zAngle = 0;
+    }
+    const int32_t x_turn = pending_x_turn_.exchange(0, relaxed);
+    const int32_t y_turn = pending_y_turn_.exchange(0, relaxed);
+    xAngle = (xAngle + x_turn) % 360;
+    yAngle = (yAngle + y_turn) % 360;
+}
+
+scene_placement render_loop::placement() const
+{
+    scene_placement p;
+    p.centre_model = centre_model_.load(relaxed);
+    return p;
+}
+
+void render_loop::update_box()
+{
+    int32_t width = 0, height = 0;
+    surface_.GetDrawableSize(&width, &height);
+    const scene_box box = scene_box_for(width, height, zoom_.load(relaxed));
+    if (box == loaded_box_) return;
+    load_scene_box(box);
+    loaded_box_ = box;
+}
+
 void render_loop::Display()
 {
+    {
+        std::lock_guard<std::mutex> lock(repaint_mutex_);
+        repaint_pending_ = false;
+    }
     surface_.LockGL();
-    draw_scene(xAngle, yAngle, zAngle);
-    surface_.SwapBuffers();
+    update_box();
+    const scene_placement place = placement();
+    control_.points_total.store(0, relaxed);
+    control_.points_done.store(0, relaxed);
+    frame_started_.store(system_time(), relaxed);
+    bool whole = false;
+    if (kept_) {
+        whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
+        recomputes_.store(kept_->frame().recomputes(), relaxed);
+    } else {
+        whole = draw_scene(xAngle, yAngle, zAngle, &control_, place);
+    }
+    frame_started_.store(0, relaxed);
+    // A frame cut short by a stop request is never shown.
+    if (whole && !control_.stop_requested()) {
+        surface_.SwapBuffers();
+        drawn_placement_ = place;
+        drawn_angles_[0] = xAngle;
+        drawn_angles_[1] = yAngle;
+        drawn_angles_[2] = zAngle;
+        last_frame_kept_ = kept_ && kept_->frame().holds_frame();
+        count_frame();
+    }
+    surface_.UnlockGL();
+}
+
+// ---------------------------------------------------------------------------
+// The view controls and what the loop reports
+
+void render_loop::turn_by(int32_t dx_degrees, int32_t dy_degrees)
+{
+    add_turn(pending_y_turn_, dx_degrees);
+    add_turn(pending_x_turn_, dy_degrees);
+    wake();
+}
+
+void render_loop::zoom_by(float factor)
+{
+    if (!(factor > 0.0f) || !std::isfinite(factor)) return;
+    double now = zoom_.load(relaxed);
+    double next;
+    do {
+        next = std::clamp(now * static_cast<double>(factor), min_scene_zoom, max_scene_zoom);
+    } while (!zoom_.compare_exchange_weak(now, next, relaxed));
+    wake();
+}
+
+void render_loop::reset_view()
+{
+    pending_x_turn_.store(0, relaxed);
+    pending_y_turn_.store(0, relaxed);
+    zoom_.store(1.0, relaxed);
+    reset_pending_.store(true, relaxed);
+    wake();
+}
+
+void render_loop::set_centre_model(bool on)
+{
+    centre_model_.store(on, relaxed);
+    wake();
+}
+
+void render_loop::set_visible(bool visible)
+{
+    visible_.store(visible, relaxed);
+    wake();
+    if (visible) request_repaint();
+}
+
+void render_loop::count_frame()
+{
+    const bigtime_t now = system_time();
+    frames_shown_.fetch_add(1, relaxed);
+    last_shown_.store(now, relaxed);
+    if (rate_window_frames_ == 0) rate_window_start_ = now;
+    ++rate_window_frames_;
+    const bigtime_t elapsed = now - rate_window_start_;
+    if (elapsed >= 500000) {
+        frames_per_second_.store(static_cast<float>((rate_window_frames_ - 1) * 1e6 / static_cast<double>(elapsed)),
+                                 relaxed);
+        rate_window_start_ = now;
+        rate_window_frames_ = 1;
+    }
+}
+
+float render_loop::frames_per_second() const
+{
+    const bigtime_t last = last_shown_.load(relaxed);
+    if (last == 0 || system_time() - last > 2000000) return 0.0f;
+    return frames_per_second_.load(relaxed);
+}
+
+double render_loop::frame_progress() const
+{
+    const bigtime_t started = frame_started_.load(relaxed);
+    if (started == 0 || system_time() - started <= progress_delay) return -1.0;
+    const int64_t total = control_.points_total.load(relaxed);
+    if (total <= 0) return -1.0;
+    const int64_t done = control_.points_done.load(relaxed);
+    return std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// Repaints
+
+void render_loop::request_repaint()
+{
+    {
+        std::lock_guard<std::mutex> lock(repaint_mutex_);
+        if (drawing_) {
+            repaint_pending_ = true;
+        } else {
+            // Nothing draws any more: the last frame is painted here. The
+            // drawing thread's state is ours now (it ended under this mutex).
+            repaint_last_frame();
+            return;
+        }
+    }
+    wake();
+}
+
+void render_loop::repaint_last_frame()
+{
+    if (!kept_ || !last_frame_kept_ || !visible_.load(relaxed)) return;
+    surface_.LockGL();
+    update_box();
+    if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], drawn_placement_)) {
+        surface_.SwapBuffers();
+    }
     surface_.UnlockGL();
 }
 
@@ -53,12 +272,24 @@ void render_loop::Display()
 
 int32_t render_loop::drawThread()
 {
+    prepare_drawing();
     for (;;) {
-        if (exitFlag.load(relaxed)) return 1;
+        if (exitFlag.load(relaxed)) break;
+        if (!visible_.load(relaxed)) {
+            wait_while_hidden();
+            continue;
+        }
+        apply_view_requests();
         SpinCalc();
         Display();
         pace();
     }
+    // A repaint asked for while the last frame was being stopped is owed.
+    std::lock_guard<std::mutex> lock(repaint_mutex_);
+    drawing_ = false;
+    if (repaint_pending_) repaint_last_frame();
+    repaint_pending_ = false;
+    return 1;
 }
 
 int32_t render_loop::calcThread()
@@ -78,7 +309,7 @@ void render_loop::pace()
         return;
     }
     if (spinning()) return;
-    snooze(idle_sleep);
+    sleep_unless_woken(idle_sleep);
 }
 
 bool render_loop::handshake_requested() const
@@ -97,6 +328,29 @@ void render_loop::try_handshake()
 bool render_loop::spinning() const
 {
     return xSpin.load(relaxed) != 0.0f || ySpin.load(relaxed) != 0.0f || zSpin.load(relaxed) != 0.0f;
+}
+
+void render_loop::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+void render_loop::sleep_unless_woken(bigtime_t microseconds)
+{
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    wake_.wait_for(lock, std::chrono::microseconds(microseconds), [this] { return woken_; });
+    woken_ = false;
+}
+
+void render_loop::wait_while_hidden()
+{
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    wake_.wait(lock, [this] { return visible_.load(relaxed) || exitFlag.load(relaxed); });
+    woken_ = false;
 }
 
 // ---------------------------------------------------------------------------

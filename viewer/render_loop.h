@@ -4,26 +4,42 @@
 //
 // How the loop works. Once the view is attached and its GL state set, start()
 // spawns the calculation thread and then the drawing thread. The drawing
-// thread (drawThread) repeats one pass until exitFlag is set: SpinCalc
-// advances each angle by twice its spin rate (2 degrees per frame about a
-// spinning axis, wrapping within -359 .. 359), Display draws the frame at
-// those angles between LockGL and UnlockGL and swaps the buffers, and then the
-// pass is paced. In handshake mode (continuousFlag or stepFlag set) it tries
-// once to take read_board_sem, waiting at most handshake_timeout; a time-out
-// only means the next frame comes before the next try, a success clears
-// stepFlag and gives back write_board_sem. Otherwise, while some rate is not
-// 0 the next frame follows at once; when nothing moves the thread sleeps
-// idle_sleep (half a second), so a changed setting shows within about that.
+// thread (drawThread) first makes the kept frame (render/kept_scene.h: a
+// worker pool, the kept arrays and their drawer) in the view's context; when
+// the context cannot draw arrays it draws every frame glyph by glyph instead.
+// Then it repeats one pass until exitFlag is set: the view controls' pending
+// turns and reset are applied to the angles, SpinCalc advances each angle by
+// twice its spin rate (2 degrees per frame about a spinning axis, wrapping
+// within -359 .. 359), Display draws the frame at those angles between LockGL
+// and UnlockGL and swaps the buffers, and then the pass is paced. In handshake
+// mode (continuousFlag or stepFlag set) it tries once to take read_board_sem,
+// waiting at most handshake_timeout; a time-out only means the next frame
+// comes before the next try, a success clears stepFlag and gives back
+// write_board_sem. Otherwise, while some rate is not 0 the next frame follows
+// at once; when nothing moves the thread sleeps idle_sleep (half a second).
+// wake() ends that sleep at once: every command calls it, so its effect is
+// in the next frame. While the surface cannot be seen (the window unmapped or
+// minimised) the thread draws nothing and waits until it can.
 // The calculation thread (calcThread) computes nothing: it waits without limit
 // on write_board_sem and answers with read_board_sem, so that each handshake
 // the drawing thread completes is answered again. write_board_sem starts at 1
 // and read_board_sem at 0, so the first answer is ready at once; stepFlag
 // starts set, so the first frames end with a handshake until one succeeds.
-// ExitThreads sets exitFlag, releases write_board_sem (waking the calculation
-// thread) and read_board_sem, gives up every level of the window lock the
-// calling thread holds, waits for the drawing thread and then the calculation
-// thread, and takes the lock levels back. The drawing thread ends after its
-// current pass, a pending idle sleep included.
+//
+// Stopping. Setting exitFlag (Escape, or ExitThreads) also requests the stop
+// of the frame in progress (render/frame_control.h) and wakes the drawing
+// thread: a recompute or a glyph-by-glyph frame ends at its next grid point
+// and an array draw at its next block, the unfinished frame is never swapped,
+// and the thread ends. ExitThreads sets exitFlag, releases write_board_sem
+// (waking the calculation thread) and read_board_sem, gives up every level of
+// the window lock the calling thread holds, waits for the drawing thread and
+// then the calculation thread, and takes the lock levels back.
+//
+// Repaints. request_repaint() (the window system's exposes and resizes) has
+// the drawing thread draw the next frame at once; once the drawing thread has
+// ended (after Escape) the calling thread draws the last frame again itself,
+// from the kept arrays at the last angles, to the drawable's new size,
+// computing nothing.
 //
 // Who writes what, on which thread. The spin rates, continuousFlag and
 // stepFlag are written by the window's thread (the view's commands); exitFlag
@@ -34,19 +50,28 @@
 // thread, read by the drawing thread while it draws. Each is one atomic value
 // read and written whole with relaxed ordering: no order between them is
 // relied on, and a frame may see part of a run of changes, never a torn
-// value. The angles belong to the drawing thread alone. The GL context is
-// used by the attaching thread only before start(), and from then on only by
-// the drawing thread, inside Display. The thread ids are written by start()
-// in the attaching thread and only read afterwards. The two semaphores are
-// made with the loop and, like the platform's thread records, last until the
-// process ends; the view is made once per run.
+// value. The view controls may be called from any thread; each is atomic
+// values too. The angles, the kept frame and the GL state belong to the
+// drawing thread while it runs, and to the repainting thread (under the GL
+// lock) once it has ended. The GL context is used by the attaching thread
+// only before start(), and from then on inside LockGL/UnlockGL. The thread
+// ids are written by start() in the attaching thread and only read
+// afterwards. The two semaphores are made with the loop and, like the
+// platform's thread records, last until the process ends.
+
+#include "render/frame_control.h"
+#include "render/scene.h"
 
 #include "platform/OS.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class BGLView;
+class kept_scene;
 
 class render_loop {
 public:
@@ -54,13 +79,34 @@ public:
     static constexpr bigtime_t handshake_timeout = 100;
     // The sleep after a frame while nothing moves, in microseconds.
     static constexpr bigtime_t idle_sleep = 500000;
+    // A frame that has run this long reports its progress.
+    static constexpr bigtime_t progress_delay = 500000;
+
+    // The exit flag: an atomic bool whose setting also stops the frame in
+    // progress and wakes the drawing thread.
+    class exit_flag {
+    public:
+        explicit exit_flag(render_loop& loop) : loop_(loop) {}
+        bool load(std::memory_order order = std::memory_order_seq_cst) const { return value_.load(order); }
+        void store(bool value, std::memory_order order = std::memory_order_seq_cst);
+
+    private:
+        std::atomic<bool> value_{false};
+        render_loop& loop_;
+    };
 
     // `surface` is the GL view the frames are drawn into and whose window
     // lock ExitThreads gives up while it waits. Makes the two semaphores; no
     // thread starts and no GL call is made.
     explicit render_loop(BGLView& surface);
+    ~render_loop();
     render_loop(const render_loop&) = delete;
     render_loop& operator=(const render_loop&) = delete;
+
+    // The swap interval views take when they start (1: wait for the vertical
+    // blank; 0: do not). Set before the view is attached.
+    static void set_swap_interval(int32_t interval);
+    static int32_t swap_interval();
 
     // Spawns and resumes calcThread, then drawThread, at normal priority.
     // Called once, after the GL state is set, in the thread that attaches the
@@ -70,14 +116,54 @@ public:
     // Advances the three angles by one frame's spin. Drawing thread only.
     void SpinCalc();
     // Renders one frame at the current angles without advancing them, between
-    // LockGL and UnlockGL, and swaps the buffers.
+    // LockGL and UnlockGL, and swaps the buffers; a frame stopped before its
+    // end is not swapped.
     void Display();
     // Stops both threads and waits until they have ended (see above).
     void ExitThreads();
 
+    // View controls. Any thread; each wakes the drawing thread.
+    // A drag: adds dx to the y angle and dy to the x angle (whole degrees);
+    // the spin goes on from there.
+    void turn_by(int32_t dx_degrees, int32_t dy_degrees);
+    // Scales the orthographic box about the view's centre: a factor above 1
+    // zooms in. The zoom stays within min_scene_zoom .. max_scene_zoom; a
+    // factor that is not a positive number is ignored.
+    void zoom_by(float factor);
+    // The angles back to 0 and the zoom to 1.
+    void reset_view();
+    // On: the field's origin at the view's centre instead of the start-up
+    // translation (-6, -6, -6).
+    void set_centre_model(bool on);
+    // The picture again, as soon as possible (see Repaints above).
+    void request_repaint();
+    // Ends the idle sleep now.
+    void wake();
+    // Whether the surface can be seen; false pauses the drawing thread, true
+    // resumes it at once and repaints.
+    void set_visible(bool visible);
+
+    // Frames shown per second, over the last half second or so; 0 when no
+    // frame was shown in the last two seconds.
+    float frames_per_second() const;
+    // The share done (0 .. 1) of the frame in progress, or a negative value
+    // when no frame has been running for more than progress_delay or its
+    // share is not known.
+    double frame_progress() const;
+
+    double zoom() const { return zoom_.load(relaxed); }
+    bool centre_model() const { return centre_model_.load(relaxed); }
+    bool visible() const { return visible_.load(relaxed); }
+    // Counts kept for watching the loop: frames swapped, and recomputes of
+    // the kept frame (0 while frames are drawn glyph by glyph).
+    uint64_t frames_shown() const { return frames_shown_.load(relaxed); }
+    uint64_t recomputes() const { return recomputes_.load(relaxed); }
+    // True once the drawing thread draws from a kept frame.
+    bool uses_kept_frame() const { return uses_kept_frame_.load(relaxed); }
+
     std::atomic<bool> continuousFlag{false};  // every frame ends with a handshake try
     std::atomic<bool> stepFlag{true};         // a handshake is requested
-    std::atomic<bool> exitFlag{false};        // both threads leave their loops
+    exit_flag exitFlag{*this};                // both threads leave their loops
     thread_id drawThreadId = 0;
     thread_id calcThreadId = 0;
     std::atomic<float> xSpin{1.0f};  // spin rates: only 0, +1 and -1 are stored
@@ -90,9 +176,25 @@ public:
     sem_id write_board_sem;  // count 1, "write": the drawing thread's request
 
 private:
+    static constexpr auto relaxed = std::memory_order_relaxed;
+
     // The thread bodies; each returns 1 once exitFlag is seen.
     int32_t drawThread();
     int32_t calcThread();
+
+    // Makes the kept frame in the view's context. Drawing thread, first.
+    void prepare_drawing();
+    // Applies the pending turns and reset to the angles. Drawing thread.
+    void apply_view_requests();
+    // Loads the box for the drawable's size and the zoom when it differs
+    // from the loaded one. With the GL locked.
+    void update_box();
+    scene_placement placement() const;
+    // Draws the last frame again and swaps, computing nothing. With the
+    // drawing thread ended (or by it, as it ends).
+    void repaint_last_frame();
+    // Counts a shown frame for the rate.
+    void count_frame();
 
     // The pacing after a frame: a handshake try, the next frame at once, or
     // the idle sleep.
@@ -100,6 +202,46 @@ private:
     bool handshake_requested() const;
     void try_handshake();
     bool spinning() const;
+    // Sleeps up to `microseconds`, less when woken.
+    void sleep_unless_woken(bigtime_t microseconds);
+    // Waits while the surface cannot be seen and no exit is requested.
+    void wait_while_hidden();
 
     BGLView& surface_;
+    frame_control control_;  // the frame in progress; its stop is exitFlag's
+
+    // Drawing thread's (see above).
+    std::unique_ptr<kept_scene> kept_;
+    scene_box loaded_box_{};
+    scene_placement drawn_placement_{};  // of the last frame shown
+    int32_t drawn_angles_[3] = {0, 0, 0};
+    bool last_frame_kept_ = false;  // the kept arrays hold the last frame shown
+    bigtime_t rate_window_start_ = 0;
+    int32_t rate_window_frames_ = 0;
+
+    // The view controls.
+    std::atomic<int32_t> pending_x_turn_{0};
+    std::atomic<int32_t> pending_y_turn_{0};
+    std::atomic<bool> reset_pending_{false};
+    std::atomic<double> zoom_{1.0};
+    std::atomic<bool> centre_model_{false};
+    std::atomic<bool> visible_{true};
+
+    // What the loop reports.
+    std::atomic<float> frames_per_second_{0.0f};
+    std::atomic<bigtime_t> last_shown_{0};
+    std::atomic<bigtime_t> frame_started_{0};  // 0: no frame in progress
+    std::atomic<uint64_t> frames_shown_{0};
+    std::atomic<uint64_t> recomputes_{0};
+    std::atomic<bool> uses_kept_frame_{false};
+
+    // The idle sleep and the hidden wait, and their wake.
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;
+    bool woken_ = false;  // with wake_mutex_
+
+    // Whether the drawing thread runs, and a repaint it owes.
+    std::mutex repaint_mutex_;
+    bool drawing_ = false;          // with repaint_mutex_
+    bool repaint_pending_ = false;  // with repaint_mutex_
 };

@@ -18,10 +18,21 @@ spView::~spView() = default;
 void spView::AttachedToWindow()
 {
     BGLView::AttachedToWindow();
+    SetSwapInterval(render_loop::swap_interval());
     LockGL();
     set_scene_gl_state();
     UnlockGL();
     loop_.start();
+}
+
+void spView::SurfaceExposed()
+{
+    loop_.request_repaint();
+}
+
+void spView::SurfaceVisibilityChanged(bool visible)
+{
+    loop_.set_visible(visible);
 }
 
 void spView::DrawFrame()

@@ -37,10 +37,22 @@ public:
     // Renders one frame at the current angles without advancing them.
     void Display();
 
+    // The window system asks for the picture again: the loop repaints.
+    void SurfaceExposed() override;
+    // Hidden, the loop pauses; shown, it resumes at once.
+    void SurfaceVisibilityChanged(bool visible) override;
+
     render_loop& loop() { return loop_; }
     const render_loop& loop() const { return loop_; }
 
 private:
+    // Wakes the drawing thread when a command's handling ends, so that the
+    // command's effect is in the next frame.
+    struct wake_after {
+        render_loop& loop;
+        ~wake_after() { loop.wake(); }
+    };
+
     // Marks the menu item named as a continuous-run message's source, if it
     // really is one of this window's menu items.
     void MarkSource(BMessage* message, bool marked);

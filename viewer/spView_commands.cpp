@@ -49,6 +49,7 @@ int32_t follow_step()
 
 void spView::MessageReceived(BMessage* message)
 {
+    const wake_after woken{loop_};
     switch (message->what) {
     case command_code::x_positive: loop_.xSpin.store(1.0f, relaxed); return;
     case command_code::x_negative: loop_.xSpin.store(-1.0f, relaxed); return;
@@ -86,6 +87,7 @@ void spView::MarkSource(BMessage* message, bool marked)
 
 void spView::KeyDown(const char* bytes, int32_t numBytes)
 {
+    const wake_after woken{loop_};
     if (numBytes != 1) return;
     const signed char key = static_cast<signed char>(bytes[0]);
     switch (key) {

@@ -97,6 +97,11 @@ void view_context::set_swap_interval(int interval)
     swap_interval_set_ = false;
 }
 
+void* view_context::proc(const char* name) const
+{
+    return context_->proc(name);
+}
+
 drawable_size view_context::max_viewport_size() const
 {
     return context_->max_viewport_size();

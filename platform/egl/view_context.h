@@ -47,6 +47,11 @@ public:
     // Call it with the context held, as make_current.
     void set_swap_interval(int interval);
 
+    // The size of the surface at the last make_current (the viewport's).
+    drawable_size drawable() const { return viewport_; }
+    // The context's entry point of this name, or nullptr.
+    void* proc(const char* name) const;
+
     // The largest drawable: GL_MAX_VIEWPORT_DIMS (context current) and the
     // config's largest pbuffer.
     drawable_size max_viewport_size() const;

@@ -19,10 +19,12 @@ public:
     void on_call(const glrecord::gl_record& record) override
     {
         counter.on_call(record);
+        if (record.call == glrecord::gl_call::translatef) translations_.fetch_add(1, std::memory_order_relaxed);
         if (record.call == glrecord::gl_call::rotatef || record.call == glrecord::gl_call::ortho ||
             calls_seen_ < 64) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (record.call == glrecord::gl_call::rotatef) rotations_.push_back(record.f[0]);
+            if (record.call == glrecord::gl_call::ortho) boxes_.push_back(record);
             if (calls_seen_ < 64) first_calls_.push_back(record);
         }
         ++calls_seen_;
@@ -33,6 +35,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return rotations_;
     }
+    // Every glOrtho call, in order.
+    std::vector<glrecord::gl_record> boxes() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return boxes_;
+    }
+    int64_t translations() const { return translations_.load(std::memory_order_relaxed); }
     std::vector<glrecord::gl_record> first_calls() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -44,7 +53,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<float> rotations_;
     std::vector<glrecord::gl_record> first_calls_;
+    std::vector<glrecord::gl_record> boxes_;
     std::atomic<int64_t> calls_seen_{0};
+    std::atomic<int64_t> translations_{0};
 };
 
 }  // namespace test_support

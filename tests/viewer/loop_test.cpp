@@ -20,7 +20,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <future>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using test_support::pause;
 using test_support::wait_until;
@@ -146,9 +151,12 @@ TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
     rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
+    // The command wakes the drawing thread: a frame at once, whose handshake
+    // succeeds and clears the request; then the idle pace returns (a request
+    // left set would draw back to back).
+    const int64_t before_step = sink.frames();
     post_to_view(command_code::step);
-    ASSERT_TRUE(wait_until([&] { return view->loop().stepFlag.load(); }, 1000));
-    // The handshake succeeds and clears the request; then the idle pace returns.
+    EXPECT_TRUE(wait_until([&] { return sink.frames() > before_step; }, 200)) << "the step did not wake the loop";
     ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
@@ -209,4 +217,123 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
         window->Unlock();
     }
     EXPECT_FALSE(window->IsLocked());
+}
+
+// The view controls, each through the real loop: its effect on the next
+// frame's rotations, box or translation, and the wake that brings that frame
+// at once although nothing spins.
+class ViewControls : public RenderLoop {
+protected:
+    void SetUp() override
+    {
+        RenderLoop::SetUp();
+        rez.store(3);
+        window->Show();
+        go_idle();
+    }
+    // The rotations of the frame after `action`, which must come within 200 ms.
+    std::vector<float> next_frame_rotations(const std::function<void()>& action)
+    {
+        const size_t before = sink.rotations().size();
+        action();
+        EXPECT_TRUE(wait_until([&] { return sink.rotations().size() >= before + 3; }, 200))
+            << "the control did not wake the loop";
+        pause(20);
+        const std::vector<float> r = sink.rotations();
+        if (r.size() < before + 3) return {};
+        return {r[before], r[before + 1], r[before + 2]};
+    }
+    std::vector<float> last_rotations() const
+    {
+        const std::vector<float> r = sink.rotations();
+        return {r[r.size() - 3], r[r.size() - 2], r[r.size() - 1]};
+    }
+    // The half width and half height of the last box loaded.
+    std::pair<double, double> last_box() const
+    {
+        const std::vector<glrecord::gl_record> b = sink.boxes();
+        return {b.back().d[1], b.back().d[3]};
+    }
+};
+
+TEST_F(ViewControls, ADragTurnsYByDxAndXByDyAndTheSpinGoesOnFromThere)
+{
+    const std::vector<float> start = last_rotations();
+    EXPECT_EQ(next_frame_rotations([&] { view->loop().turn_by(10, -25); }),
+              (std::vector<float>{std::fmod(start[0] - 25.0f, 360.0f), std::fmod(start[1] + 10.0f, 360.0f), start[2]}));
+    // A turn of more than a whole circle wraps as the spin does.
+    const std::vector<float> before = last_rotations();
+    const std::vector<float> wrapped = next_frame_rotations([&] { view->loop().turn_by(725, 0); });
+    ASSERT_EQ(wrapped.size(), 3u);
+    EXPECT_EQ(wrapped[1], std::fmod(before[1] + 5.0f, 360.0f));
+    EXPECT_GT(wrapped[1], -360.0f);
+    EXPECT_LT(wrapped[1], 360.0f);
+    // The spin resumes from the dragged angles.
+    post_to_view(command_code::z_positive);
+    ASSERT_TRUE(wait_until([&] { return sink.rotations().back() == std::fmod(wrapped[2] + 4.0f, 360.0f); }, 2000));
+}
+
+TEST_F(ViewControls, ZoomScalesTheBoxWithinItsBoundsAndResetBringsBackTheStart)
+{
+    const int64_t loads_before = static_cast<int64_t>(sink.boxes().size());
+    EXPECT_EQ(loads_before, 1) << "a square view at zoom 1 keeps the start-up box";
+    next_frame_rotations([&] { view->loop().zoom_by(2.0f); });
+    EXPECT_EQ(last_box(), std::make_pair(7.5, 7.5));
+    next_frame_rotations([&] { view->loop().zoom_by(1000.0f); });
+    EXPECT_EQ(last_box(), std::make_pair(15.0 / 20.0, 15.0 / 20.0)) << "zoom in stops at 20";
+    next_frame_rotations([&] { view->loop().zoom_by(1e-9f); });
+    EXPECT_EQ(last_box(), std::make_pair(15.0 * 20.0, 15.0 * 20.0)) << "zoom out stops at 1/20";
+    for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        view->loop().zoom_by(bad);
+        EXPECT_EQ(view->loop().zoom(), 1.0 / 20.0) << bad;
+    }
+
+    view->loop().turn_by(33, 44);
+    EXPECT_EQ(next_frame_rotations([&] { view->loop().reset_view(); }), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(last_box(), std::make_pair(15.0, 15.0));
+    EXPECT_EQ(view->loop().zoom(), 1.0);
+}
+
+TEST_F(ViewControls, CentringTheModelLeavesOutTheStartUpTranslation)
+{
+    auto translations_per_frame = [&] {
+        const int64_t frames = sink.frames();
+        const int64_t translations = sink.translations();
+        view->loop().request_repaint();
+        EXPECT_TRUE(wait_until([&] { return sink.frames() > frames; }, 200));
+        pause(20);
+        return sink.translations() - translations;
+    };
+    EXPECT_EQ(translations_per_frame(), 1);
+    view->loop().set_centre_model(true);
+    pause(50);
+    EXPECT_EQ(translations_per_frame(), 0);
+    view->loop().set_centre_model(false);
+    pause(50);
+    EXPECT_EQ(translations_per_frame(), 1);
+}
+
+TEST_F(ViewControls, FrameRateAndProgressAreReported)
+{
+    EXPECT_LT(view->loop().frame_progress(), 0.0) << "no frame runs long while idle";
+    pause(1200);
+    EXPECT_GT(view->loop().frames_per_second(), 0.5f);
+    EXPECT_LT(view->loop().frames_per_second(), 4.0f) << "the idle pace is two frames a second";
+    post_to_view(command_code::x_positive);
+    pause(1200);
+    EXPECT_GT(view->loop().frames_per_second(), 10.0f) << "small frames back to back";
+
+    // A frame of the whole volume with the boost takes seconds: its progress
+    // shows after half a second, and grows.
+    rez.store(41);
+    render_shell.store(false);
+    set_setting(follow_boost, true);
+    ASSERT_TRUE(wait_until([&] { return view->loop().frame_progress() >= 0.0; }, 5000)) << "no progress shown";
+    const double first = view->loop().frame_progress();
+    pause(300);
+    const double later = view->loop().frame_progress();
+    EXPECT_LE(first, 1.0);
+    if (later >= 0.0) {
+        EXPECT_GE(later, first);
+    }
 }
