@@ -199,6 +199,16 @@ int test_menu_bar_width_needed(BWindow* window)
     return width;
 }
 
+std::string test_window_title(BWindow* window)
+{
+    std::string title;
+    gui_run_wait([&] {
+        if (QWidget* top = WindowAccess::native(window))
+            title = top->windowTitle().toStdString();
+    });
+    return title;
+}
+
 void test_choose_item(BMenuItem* item)
 {
     gui_run_wait([item] {

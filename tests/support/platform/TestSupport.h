@@ -39,6 +39,8 @@ bool test_item_is_radio_in_ui(BMenuItem* item);
 bool test_menu_bar_folds(BWindow* window);
 // The width the window's menu bar needs to show every title, 0 without one.
 int test_menu_bar_width_needed(BWindow* window);
+// The title the native window shows.
+std::string test_window_title(BWindow* window);
 // Triggers the item's native action, as a click does.
 void test_choose_item(BMenuItem* item);
 bool test_alert_showing();
