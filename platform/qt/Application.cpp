@@ -32,6 +32,7 @@ void BApplication::StartNative()
     qt_argv[2] = qt_platform.data();
     qt_argv[3] = nullptr;
     qapp = new QApplication(qt_argc, qt_argv);
+    gl_sp_qt::close_display_probe();
     // Quitting is the application's decision (B_QUIT_REQUESTED), never Qt's
     // when its last window (perhaps an alert) closes.
     QApplication::setQuitOnLastWindowClosed(false);

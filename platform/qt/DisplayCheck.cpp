@@ -41,7 +41,16 @@ std::string requested_text(const char* requested)
     std::exit(1);
 }
 
+Display* probe = nullptr;
+
 }  // namespace
+
+void close_display_probe()
+{
+    if (probe)
+        XCloseDisplay(probe);
+    probe = nullptr;
+}
 
 const char* choose_platform()
 {
@@ -63,7 +72,10 @@ const char* choose_platform()
     Display* x = XOpenDisplay(nullptr);
     if (!x)
         no_display(requested, display);
-    XCloseDisplay(x);
+    // Kept open until Qt has its own connection: a server with no other
+    // client (a bare Xvfb) resets when its last client leaves and refuses
+    // connections meanwhile.
+    probe = x;
     if (requested) {
         std::fprintf(stderr, "gl_sp: %sso it runs on X11 (display \"%s\")\n", requested_text(requested).c_str(),
                      display);

@@ -17,5 +17,8 @@ namespace gl_sp_qt {
 //
 // Returns the platform name for Qt's -platform argument; it stays valid.
 const char* choose_platform();
+// Closes the X connection choose_platform opened to check the display; call
+// it once Qt has connected.
+void close_display_probe();
 
 }  // namespace gl_sp_qt

@@ -74,6 +74,10 @@ void BFilePanel::Show(const char* name)
         native->dialog = dialog;
         native->showing = true;
         dialog->show();
+        // The keyboard goes to the dialog, also where no window manager
+        // gives it the focus.
+        dialog->raise();
+        dialog->activateWindow();
     });
 }
 
