@@ -74,7 +74,10 @@ std::string status_line(const view_status& s)
     line += " | " + spin_part(s);
     if (!s.stopped)
         line += " | " + format("%.0f fps", std::isfinite(s.frames_per_second) ? s.frames_per_second : 0.0);
-    if (s.frame_progress >= 0.0 && !s.stopped)
-        line += " | frame " + format("%.0f%%", 100.0 * std::fmin(s.frame_progress, 1.0));
+    // A long frame: the share of its grid computed, then its drawing.
+    if (s.frame_progress >= 0.0 && !s.stopped) {
+        line += s.frame_progress < 1.0 ? " | frame " + format("%.0f%%", std::floor(100.0 * s.frame_progress))
+                                       : std::string(" | drawing the frame");
+    }
     return line;
 }

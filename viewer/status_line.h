@@ -12,7 +12,8 @@
 // with field_lines, the field lines, and the modifiers upper-half,
 // normalised, reversed, colour-by-magnitude); the spin ("no spin", or
 // "stopped" once Escape ended the drawing); the frame rate, and "frame 42%"
-// while a frame takes long.
+// (the share of its grid computed), then "drawing the frame", while a frame
+// takes long.
 
 #include "render/display_settings.h"
 

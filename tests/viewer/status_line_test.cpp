@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"x+"}},
         status_case{"NoSpin", [](view_status& s) { s.x_spin = s.y_spin = 0.0f; }, {"no spin"}, {}},
         status_case{"Stopped", [](view_status& s) { s.stopped = true; }, {"| stopped"}, {"fps", "spin"}},
-        status_case{"LongFrame", [](view_status& s) { s.frame_progress = 0.424; }, {"| frame 42%"}, {}},
+        status_case{"LongFrame", [](view_status& s) { s.frame_progress = 0.429; }, {"| frame 42%"}, {"drawing"}},
+        status_case{"LongFrameDrawn", [](view_status& s) { s.frame_progress = 1.0; }, {"| drawing the frame"},
+                    {"frame 1"}},
         status_case{"Rate", [](view_status& s) { s.frames_per_second = 0.0f; }, {"| 0 fps"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

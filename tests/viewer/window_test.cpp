@@ -78,7 +78,7 @@ protected:
 TEST_F(MainWindow, LayoutTitleAndTheViewThatReachesPastTheWindow)
 {
     // The status line may already stand before the title.
-    const std::string title = window->Title();
+    const std::string title = test_window_title(window);
     ASSERT_GE(title.size(), std::strlen(sp_window_title));
     EXPECT_EQ(title.substr(title.size() - std::strlen(sp_window_title)), sp_window_title);
     EXPECT_NE(std::string(sp_window_title).find("gl_sp"), std::string::npos);
