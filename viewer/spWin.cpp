@@ -99,10 +99,10 @@ BMenuItem* item_to(BHandler* target, const char* label, uint32_t code, char shor
     return item;
 }
 
-void show_box(const std::string& title, const std::string& text)
+// A box that blocks nothing: information, or a warning for a failure.
+void show_box(const std::string& title, const std::string& text, int32_t type = B_WARNING_ALERT)
 {
-    (new BAlert(title.c_str(), text.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))
-        ->Go(nullptr);
+    (new BAlert(title.c_str(), text.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, type))->Go(nullptr);
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ void spWin::MessageReceived(BMessage* message)
             start_export(path, command_code::export_done);
         return;
     }
-    case command_code::show_keys: show_box("Keys", sp_keys_text); return;
+    case command_code::show_keys: show_box("Keys", sp_keys_text, B_INFO_ALERT); return;
     default: BWindow::MessageReceived(message); return;
     }
 }
