@@ -37,8 +37,12 @@ using clock_type = std::chrono::steady_clock;
 // A second in a normal build; sanitizer builds run the viewer several times slower.
 #ifdef GL_SP_SANITIZED
 constexpr std::chrono::milliseconds close_limit{5000};
+constexpr std::chrono::milliseconds settle{1200};         // after each xdotool command
+constexpr std::chrono::milliseconds dialog_limit{30000};  // a file dialog to open, close, be answered
 #else
 constexpr std::chrono::milliseconds close_limit{1000};
+constexpr std::chrono::milliseconds settle{400};
+constexpr std::chrono::milliseconds dialog_limit{5000};
 #endif
 
 std::string read_file(const char* path)
@@ -245,7 +249,7 @@ protected:
     // Types a path into the file dialog that has just opened and accepts it.
     void answer_file_dialog(const std::string& path)
     {
-        ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, 5000ms)) << "no file dialog";
+        ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
         const Window dialog = other_windows().front().id;
         std::this_thread::sleep_for(800ms);  // the dialog lists its folder
         xdotool("key ctrl+a");
@@ -256,7 +260,7 @@ protected:
                 const std::vector<shown_window> shown = other_windows();
                 return std::none_of(shown.begin(), shown.end(), [&](const shown_window& w) { return w.id == dialog; });
             },
-            5000ms))
+            dialog_limit))
             << "the file dialog stayed";
     }
 
@@ -285,7 +289,7 @@ protected:
     {
         const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(settle);
     }
 
     // Asks the window to close, as a window manager's close button does.
@@ -513,7 +517,7 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     xdotool("mousemove 300 261 click 1");  // Save Picture...
     answer_file_dialog(folder + "/view.png");
     const std::string saved = folder + "/view.png";
-    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, 5000ms)) << "no file written";
+    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, dialog_limit)) << "no file written";
     std::this_thread::sleep_for(300ms);
     test_support::rgb_image image;
     std::string error;
@@ -530,7 +534,8 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     xdotool("mousemove 275 108 click 1");
     xdotool("mousemove 300 261 click 1");
     answer_file_dialog("/sys/gl_sp_e2e_view.png");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, 5000ms)) << "no message for an unwritable path";
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit))
+        << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_view.png", F_OK), 0);
     std::system(("rm -rf " + folder).c_str());
 }
@@ -547,7 +552,7 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     xdotool("mousemove 150 173 click 1");  // Export...
     answer_file_dialog(folder + "/frame.vtp");
     const std::string saved = folder + "/frame.vtp";
-    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, 10000ms)) << "no file written";
+    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no file written";
     const std::string text = read_file(saved.c_str());
     EXPECT_NE(text.find("<VTKFile type=\"PolyData\""), std::string::npos);
     // The same file as the tool writes for the settings of this moment.
@@ -560,7 +565,8 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     xdotool("mousemove 120 108 click 1");
     xdotool("mousemove 150 173 click 1");
     answer_file_dialog("/sys/gl_sp_e2e_frame.vtp");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, 10000ms)) << "no message for an unwritable path";
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, 2 * dialog_limit))
+        << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_frame.vtp", F_OK), 0);
     std::system(("rm -rf " + folder).c_str());
 }
