@@ -220,6 +220,11 @@ struct ControlCase {
     uint32_t modifiers;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ControlKeys : public WindowTest, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(ControlKeys, AreNoKeysForTheView)
