@@ -10,6 +10,13 @@
 //                 (settings read once): the one-core glyph rate of a recompute
 //   compute_all/CASE  the same on a worker pool of every core; its glyphs/s
 //                 over compute's is the speed-up (counter "threads")
+//   scaling/CASE  the two in turn within each iteration, so that a load that
+//                 comes and goes on the machine hits them alike: counters
+//                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
+//                 scaling = all_cores / (threads x one_core), to hold >= 0.7,
+//                 and machine_scaling, the same ratio for pure arithmetic on
+//                 the same pool right after: what the machine's other load
+//                 leaves of its cores
 //
 // Counters: glyphs per frame, glyphs per second, and operator-new calls per
 // frame (allocation_counter.cpp replaces operator new in this binary).
@@ -35,6 +42,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -192,6 +202,66 @@ worker_pool& every_core()
     return pool;
 }
 
+// Pure arithmetic, no memory traffic, in 120 tasks: what the machine gives a
+// pool of every core at the moment, against which the recompute's scaling is
+// read. Returns seconds.
+struct busy_job {
+    std::atomic<double> sink{0.0};
+};
+
+void busy_task(void* context, int64_t task)
+{
+    double x = 1.0 + static_cast<double>(task);
+    for (int i = 0; i < 200000; ++i) x = std::sqrt(x + 1.0);
+    static_cast<busy_job*>(context)->sink.store(x, std::memory_order_relaxed);
+}
+
+double busy_seconds(worker_pool* pool)
+{
+    busy_job job;
+    const auto start = std::chrono::steady_clock::now();
+    if (pool) {
+        pool->run(120, busy_task, &job);
+    } else {
+        for (int64_t t = 0; t < 120; ++t) busy_task(&job, t);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One core and every core in turn, each iteration timing one recompute of each.
+void bm_scaling(benchmark::State& state, const frame_case* c)
+{
+    use_settings(*c);
+    const display_values values = read_display_values();
+    const int64_t glyphs = lay_out_frame(values).glyphs;
+    worker_pool& pool = every_core();
+    frame_arrays arrays;
+    compute_frame(values, arrays, glyphs, &pool);
+    double one = 0.0, all = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, nullptr);
+        auto middle = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, &pool);
+        auto end = std::chrono::steady_clock::now();
+        benchmark::ClobberMemory();
+        one += std::chrono::duration<double>(middle - start).count();
+        all += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double one_rate = static_cast<double>(glyphs) * n / one;
+    const double all_rate = static_cast<double>(glyphs) * n / all;
+    state.counters["one_core_glyphs/s"] = one_rate;
+    state.counters["all_cores_glyphs/s"] = all_rate;
+    state.counters["threads"] = pool.threads();
+    state.counters["scaling"] = all_rate / (pool.threads() * one_rate);
+    state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
+    const double busy_one = busy_seconds(nullptr);
+    const double busy_all = busy_seconds(&pool);
+    state.counters["machine_scaling"] = busy_one / busy_all / pool.threads();
+}
+
 void bm_compute_one(benchmark::State& state, const frame_case* c) { bm_compute(state, c, nullptr); }
 void bm_compute_all(benchmark::State& state, const frame_case* c) { bm_compute(state, c, &every_core()); }
 
@@ -209,6 +279,8 @@ void register_all()
         add(std::string("replay/") + c.name, bm_replay, c, benchmark::kMillisecond, 0.3);
         add(std::string("compute/") + c.name, bm_compute_one, c, benchmark::kMillisecond, 0.3);
         add(std::string("compute_all/") + c.name, bm_compute_all, c, benchmark::kMillisecond, 0.3);
+        benchmark::RegisterBenchmark((std::string("scaling/") + c.name).c_str(), bm_scaling, &c)
+            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
     }
     for (const frame_case& c : growth_cases) {
         add(std::string("growth_null/") + c.name, bm_null, c, benchmark::kMicrosecond, 0.1);

@@ -23,7 +23,15 @@
 //                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
 //                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and changed_ratio =
 //                 changed / (arrays + compute / cores * 1.5)
+//   rotate/CASE   the viewer's frames as the view turns: the kept scene drawn
+//                 with the viewer's spin (+2 degrees about x and y a frame) at
+//                 800x800, + glFinish; counter frames/s
+//
+// kept, changed and rotate also count operator-new calls per frame after
+// their first frame (counter allocs_per_frame; allocation_counter.cpp
+// replaces operator new in this binary).
 
+#include "bench/allocation_counter.h"
 #include "bench/frame_cases.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/frame_compute.h"
@@ -235,12 +243,39 @@ void bm_kept(benchmark::State& state, const frame_case* c)
     kept_scene& scene = *fast_scene();
     scene.draw(x_angle, y_angle, z_angle);
     const uint64_t recomputes = scene.frame().recomputes();
+    const int64_t before = allocation_count();
     for (auto _ : state) {
         scene.draw(x_angle, y_angle, z_angle);
         glFinish();
     }
+    const int64_t allocations = allocation_count() - before;
     if (scene.frame().recomputes() != recomputes) state.SkipWithError("an unchanged frame was recomputed");
     report(state, scene.frame().arrays().glyphs);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void bm_rotate(benchmark::State& state, const frame_case* c)
+{
+    if (!prepare_fast(state, *c)) return;
+    kept_scene& scene = *fast_scene();
+    int32_t x = x_angle, y = y_angle;
+    scene.draw(x, y, z_angle);
+    glFinish();
+    const uint64_t recomputes = scene.frame().recomputes();
+    const int64_t before = allocation_count();
+    for (auto _ : state) {
+        x = spin_step(x, 1.0f);
+        y = spin_step(y, 1.0f);
+        scene.draw(x, y, z_angle);
+        glFinish();
+    }
+    const int64_t allocations = allocation_count() - before;
+    if (scene.frame().recomputes() != recomputes) state.SkipWithError("a turn of the view recomputed the frame");
+    report(state, scene.frame().arrays().glyphs);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void bm_changed(benchmark::State& state, const frame_case* c)
@@ -248,13 +283,19 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     if (!prepare_fast(state, *c)) return;
     kept_scene& scene = *fast_scene();
     scene.draw(x_angle, y_angle, z_angle);
+    flip_setting(follow_jxb);
+    scene.draw(x_angle, y_angle, z_angle);
+    const int64_t before = allocation_count();
     for (auto _ : state) {
         flip_setting(follow_jxb);
         scene.draw(x_angle, y_angle, z_angle);
         glFinish();
     }
+    const int64_t allocations = allocation_count() - before;
     report(state, scene.frame().arrays().glyphs);
     state.counters["threads"] = scene.threads();
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void bm_uploaded(benchmark::State& state, const frame_case* c)
@@ -455,10 +496,12 @@ int main(int argc, char** argv)
         using bench_fn = void (*)(benchmark::State&, const frame_case*);
         const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept}, {"arrays/", bm_arrays},
                                                            {"uploaded/", bm_uploaded},
-                                                           {"changed/", bm_changed}};
+                                                           {"changed/", bm_changed}, {"rotate/", bm_rotate}};
         for (auto [name, fn] : kinds) {
+            // Turning runs long enough for a few frames of the whole volume.
+            const double min_time = fn == bm_rotate ? 3.0 : 0.3;
             benchmark::RegisterBenchmark((std::string(name) + c.name).c_str(), fn, &c)
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(min_time);
         }
     }
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());

@@ -61,6 +61,8 @@ std::string enum_name(uint32_t value)
     case GL_SRC_ALPHA: return "GL_SRC_ALPHA";
     case GL_ONE_MINUS_SRC_ALPHA: return "GL_ONE_MINUS_SRC_ALPHA";
     case GL_LINES: return "GL_LINES";
+    case GL_LINE_STRIP: return "GL_LINE_STRIP";
+    case GL_QUADS: return "GL_QUADS";
     case GL_CULL_FACE: return "GL_CULL_FACE";
     case GL_BACK: return "GL_BACK";
     case GL_DEPTH_TEST: return "GL_DEPTH_TEST";

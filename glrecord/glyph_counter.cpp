@@ -2,6 +2,7 @@
 
 #include "geometry/glyph_colors.h"
 
+#include <GL/gl.h>
 #include <cstring>
 
 namespace glrecord {
@@ -47,6 +48,8 @@ const char* glyph_kind_name(glyph_kind kind)
     case glyph_kind::jxb: return "J x B";
     case glyph_kind::b_chain: return "B chain";
     case glyph_kind::j_chain: return "J chain";
+    case glyph_kind::b_field_line: return "B field line";
+    case glyph_kind::j_field_line: return "J field line";
     default: return "other";
     }
 }
@@ -58,9 +61,16 @@ void glyph_counter::on_call(const gl_record& record)
     case gl_call::color4fv:
         pending_ = classify(record);
         break;
-    case gl_call::begin:
-        counts_[static_cast<int>(pending_)].fetch_add(1, std::memory_order_relaxed);
+    case gl_call::begin: {
+        glyph_kind kind = pending_;
+        if (record.e[0] == GL_LINE_STRIP) {
+            if (kind == glyph_kind::b_chain) kind = glyph_kind::b_field_line;
+            else if (kind == glyph_kind::j_chain) kind = glyph_kind::j_field_line;
+            else kind = glyph_kind::other;
+        }
+        counts_[static_cast<int>(kind)].fetch_add(1, std::memory_order_relaxed);
         break;
+    }
     case gl_call::clear:
         frames_.fetch_add(1, std::memory_order_relaxed);
         break;

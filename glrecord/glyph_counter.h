@@ -2,7 +2,8 @@
 
 // A sink that counts the glyphs a frame draws, by kind, from the colour call
 // that precedes each GL_LINES block. The colour table gives every kind its own
-// colour, so the kind is known from the colour alone. It also counts cleared
+// colour, so the kind is known from the colour alone. A GL_LINE_STRIP block in
+// a chain colour is a traced field line of that field, counted as one. It also counts cleared
 // frames, so that a test can see the render loop go on. Safe to read from one
 // thread while the drawing thread feeds it.
 
@@ -14,9 +15,10 @@
 
 namespace glrecord {
 
-enum class glyph_kind : int { axes, basis, b, j, jxb, b_chain, j_chain, other, count };
+enum class glyph_kind : int { axes, basis, b, j, jxb, b_chain, j_chain, b_field_line, j_field_line, other, count };
 
-// "axes", "basis", "B", "J", "J x B", "B chain", "J chain", "other".
+// "axes", "basis", "B", "J", "J x B", "B chain", "J chain", "B field line",
+// "J field line", "other".
 const char* glyph_kind_name(glyph_kind kind);
 
 class glyph_counter : public sink {

@@ -83,9 +83,9 @@ void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (arrays.glyphs == 0) return;
+    const int64_t vertices = arrays.vertex_count();
+    if (vertices == 0) return;
 
-    const int64_t vertices = arrays.glyphs * 2;
     const intptr_t vertex_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_vertex * sizeof(float));
     const intptr_t color_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_color * sizeof(float));
     const void* vertex_source = arrays.vertices.data();
@@ -112,7 +112,14 @@ void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
     gl_.vertex_pointer(3, GL_FLOAT, 0, vertex_source);
     gl_.color_pointer(4, GL_FLOAT, 0, color_source);
     gl_.enable_client_state(GL_COLOR_ARRAY);
-    gl_.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(vertices));
+    if (arrays.spans.empty()) {
+        gl_.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(vertices));
+    } else {
+        // Glyphs and line strips in their drawing order, one call per run.
+        for (const array_span& span : arrays.spans) {
+            gl_.draw_arrays(span.mode, static_cast<GLint>(span.first), static_cast<GLsizei>(span.count));
+        }
+    }
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph

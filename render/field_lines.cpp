@@ -363,7 +363,9 @@ void draw_field_line(field_kind kind, const field_line& line, line_coloring colo
     if (line.size() < 2) return;
     const glyph_color& c = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
     const bool by_magnitude = coloring == line_coloring::by_magnitude && range != nullptr;
-    if (!by_magnitude) glColor4fv(c.rgba);
+    // The chain colour first in either case: it names the line's field to
+    // whoever reads the calls; magnitude colours follow inside the strip.
+    glColor4fv(c.rgba);
     glBegin(GL_LINE_STRIP);
     for (size_t i = 0; i < line.size(); ++i) {
         if (by_magnitude) {

@@ -5,6 +5,12 @@
 // point the B, basis, J and J x B glyphs and the B and J field-line chains,
 // each glyph one colour call and one two-vertex GL_LINES block.
 //
+// Two switches of the viewer's own change it, and nothing else does: with
+// `field_lines` each chain is replaced by the traced line of its field, one
+// GL_LINE_STRIP in the chain colour; with `color_by_magnitude` each field
+// glyph's block and each line point set a colour of the map after the table
+// colour (frame_colors.h, frame_field_lines.h).
+//
 // It reads nothing but the display settings, each at its point of use, so a
 // command that lands while a frame is drawn takes effect from its next read.
 // Runs in the drawing thread with the GL context locked and the scene rotation

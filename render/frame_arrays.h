@@ -6,6 +6,13 @@
 // glyph-by-glyph frame sets with glColor3fv, carry alpha 1.0, which is what
 // glColor3fv makes current). 56 bytes per glyph.
 //
+// A frame with traced field lines also holds line strips: each line's points
+// one after the other, with a colour per point, in their place in the drawing
+// order. Such a frame lists its draw calls in `spans`, each a mode (GL_LINES
+// or GL_LINE_STRIP) and a run of vertices; runs of glyphs between two strips
+// are one GL_LINES span. A frame of glyphs alone has no spans and is drawn
+// with one GL_LINES call. 28 bytes per line point.
+//
 // The arrays only grow: a frame smaller than an earlier one reuses their
 // storage, so once they have reached a frame's size, refilling them allocates
 // nothing.
@@ -13,29 +20,61 @@
 #include <cstdint>
 #include <vector>
 
+// GL_LINES and GL_LINE_STRIP, without the GL header.
+constexpr uint32_t span_lines = 0x0001;
+constexpr uint32_t span_line_strip = 0x0003;
+
+struct array_span {
+    uint32_t mode;  // span_lines or span_line_strip
+    int64_t first;  // first vertex
+    int64_t count;  // vertices
+    bool operator==(const array_span&) const = default;
+};
+
 struct frame_arrays {
     static constexpr int floats_per_vertex = 3;
     static constexpr int floats_per_color = 4;
 
-    std::vector<float> vertices;  // 6 floats per glyph; only the first `glyphs` count
-    std::vector<float> colors;    // 8 floats per glyph
-    int64_t glyphs = 0;
+    std::vector<float> vertices;  // 3 floats per vertex; only the first vertex_count() count
+    std::vector<float> colors;    // 4 floats per vertex
+    int64_t glyphs = 0;           // two-vertex GL_LINES glyphs
+    int64_t strip_points = 0;     // vertices of line strips
+    std::vector<array_span> spans;  // empty: the glyphs alone, one GL_LINES call
 
-    // Makes room for `count` glyphs and sets `glyphs` to it; the contents are
-    // left to the caller.
+    // Makes room for `count` glyphs and sets `glyphs` to it (no strips); the
+    // contents are left to the caller.
     void set_size(int64_t count);
-    void clear() { glyphs = 0; }
+    void clear()
+    {
+        glyphs = 0;
+        strip_points = 0;
+        spans.clear();
+    }
     // Adds one glyph at the end, growing the storage when needed.
     void append(int32_t color, const float* origin, const float* tip);
+    // Adds one line strip of `count` points (x, y, z floats each) with one
+    // colour per point (4 floats each).
+    void append_strip(const float* points, const float* point_colors, int64_t count);
 
+    int64_t vertex_count() const { return 2 * glyphs + strip_points; }
     float* vertex_at(int64_t glyph) { return vertices.data() + glyph * 2 * floats_per_vertex; }
     float* color_at(int64_t glyph) { return colors.data() + glyph * 2 * floats_per_color; }
     // Bytes held, storage not yet used included.
     int64_t bytes() const
     {
-        return static_cast<int64_t>((vertices.capacity() + colors.capacity()) * sizeof(float));
+        return static_cast<int64_t>((vertices.capacity() + colors.capacity()) * sizeof(float)) +
+               static_cast<int64_t>(spans.capacity() * sizeof(array_span));
     }
+
+private:
+    // Makes room for `more` vertices after the ones in use.
+    void grow_for(int64_t more);
 };
 
 // Writes one glyph at `v` (6 floats) and `c` (8 floats).
 void write_glyph(float* v, float* c, int32_t color, const float* origin, const float* tip);
+
+// Appends the frames of `pieces`, in order, to `out`, as if each piece's
+// glyphs and strips had been appended to `out` one by one: the same vertices,
+// colours and spans. A piece holds any number of glyphs and strips.
+void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out);

@@ -1,5 +1,6 @@
 #include "render/frame_compute.h"
 
+#include "render/frame_field_lines.h"
 #include "render/frame_layout.h"
 #include "render/frame_walk.h"
 #include "render/worker_pool.h"
@@ -21,6 +22,11 @@ struct slot_sink {
         v += 2 * frame_arrays::floats_per_vertex;
         c += 2 * frame_arrays::floats_per_color;
     }
+    slot_sink ahead(int64_t glyphs) const
+    {
+        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex, c + glyphs * 2 * frame_arrays::floats_per_color};
+    }
+    void skip(int64_t glyphs) { *this = ahead(glyphs); }
 };
 
 struct job {
@@ -81,6 +87,9 @@ void run_task(void* context, int64_t task)
 compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                               worker_pool* pool, frame_control* control)
 {
+    if (values.field_lines || values.color_by_magnitude) {
+        return compute_traced_frame(values, out, glyph_budget, pool, control);
+    }
     const frame_layout layout = lay_out_frame(values);
     if (!layout.counted || layout.glyphs > glyph_budget) return compute_outcome::too_large;
     if (control) {

@@ -9,7 +9,11 @@
 //   settings source: rez(), shell_distance(), n(), follow(), and one bool
 //                    function per switch, each read at the point where the
 //                    frame uses it;
-//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order.
+//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order;
+//                    optionally begin_point and field_line, for magnitude
+//                    colours and traced lines (frame_field_lines.h); with
+//                    fixed settings optionally ahead(g), a sink g glyphs
+//                    further on, and skip(g), which moves this one on by g.
 //
 // The arithmetic is that of the glyph operations (geometry/), done on plain
 // floats without building the intermediate points: every product, sum and
@@ -19,6 +23,10 @@
 // angles of a tip that starts no further link (the last link of a chain, the
 // J x B glyph, a field glyph whose chain does not start at its tip), and the
 // field coefficients of a chain link when `n` has not changed since the last.
+// A chain link's basis tips come from the vector lanes of basis_lanes.h where
+// each float is proven to be libm's, and from libm otherwise. From fixed
+// settings, a grid point's B and J chains are traced side by side, each link
+// written at its place in the order above, so that the two overlap.
 //
 // Internal to the renderer; include only from render/*.cpp.
 
@@ -26,6 +34,7 @@
 #include "geometry/glyph_colors.h"
 #include "geometry/sp.h"
 #include "render/display_settings.h"
+#include "render/basis_lanes.h"
 #include "render/field_coefficients.h"
 #include "render/field_model.h"
 #include "render/frame_control.h"
@@ -40,7 +49,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
 // The 5 degree step of the polar and azimuthal basis chords, as a float.
-constexpr float basis_step = 0.0872664600610733f;
+constexpr float basis_step = basis_lanes::basis_step;
 
 // ---------------------------------------------------------------------------
 // Settings sources.
@@ -65,6 +74,8 @@ struct live_settings {
     bool follow_boost() const { return read_setting(::follow_boost); }
     bool follow_j() const { return read_setting(::follow_j); }
     bool follow_b() const { return read_setting(::follow_b); }
+    bool field_lines() const { return read_setting(::field_lines); }
+    bool color_by_magnitude() const { return read_setting(::color_by_magnitude); }
 };
 
 // The settings as read once, at the start of a recompute.
@@ -87,6 +98,8 @@ struct fixed_settings {
     bool follow_boost() const { return v.follow_boost; }
     bool follow_j() const { return v.follow_j; }
     bool follow_b() const { return v.follow_b; }
+    bool field_lines() const { return v.field_lines; }
+    bool color_by_magnitude() const { return v.color_by_magnitude; }
 };
 
 // ---------------------------------------------------------------------------
@@ -135,9 +148,9 @@ inline void basis_at_grid_point(float phi, float theta, float r, double sin_t, d
     basis_tips(phi, theta, r, sin_t, cos_t, sin_f, cos_f, b);
 }
 
-// The basis at a point made by cart2sp from `c`: its angles and radius derived
-// as cart2sp derives them, its Cartesian copy exactly `c`.
-inline void basis_at_tip(const float c[3], local_basis& b)
+// The basis at a point made by cart2sp from `c`, through libm: its angles and
+// radius derived as cart2sp derives them, its Cartesian copy exactly `c`.
+inline void basis_at_tip_libm(const float c[3], local_basis& b)
 {
     const double dx = c[0], dy = c[1], dz = c[2];
     const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -148,6 +161,44 @@ inline void basis_at_tip(const float c[3], local_basis& b)
     b.o[2] = c[2];
     const double t = theta, f = phi;
     basis_tips(phi, theta, r, std::sin(t), std::cos(t), std::sin(f), std::cos(f), b);
+}
+
+// The basis at `c` with the tips the lanes made.
+inline void set_basis(const float c[3], const basis_lanes::tips& t, local_basis& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        b.o[i] = c[i];
+        b.e_r[i] = t.e_r[i];
+        b.e_theta[i] = t.e_theta[i];
+        b.e_phi[i] = t.e_phi[i];
+    }
+}
+
+// The basis at a point made by cart2sp from `c`: from the vector lanes where
+// they prove their floats (basis_lanes.h), else through libm; the same floats
+// either way.
+inline void basis_at_tip(const float c[3], local_basis& b)
+{
+    basis_lanes::tips t;
+    if (basis_lanes::tips_at(c, t)) {
+        set_basis(c, t, b);
+    } else {
+        basis_at_tip_libm(c, b);
+    }
+}
+
+// The bases at two points at once, so that the two computations overlap.
+inline void basis_at_tips(const float* const c[2], local_basis* const b[2])
+{
+    basis_lanes::tips t[2];
+    const int proven = basis_lanes::tips_at_pair(c, t);
+    for (int i = 0; i < 2; ++i) {
+        if (proven & (1 << i)) {
+            set_basis(c[i], t[i], *b[i]);
+        } else {
+            basis_at_tip_libm(c[i], *b[i]);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +322,160 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
     }
 }
 
+// The chain of a grid point, or, while `field_lines` is set and the sink takes
+// traced lines (frame_field_lines.h), the traced line of the same field from
+// the grid point instead.
+template <class settings, class sink>
+void follow_field(const settings& s, sink& out, field_kind kind, const local_basis& at_p, bool seed_drawn,
+                  const float seed_tip[3], float theta, field_terms& terms, int32_t color, int64_t length)
+{
+    if constexpr (requires { out.field_line(kind, at_p.o, int32_t{0}, length); }) {
+        if (s.field_lines()) {
+            out.field_line(kind, at_p.o, s.n(), length);
+            return;
+        }
+    }
+    trace_chain(s, out, at_p, seed_drawn, seed_tip, theta, terms, color, length);
+}
+
+// The start of a chain: the grid point's basis, or the seed tip's.
+template <class settings>
+void chain_start(const settings& s, const local_basis& at_p, bool seed_drawn, const float seed_tip[3], float theta,
+                 local_basis& b)
+{
+    const bool reversed = s.reverse() && static_cast<double>(theta) > half_pi;
+    if (reversed || !seed_drawn) {
+        b = at_p;
+    } else {
+        basis_at_tip(seed_tip, b);
+    }
+}
+
+// The cross product J x B at P, both attached at P.
+template <class settings, class sink>
+void force_glyph(const settings& s, sink& out, const float p[3], const float j_tip[3], const float b_tip[3])
+{
+    double u[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+        u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
+        w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
+    }
+    const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
+                        static_cast<float>(u[2] * w[0] - u[0] * w[2]),
+                        static_cast<float>(u[0] * w[1] - u[1] * w[0])};
+    float tip[3];
+    for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
+    if (s.normalize()) {
+        float unit[3];
+        glyph_arithmetic::unit_tip(p, tip, unit);
+        out.glyph(color_jxb, p, unit);
+    } else {
+        out.glyph(color_jxb, p, tip);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A grid point with both chains on, from fixed settings. Its B and J glyphs
+// come first, as nothing between them changes what they are; then the two
+// chains together, link by link, so that their computations overlap; then the
+// rest of the point. Every glyph is written at its place in the order of
+// grid_point: the sink writes at a place in an array, ahead(g) is a sink g
+// glyphs further on, and skip(g) moves this one on by g.
+
+template <class sink>
+struct paired_point {
+    field_point f;
+    local_basis at_p;
+    field_terms b_terms;
+    field_terms j_terms;
+    float b_tip[3];
+    float j_tip[3];
+    bool j_drawn;
+    int64_t links;
+    sink out;      // the point's own glyphs, then the B chain
+    sink j_chain;  // the J chain
+    local_basis chain[2];  // the current link of the B and the J chain
+
+    // Up to the chains: the B glyph written, the J glyph made.
+    paired_point(const fixed_settings& s, sink at, float phi, float theta, float r, int64_t length)
+        : f(field_at(r, theta)), b_terms(field_kind::b, f), j_terms(field_kind::j, f), out(at), j_chain(at)
+    {
+        basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
+        const float* const p = at_p.o;
+        for (int i = 0; i < 3; ++i) b_tip[i] = j_tip[i] = p[i];
+        const bool b_drawn = s.render_b();
+        j_drawn = s.render_j();
+        if (b_drawn) {
+            b_terms.refresh(s);
+            field_tip(at_p, b_terms.k, s.normalize(), b_tip);
+            out.glyph(color_b, p, b_tip);
+        }
+        if (j_drawn) {
+            j_terms.refresh(s);
+            field_tip(at_p, j_terms.k, s.normalize(), j_tip);
+        }
+        links = length > 0 ? length : 0;
+        j_chain = out.ahead(links + (s.render_basis() ? 3 : 0) + (j_drawn ? 1 : 0));
+        if (links > 0) {
+            chain_start(s, at_p, b_drawn, b_tip, theta, chain[0]);
+            chain_start(s, at_p, j_drawn, j_tip, theta, chain[1]);
+            b_terms.refresh(s);
+            j_terms.refresh(s);
+        }
+    }
+    paired_point(const paired_point&) = delete;
+    paired_point& operator=(const paired_point&) = delete;
+
+    // After the chains.
+    void finish(const fixed_settings& s)
+    {
+        const float* const p = at_p.o;
+        if (s.render_basis()) {
+            out.glyph(color_basis, p, at_p.e_r);
+            out.glyph(color_basis, p, at_p.e_theta);
+            out.glyph(color_basis, p, at_p.e_phi);
+        }
+        if (j_drawn) out.glyph(color_j, p, j_tip);
+        out.skip(links);
+        if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+    }
+};
+
+template <class sink>
+void trace_paired_chains(const fixed_settings& s, paired_point<sink>& point)
+{
+    const int64_t length = point.links;
+    if (length <= 0) return;
+    local_basis* const b[2] = {&point.chain[0], &point.chain[1]};
+    const float* const k[2] = {point.b_terms.k, point.j_terms.k};
+    sink* const out[2] = {&point.out, &point.j_chain};
+    const int32_t color[2] = {color_b_chain, color_j_chain};
+    const bool unit = s.normalize();
+    for (int64_t step = 0;;) {
+        float tip[2][3];
+        for (int i = 0; i < 2; ++i) field_tip(*b[i], k[i], unit, tip[i]);
+        for (int i = 0; i < 2; ++i) out[i]->glyph(color[i], b[i]->o, tip[i]);
+        if (++step >= length) break;
+        const float* const c[2] = {tip[0], tip[1]};
+        basis_at_tips(c, b);
+    }
+}
+
+template <class sink>
+void grid_point_paired(const fixed_settings& s, sink& out, float phi, float theta, float r)
+{
+    paired_point<sink> point(s, out, phi, theta, r, chain_length(s.follow(), s.follow_boost()));
+    trace_paired_chains(s, point);
+    point.finish(s);
+    out = point.out;
+}
+
+// Whether grid_point_paired applies.
+inline bool chains_paired(const fixed_settings& s)
+{
+    return s.follow_b() && s.follow_j() && !s.field_lines() && !s.color_by_magnitude();
+}
+
 // ---------------------------------------------------------------------------
 // The work at one grid point, in its fixed order: B, B chain, basis, J,
 // J chain, J x B. A glyph whose pass is off is the zero-length glyph at P.
@@ -278,11 +483,15 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
 template <class settings, class sink>
 void grid_point(const settings& s, sink& out, float phi, float theta, float r)
 {
+    if constexpr (settings::fixed && requires { out.ahead(int64_t{0}); }) {
+        if (chains_paired(s)) return grid_point_paired(s, out, phi, theta, r);
+    }
     const int64_t length = chain_length(s.follow(), s.follow_boost());
     const field_point f = field_at(r, theta);
     local_basis at_p;
     basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
     const float* const p = at_p.o;
+    if constexpr (requires { out.begin_point(s, r, theta); }) out.begin_point(s, r, theta);
 
     field_terms b_terms(field_kind::b, f);
     float b_tip[3] = {p[0], p[1], p[2]};
@@ -292,7 +501,7 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
         field_tip(at_p, b_terms.k, s.normalize(), b_tip);
         out.glyph(color_b, p, b_tip);
     }
-    if (s.follow_b()) trace_chain(s, out, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
+    if (s.follow_b()) follow_field(s, out, field_kind::b, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
 
     if (s.render_basis()) {
         out.glyph(color_basis, p, at_p.e_r);
@@ -308,28 +517,9 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
         field_tip(at_p, j_terms.k, s.normalize(), j_tip);
         out.glyph(color_j, p, j_tip);
     }
-    if (s.follow_j()) trace_chain(s, out, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
+    if (s.follow_j()) follow_field(s, out, field_kind::j, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
 
-    if (s.render_jxb()) {
-        // crossproduct(J, B), both attached at P.
-        double u[3], w[3];
-        for (int i = 0; i < 3; ++i) {
-            u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
-            w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
-        }
-        const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
-                            static_cast<float>(u[2] * w[0] - u[0] * w[2]),
-                            static_cast<float>(u[0] * w[1] - u[1] * w[0])};
-        float tip[3];
-        for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
-        if (s.normalize()) {
-            float unit[3];
-            glyph_arithmetic::unit_tip(p, tip, unit);
-            out.glyph(color_jxb, p, unit);
-        } else {
-            out.glyph(color_jxb, p, tip);
-        }
-    }
+    if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,10 +31,17 @@ void format_magnitude(double value, char* out)
 
 legend_layout make_legend(field_kind kind, const magnitude_range& range)
 {
-    legend_layout l{};
+    legend_layout l = make_legend(kind == field_kind::b ? "|B|" : "|J|", range);
     l.kind = kind;
+    return l;
+}
+
+legend_layout make_legend(const char* title, const magnitude_range& range)
+{
+    legend_layout l{};
+    l.kind = field_kind::b;
     l.range = range;
-    std::strcpy(l.title, kind == field_kind::b ? "|B|" : "|J|");
+    std::snprintf(l.title, sizeof l.title, "%s", title);
     format_magnitude(range.min, l.low_label);
     format_magnitude(range.max, l.high_label);
     return l;
@@ -63,7 +70,7 @@ struct glyph_strokes {
 
 constexpr glyph_strokes font[] = {
     {'0', 6, {seg_a, seg_b, seg_c, seg_d, seg_e, seg_f}},
-    {'1', 2, {seg_b, seg_c}},
+    {'1', 1, {{2, 0, 2, 6}}},
     {'2', 5, {seg_a, seg_b, seg_g, seg_e, seg_d}},
     {'3', 5, {seg_a, seg_b, seg_g, seg_c, seg_d}},
     {'4', 4, {seg_f, seg_g, seg_b, seg_c}},
@@ -78,6 +85,7 @@ constexpr glyph_strokes font[] = {
     {'|', 1, {{2, -1, 2, 7}}},
     {'B', 7, {{0, 0, 0, 6}, {0, 6, 3, 6}, {3, 6, 4, 5}, {4, 5, 3, 3}, {0, 3, 3, 3}, {3, 3, 4, 1}, {4, 1, 0, 0}}},
     {'J', 4, {{1, 6, 4, 6}, {4, 6, 4, 0}, {4, 0, 0, 0}, {0, 0, 0, 2}}},
+    {'x', 2, {{0, 0, 4, 4}, {0, 4, 4, 0}}},
 };
 
 const glyph_strokes* strokes_of(char c)
@@ -113,16 +121,19 @@ float text_width(const char* text, float unit)
 }
 
 // The layout on the unit square.
-constexpr float bar_left = 0.93f, bar_right = 0.96f, bar_bottom = 0.15f, bar_top = 0.85f;
-constexpr float unit = 0.004f;
+constexpr float bar_left = 0.95f, bar_right = 0.97f, bar_bottom = 0.25f, bar_top = 0.75f;
+constexpr float unit = 0.0025f;
+// Room for the widest label ("1.23e-12", 8 characters) and a gap.
+constexpr float slot_width = 0.14f;
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Drawing
 
-void draw_legend(const legend_layout& legend, float alpha)
+void draw_legend(const legend_layout& legend, float alpha, int slot)
 {
+    const float shift = -slot_width * static_cast<float>(slot);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -139,16 +150,16 @@ void draw_legend(const legend_layout& legend, float alpha)
         glColor4fv(rgba);
         const float y0 = bar_bottom + (bar_top - bar_bottom) * static_cast<float>(i) / legend_bar_segments;
         const float y1 = bar_bottom + (bar_top - bar_bottom) * static_cast<float>(i + 1) / legend_bar_segments;
-        glVertex3f(bar_left, y0, 0.0f);
-        glVertex3f(bar_right, y0, 0.0f);
-        glVertex3f(bar_right, y1, 0.0f);
-        glVertex3f(bar_left, y1, 0.0f);
+        glVertex3f(bar_left + shift, y0, 0.0f);
+        glVertex3f(bar_right + shift, y0, 0.0f);
+        glVertex3f(bar_right + shift, y1, 0.0f);
+        glVertex3f(bar_left + shift, y1, 0.0f);
     }
     glEnd();
 
     const float white[4] = {1.0f, 1.0f, 1.0f, alpha};
     glColor4fv(white);
-    const float right = bar_right;
+    const float right = bar_right + shift;
     draw_text(legend.high_label, right - text_width(legend.high_label, unit), bar_top + 0.02f, unit);
     draw_text(legend.low_label, right - text_width(legend.low_label, unit), bar_bottom - 0.02f - 6.0f * unit, unit);
     draw_text(legend.title, right - text_width(legend.title, unit), bar_top + 0.02f + 10.0f * unit, unit);

@@ -3,6 +3,7 @@
 #include "render/array_draw.h"
 #include "render/frame.h"
 #include "render/frame_cache.h"
+#include "render/frame_colors.h"
 
 #include <GL/gl.h>
 
@@ -67,6 +68,7 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_p
     begin_scene(x_angle, y_angle, z_angle, placement);
     draw_frame();
     glPopMatrix();
+    if (read_setting(color_by_magnitude)) draw_frame_legends(read_display_values());
 }
 
 bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
@@ -91,6 +93,8 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
         drawer.draw(frame.arrays(), frame.version());
     }
     glPopMatrix();
+    // The legends of the frame just drawn, whose settings the kept frame holds.
+    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
     return whole;
 }
 

@@ -48,7 +48,8 @@ struct scene_placement {
 void set_scene_gl_state();
 
 // Clears, pushes the matrix, rotates about x, y and z by whole degrees,
-// translates by (-6, -6, -6), draws the frame and pops. The caller holds the
+// translates by (-6, -6, -6), draws the frame and pops; with colours by
+// magnitude, then the legends in window coordinates (frame_colors.h). The caller holds the
 // context and swaps the buffers.
 void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
 // The same with a control (render/frame.h): false when a stop request ended

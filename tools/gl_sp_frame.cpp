@@ -3,11 +3,15 @@
 //
 //   gl_sp_frame [--summary] [NAME=VALUE ...]
 //
+// With field_lines=1 the summary also counts the traced lines of each field
+// ("B field line", "J field line"), one per GL_LINE_STRIP.
+//
 // A bad argument prints one line naming it and exits 2; nothing is drawn.
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 #include "render/settings_args.h"
+#include "render/display_settings.h"
 #include "render/frame.h"
 
 #include <cstdio>
@@ -63,8 +67,13 @@ int main(int argc, char** argv)
         glrecord::set_sink(&counter);
         draw_frame();
         glrecord::set_sink(nullptr);
+        // The traced lines' counts only where they replace the chains.
+        const bool lines = read_setting(field_lines);
         for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
             const auto kind = static_cast<glrecord::glyph_kind>(k);
+            const bool line_kind =
+                kind == glrecord::glyph_kind::b_field_line || kind == glrecord::glyph_kind::j_field_line;
+            if (line_kind && !lines) continue;
             std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
                         static_cast<long long>(counter.glyphs(kind)));
         }

@@ -5,8 +5,9 @@ against gl_sp_frame and an independent evaluation of the field model.
   check_vtk_files.py GL_SP_FRAME GL_SP_EXPORT WORK_DIR
 
 .vtp: cells of each kind as many as gl_sp_frame --summary counts (those left
-out for non-finite coordinates are the ones the tool's note counts), points
-equal to the frame's vertices in order, B and J at each point equal to the
+out for non-finite coordinates are the ones the tool's note counts), with
+field_lines=1 one polyline of kind 8 or 9 per traced line, points equal to the
+frame's vertices in order, B and J at each point equal to the
 model's formulas. .vti: B, J and J x B at every grid point equal to the
 formulas. Exits 1 with a message on the first mismatch."""
 
@@ -25,6 +26,7 @@ PI = math.pi
 MU0 = struct.unpack("f", struct.pack("f", 1.256637e-6))[0]
 
 KIND_NAMES = {0: "axes", 1: "basis", 2: "B", 3: "J", 4: "J x B", 6: "B chain", 5: "J chain"}
+LINE_KIND_NAMES = {8: "B field line", 9: "J field line"}
 
 
 def fail(message):
@@ -119,14 +121,32 @@ def check_polydata(frame, export, work, words):
         for k, name in KIND_NAMES.items():
             if counted.get(k, 0) != summary[name]:
                 fail(f"{words}: {counted.get(k, 0)} cells of kind {k}, the frame draws {summary[name]} {name}")
+    # Traced lines are never split: the tracer stops before a point that is
+    # not finite, so each strip is one polyline.
+    for k, name in LINE_KIND_NAMES.items():
+        if counted.get(k, 0) != summary.get(name, 0):
+            fail(f"{words}: {counted.get(k, 0)} polylines of kind {k}, the frame draws {summary.get(name, 0)} {name}")
+    if "field_lines=1" in words and not any(counted.get(k, 0) for k in LINE_KIND_NAMES):
+        fail(f"{words}: no field line exported")
 
-    # The frame's vertices, pair by pair, without the pairs that were left out.
+    # The frame's vertices: pair by pair for GL_LINES, without the pairs that
+    # were left out; every point of a strip.
     vertices = []
     dump = run([frame] + words).splitlines()
     pending = []
+    strip = False
     for line in dump:
-        if line.startswith("glVertex3f"):
-            pending.append(tuple(to_float32(float(v)) for v in line.split()[1:]))
+        if line.startswith("glBegin"):
+            strip = line.split()[1] == "GL_LINE_STRIP"
+            pending = []
+        elif line.startswith("glVertex3f"):
+            point = tuple(to_float32(float(v)) for v in line.split()[1:])
+            if strip:
+                if not all(math.isfinite(c) for c in point):
+                    fail(f"{words}: a traced line drew a point that is not finite")
+                vertices.append(point)
+                continue
+            pending.append(point)
             if len(pending) == 2:
                 if all(math.isfinite(c) for v in pending for c in v):
                     vertices.extend(pending)
@@ -186,7 +206,9 @@ def main():
     frame, export, work = sys.argv[1:]
     os.makedirs(work, exist_ok=True)
     for words in ([], ["render_shell=0", "rez=4"], ["rez=5", "render_basis=1", "render_jxb=1", "normalize=0", "n=3"],
-                  ["rez=3", "follow_boost=1", "reverse=1", "n=0"]):
+                  ["rez=3", "follow_boost=1", "reverse=1", "n=0"], ["field_lines=1"],
+                  ["field_lines=1", "color_by_magnitude=1", "rez=6", "render_jxb=1", "n=3"],
+                  ["field_lines=1", "render_shell=0", "rez=4", "follow_j=0"]):
         check_polydata(frame, export, work, words)
     check_image(export, work, 7, [])
     check_image(export, work, 10, ["n=2"])

@@ -39,7 +39,7 @@ void use_words(const std::vector<std::string>& ws)
 bool same_bytes(const frame_arrays& a, const frame_arrays& b)
 {
     if (a.glyphs != b.glyphs) return false;
-    if (a.glyphs == 0) return true;  // empty arrays may have no storage at all
+    if (a.glyphs == 0) return true;  // empty storage may have no address to compare
     const size_t v = static_cast<size_t>(a.glyphs) * 6 * sizeof(float);
     const size_t c = static_cast<size_t>(a.glyphs) * 8 * sizeof(float);
     return std::memcmp(a.vertices.data(), b.vertices.data(), v) == 0 &&

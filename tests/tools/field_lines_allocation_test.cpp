@@ -23,3 +23,43 @@ TEST(FieldLinesAllocation, GridPointsDrawWithoutAllocating)
     EXPECT_EQ(allocation_count() - before, 0);
     EXPECT_GT(workspace.j.size(), 1000u);
 }
+
+// The frames with traced lines and magnitude colours: once the tracer's
+// buffers, the kept arrays and the slices have grown, drawing the frame glyph
+// by glyph again, and recomputing it or a smaller one on the pool, allocate
+// nothing.
+#include "render/display_settings.h"
+#include "render/frame.h"
+#include "render/frame_cache.h"
+#include "render/worker_pool.h"
+
+TEST(FieldLinesAllocation, TracedFramesAllocateNothingOnceGrown)
+{
+    reset_display_settings();
+    set_setting(field_lines, true);
+    set_setting(color_by_magnitude, true);
+    set_setting(follow_boost, true);
+    glrecord::set_sink(nullptr);
+    draw_frame();  // grows this thread's tracer
+    int64_t before = allocation_count();
+    draw_frame();
+    EXPECT_EQ(allocation_count() - before, 0) << "glyph by glyph";
+
+    worker_pool pool(4);
+    kept_frame frame(&pool);
+    // Grows the arrays and the slices, and the tracer of every worker that
+    // takes a task: over ten recomputes of 32 tasks each, every one of them.
+    for (int round = 0; round < 10; ++round) {
+        set_setting(render_b, round % 2 == 1);
+        ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
+    }
+    before = allocation_count();
+    set_setting(render_b, false);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    set_setting(render_b, true);
+    EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    EXPECT_EQ(allocation_count() - before, 0) << "recomputed on the pool";
+    EXPECT_GT(frame.arrays().strip_points, 0);
+    reset_display_settings();
+}

@@ -83,6 +83,16 @@ TEST(FrameTool, SummaryCountsGlyphsPerKind)
               "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 26620\nJ chain: 26620\n");
 }
 
+// With field lines each traced line is one strip: the 11 seeds of the row on
+// the axis give none, every other seed of the shell one B and one J line.
+TEST(FrameTool, SummaryCountsTracedLinesInsteadOfChains)
+{
+    const run_result r = run("--summary field_lines=1 color_by_magnitude=1");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 0\nJ chain: 0\n"
+                     "B field line: 110\nJ field line: 110\n");
+}
+
 TEST(FrameTool, BadArgumentsNameTheArgumentAndExitTwo)
 {
     const struct {

@@ -1,0 +1,368 @@
+// The frame with traced field lines and magnitude colours: the arrays of the
+// parallel recompute against the same frame appended glyph by glyph, and both
+// against the calls the frame makes in immediate mode; the colours ordered by
+// magnitude with the legends' ranges those of the frame; the kept frame
+// recomputing when either switch changes.
+
+#include "geometry/glyph_colors.h"
+#include "glrecord/glrecord.h"
+#include "render/display_settings.h"
+#include "render/frame.h"
+#include "render/frame_arrays.h"
+#include "render/frame_cache.h"
+#include "render/frame_colors.h"
+#include "render/frame_compute.h"
+#include "render/frame_control.h"
+#include "render/physical_field.h"
+#include "render/settings_args.h"
+#include "render/worker_pool.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t no_budget = int64_t{1} << 40;
+
+void use_words(const std::vector<std::string>& ws)
+{
+    reset_display_settings();
+    std::vector<char*> words;
+    for (const std::string& w : ws) words.push_back(const_cast<char*>(w.c_str()));
+    std::string error;
+    ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
+}
+
+// Everything the drawer reads: counts, spans, and the vertices and colours in use.
+::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
+{
+    if (a.glyphs != b.glyphs || a.strip_points != b.strip_points) {
+        return ::testing::AssertionFailure() << a.glyphs << " glyphs and " << a.strip_points << " line points against "
+                                             << b.glyphs << " and " << b.strip_points;
+    }
+    if (a.spans != b.spans) return ::testing::AssertionFailure() << "the spans differ";
+    const size_t v = static_cast<size_t>(a.vertex_count());
+    if (v == 0) return ::testing::AssertionSuccess();  // empty storage may have no address
+    if (std::memcmp(a.vertices.data(), b.vertices.data(), v * 3 * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "the vertices differ";
+    }
+    if (std::memcmp(a.colors.data(), b.colors.data(), v * 4 * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "the colours differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+worker_pool& small_pool()
+{
+    static worker_pool pool(5);
+    return pool;
+}
+worker_pool& machine_pool()
+{
+    static worker_pool pool;
+    return pool;
+}
+
+enum class lines_drawn { some, none };
+
+struct traced_case {
+    const char* what;
+    std::vector<std::string> words;
+    lines_drawn lines = lines_drawn::some;
+};
+
+class TracedFrame : public ::testing::TestWithParam<traced_case> {
+protected:
+    void SetUp() override { use_words(GetParam().words); }
+    void TearDown() override { reset_display_settings(); }
+};
+
+}  // namespace
+
+TEST_P(TracedFrame, ParallelRecomputeEqualsTheSequentialFrame)
+{
+    frame_arrays sequential;
+    ASSERT_TRUE(record_frame_arrays(sequential));
+    const display_values values = read_display_values();
+    frame_arrays alone, few, many;
+    ASSERT_EQ(compute_frame(values, alone, no_budget), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, few, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, many, no_budget, &machine_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_frame(alone, sequential)) << "one thread";
+    EXPECT_TRUE(same_frame(few, sequential)) << "5 threads";
+    EXPECT_TRUE(same_frame(many, sequential)) << machine_pool().threads() << " threads";
+
+    // Into arrays that held a larger frame with lines: only the new frame counts.
+    frame_arrays reused;
+    use_words({"rez=6", "render_shell=0", "field_lines=1", "follow_boost=1"});
+    ASSERT_EQ(compute_frame(read_display_values(), reused, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, reused, no_budget, &small_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_frame(reused, sequential)) << "reused arrays";
+    if (GetParam().lines == lines_drawn::some) {
+        EXPECT_GT(sequential.strip_points, 0) << "no line traced: the case shows nothing";
+    } else {
+        EXPECT_EQ(sequential.strip_points, 0);
+        EXPECT_TRUE(sequential.spans.empty());
+    }
+}
+
+// The arrays hold what the frame hands the GL in immediate mode: every vertex,
+// with the colour current at it, and one span per GL_LINE_STRIP block.
+TEST_P(TracedFrame, ArraysHoldTheImmediateModeCalls)
+{
+    glrecord::recorder rec;
+    glrecord::set_sink(&rec);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
+
+    float color[4] = {0, 0, 0, 0};
+    int64_t vertex = 0;
+    std::vector<array_span> strips;
+    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
+    for (const glrecord::gl_record& r : rec.calls) {
+        if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
+            std::memcpy(color, r.f, sizeof color);
+            if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
+        } else if (r.call == glrecord::gl_call::begin && r.e[0] == GL_LINE_STRIP) {
+            strips.push_back({span_line_strip, vertex, 0});
+        } else if (r.call == glrecord::gl_call::begin) {
+            ASSERT_EQ(r.e[0], static_cast<uint32_t>(GL_LINES));
+        } else if (r.call == glrecord::gl_call::vertex3f) {
+            ASSERT_LT(vertex, arrays.vertex_count());
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(same(r.f[i], arrays.vertices[vertex * 3 + i])) << vertex;
+            for (int i = 0; i < 4; ++i) ASSERT_EQ(color[i], arrays.colors[vertex * 4 + i]) << vertex;
+            ++vertex;
+        } else if (r.call == glrecord::gl_call::end && !strips.empty() && strips.back().count == 0 &&
+                   vertex > strips.back().first) {
+            strips.back().count = vertex - strips.back().first;
+        }
+    }
+    EXPECT_EQ(vertex, arrays.vertex_count());
+    std::vector<array_span> kept_strips;
+    for (const array_span& s : arrays.spans) {
+        if (s.mode == span_line_strip) kept_strips.push_back(s);
+    }
+    EXPECT_EQ(kept_strips, strips);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TracedFrame,
+    ::testing::Values(
+        traced_case{"lines", {"field_lines=1"}},
+        traced_case{"lines_boost", {"field_lines=1", "follow_boost=1", "rez=5", "shell_distance=1"}},
+        traced_case{"lines_and_colours", {"field_lines=1", "color_by_magnitude=1", "render_jxb=1", "n=4"}},
+        // Radius 0 and whole radii: seeds without a line, glyphs not finite.
+        traced_case{"lines_all_shells", {"field_lines=1", "color_by_magnitude=1", "render_shell=0", "rez=4"}},
+        traced_case{"lines_half_even", {"field_lines=1", "render_half=1", "rez=6", "render_basis=1"}},
+        // The one grid point at radius 0; no grid point at all.
+        traced_case{"lines_rez_1", {"field_lines=1", "rez=1"}, lines_drawn::none},
+        traced_case{"lines_rez_0", {"field_lines=1", "rez=0"}, lines_drawn::none},
+        traced_case{"only_b_line", {"field_lines=1", "follow_j=0", "render_axes=0"}},
+        // No length: the seed alone, which draws nothing.
+        traced_case{"lines_follow_0", {"field_lines=1", "follow=0"}, lines_drawn::none},
+        traced_case{"lines_negative_follow", {"field_lines=1", "follow=-7"}, lines_drawn::none},
+        traced_case{"colours_chains", {"color_by_magnitude=1", "render_basis=1", "render_jxb=1"}, lines_drawn::none},
+        traced_case{"colours_all_shells", {"color_by_magnitude=1", "render_shell=0", "rez=5", "normalize=0"},
+                    lines_drawn::none}),
+    [](const ::testing::TestParamInfo<traced_case>& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// Colours by magnitude
+
+namespace {
+
+struct coloured_glyph {
+    double magnitude;  // of the physical field at the glyph's origin
+    const float* color;
+};
+
+}  // namespace
+
+// Over several shells, the B, J and J x B glyphs: the larger the field at the
+// glyph, the further along the map its colour (viridis' green rises along the
+// whole map); the smallest and largest take the map's ends; the kind's alpha
+// stays; and each legend's range is the range of its glyphs.
+TEST(MagnitudeColours, LargerFieldsLieFurtherAlongAndTheLegendsSpanTheFrame)
+{
+    // No shell at a whole radius, where the field at the glyph's rounded
+    // origin would not tell its size at the grid point.
+    use_words({"color_by_magnitude=1", "render_shell=0", "rez=7", "render_jxb=1", "render_axes=0", "follow_b=0",
+               "follow_j=0", "n=5"});
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(arrays.glyphs % 3, 0);
+    std::vector<coloured_glyph> kinds[3];
+    for (int64_t g = 0; g < arrays.glyphs; ++g) {
+        const float* o = arrays.vertices.data() + 6 * g;
+        const vec3d p{o[0], o[1], o[2]};
+        const field_pair f = fields_at_point(5, p);
+        const double m[3] = {norm(f.b), norm(f.j), norm(cross(f.j, f.b))};
+        const int kind = static_cast<int>(g % 3);  // B, J, J x B at each grid point
+        if (!std::isfinite(m[kind]) || !(m[kind] > 0.0)) continue;
+        const float* c = arrays.colors.data() + 8 * g;
+        ASSERT_EQ(std::memcmp(c, c + 4, 4 * sizeof(float)), 0) << "both ends of a glyph in one colour";
+        ASSERT_EQ(c[3], color_for_index(color_b + kind).rgba[3]) << "the kind's alpha";
+        kinds[kind].push_back({m[kind], c});
+    }
+
+    legend_layout legends[3];
+    ASSERT_EQ(frame_legends(read_display_values(), legends), 3);
+    const char* titles[3] = {"|B|", "|J|", "|JxB|"};
+    float first[4], last[4];
+    map_color_at(0.0, 1.0f, first);
+    map_color_at(1.0, 1.0f, last);
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(titles[kind]);
+        std::vector<coloured_glyph>& glyphs = kinds[kind];
+        ASSERT_GT(glyphs.size(), 20u);
+        std::sort(glyphs.begin(), glyphs.end(),
+                  [](const coloured_glyph& a, const coloured_glyph& b) { return a.magnitude < b.magnitude; });
+        EXPECT_GT(glyphs.back().magnitude / glyphs.front().magnitude, 10.0) << "a range worth colouring";
+        for (size_t i = 1; i < glyphs.size(); ++i) {
+            // Glyphs of one row differ only by the rounding of their origin.
+            if (glyphs[i].magnitude <= glyphs[i - 1].magnitude * (1.0 + 1e-5)) continue;
+            EXPECT_GT(glyphs[i].color[1], glyphs[i - 1].color[1])
+                << glyphs[i - 1].magnitude << " then " << glyphs[i].magnitude;
+        }
+        // The field at a glyph's float origin is that at its grid point to
+        // some 1e-6 (the model's steep radial terms amplify the rounding).
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(glyphs.front().color[c], first[c], 1e-4);
+            EXPECT_NEAR(glyphs.back().color[c], last[c], 1e-4);
+        }
+        EXPECT_STREQ(legends[kind].title, titles[kind]);
+        EXPECT_NEAR(legends[kind].range.min / glyphs.front().magnitude, 1.0, 1e-4);
+        EXPECT_NEAR(legends[kind].range.max / glyphs.back().magnitude, 1.0, 1e-4);
+    }
+    // Axes and basis glyphs keep their table colours.
+    use_words({"color_by_magnitude=1", "render_b=0", "render_j=0", "follow_b=0", "follow_j=0", "render_basis=1"});
+    frame_arrays plain;
+    ASSERT_EQ(compute_frame(read_display_values(), plain, no_budget), compute_outcome::done);
+    for (int64_t g = 0; g < plain.glyphs; ++g) {
+        const float* c = plain.colors.data() + 8 * g;
+        const bool table = std::memcmp(c, color_for_index(color_axes).rgba, 3 * sizeof(float)) == 0 ||
+                           std::memcmp(c, color_for_index(color_basis).rgba, 4 * sizeof(float)) == 0;
+        ASSERT_TRUE(table) << "glyph " << g;
+    }
+    EXPECT_EQ(frame_legends(read_display_values(), legends), 0) << "no field drawn, no legend";
+    reset_display_settings();
+}
+
+// A traced line's points by |F| at each point, over a range that spans the
+// glyphs and the lines, so that both ends of the map are drawn; the chain
+// links of a grid point in its glyph's colour with the chain's alpha.
+TEST(MagnitudeColours, LinePointsAndChainLinks)
+{
+    use_words({"color_by_magnitude=1", "field_lines=1", "follow_j=0", "render_j=0", "render_axes=0", "rez=7"});
+    frame_arrays lines;
+    ASSERT_EQ(compute_frame(read_display_values(), lines, no_budget, &small_pool()), compute_outcome::done);
+    const frame_ranges ranges = frame_ranges_of(read_display_values());
+    int64_t checked = 0;
+    float first[4], last[4];
+    map_color_at(0.0, 1.0f, first);
+    map_color_at(1.0, 1.0f, last);
+    bool first_drawn = false, last_drawn = false;
+    for (int64_t v = 0; v < lines.vertex_count(); ++v) {
+        first_drawn = first_drawn || std::memcmp(lines.colors.data() + 4 * v, first, 3 * sizeof(float)) == 0;
+        last_drawn = last_drawn || std::memcmp(lines.colors.data() + 4 * v, last, 3 * sizeof(float)) == 0;
+    }
+    EXPECT_TRUE(first_drawn && last_drawn) << "the range is wider than what the frame draws";
+    EXPECT_GT(ranges.b.max, grid_ranges_of(grid_of(read_display_values())).b.max) << "the lines widen the range";
+    for (const array_span& s : lines.spans) {
+        if (s.mode != span_line_strip) continue;
+        for (int64_t v = s.first; v < s.first + s.count; ++v) {
+            const float* p = lines.vertices.data() + 3 * v;
+            const double m = norm(field_at_point(field_kind::b, 9, {p[0], p[1], p[2]}));
+            float expected[4];
+            magnitude_color(m, ranges.b, color_for_index(color_b_chain).rgba[3], expected);
+            // The point is stored rounded; its colour was made from the exact one.
+            for (int c = 0; c < 4; ++c) ASSERT_NEAR(lines.colors[4 * v + c], expected[c], 1e-5) << v;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+
+    use_words({"color_by_magnitude=1", "render_axes=0", "follow=3", "render_j=0", "follow_j=0"});
+    frame_arrays chains;
+    ASSERT_EQ(compute_frame(read_display_values(), chains, no_budget), compute_outcome::done);
+    ASSERT_EQ(chains.glyphs, 121 * 4);
+    for (int64_t point = 0; point < 121; ++point) {
+        const float* b = chains.colors.data() + 8 * (4 * point);
+        for (int link = 1; link <= 3; ++link) {
+            const float* c = chains.colors.data() + 8 * (4 * point + link);
+            ASSERT_EQ(std::memcmp(b, c, 3 * sizeof(float)), 0) << point << " " << link;
+            ASSERT_EQ(c[3], color_for_index(color_b_chain).rgba[3]);
+        }
+    }
+    reset_display_settings();
+}
+
+// ---------------------------------------------------------------------------
+// The kept frame
+
+TEST(TracedKeptFrame, RecomputesWhenEitherSwitchChanges)
+{
+    reset_display_settings();
+    kept_frame frame(&small_pool());
+    ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_TRUE(frame.arrays().spans.empty());
+    const frame_arrays plain = frame.arrays();
+
+    set_setting(field_lines, true);
+    ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_GT(frame.arrays().strip_points, 0);
+    EXPECT_EQ(frame.update(), kept_frame::state::kept);
+    set_setting(color_by_magnitude, true);
+    ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
+    frame_arrays sequential;
+    ASSERT_TRUE(record_frame_arrays(sequential));
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential));
+
+    set_setting(field_lines, false);
+    set_setting(color_by_magnitude, false);
+    ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
+    EXPECT_TRUE(same_frame(frame.arrays(), plain)) << "back to the chains";
+    EXPECT_EQ(frame.recomputes(), 4u);
+}
+
+TEST(TracedKeptFrame, AFrameOfMoreLinePointsThanTheBudgetIsNotKept)
+{
+    use_words({"field_lines=1"});
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget), compute_outcome::done);
+    const int64_t vertices = arrays.vertex_count();
+    EXPECT_EQ(compute_frame(read_display_values(), arrays, vertices / 2 - 1, &small_pool()),
+              compute_outcome::too_large);
+    EXPECT_EQ(compute_frame(read_display_values(), arrays, (vertices + 1) / 2, &small_pool()),
+              compute_outcome::done);
+    kept_frame frame(&small_pool(), vertices / 4);
+    EXPECT_EQ(frame.update(), kept_frame::state::too_large);
+    reset_display_settings();
+}
+
+// The frame drawn glyph by glyph traces its lines for the ranges before its
+// first glyph; a stop requested meanwhile ends that tracing, and ranges cut
+// short are not remembered as the frame's.
+TEST(TracedRanges, AStopEndsTheTracingAndLeavesNothingRemembered)
+{
+    use_words({"field_lines=1", "color_by_magnitude=1", "rez=7", "n=2"});
+    const display_values values = read_display_values();
+    frame_control control;
+    control.stop.store(true);
+    const frame_ranges cut = frame_ranges_of(values, &control);
+    const frame_ranges grid = grid_ranges_of(grid_of(values));
+    EXPECT_EQ(cut.b.max, grid.b.max) << "no line traced after the stop";
+    EXPECT_EQ(cut.j.max, grid.j.max);
+    const frame_ranges whole = frame_ranges_of(values);
+    EXPECT_GT(whole.b.max, cut.b.max) << "the cut ranges were remembered";
+
+    reset_display_settings();
+}
