@@ -470,7 +470,7 @@ TEST_F(Viewer, TheStatusLineShowsEachChange)
         {"key bracketleft", "| n 10 |"},   {"key space", "chain 220 (boost)"},
         {"key period", "chain 320 (boost)"}, {"key 1", "| J axes"},
         {"key 5", "J JxB axes"},           {"key t", "B-lines J-lines"},
-        {"key c", "colour-by-magnitude"},  {"key alt+z Down Return", "spin x+ y+ z+"},
+        {"key c", "colour-by-magnitude"},  {"key alt+z", "spin x+ y+ z+"},
     };
     for (const auto& step : steps) {
         xdotool(step.keys);
