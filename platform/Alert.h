@@ -1,11 +1,15 @@
 #pragma once
 
-// BAlert: a modal message box with up to three buttons.
+// BAlert: a message box with up to three buttons. The box never blocks the
+// other windows: their menus, keys and close controls go on working while it
+// is open.
 
 #include <string>
 
 #include "platform/InterfaceDefs.h"
 #include "platform/SupportDefs.h"
+
+class BInvoker;
 
 class BAlert {
 public:
@@ -15,11 +19,18 @@ public:
            int32_t alertType = B_INFO_ALERT);
 
     // Shows the box, waits until a button is pressed, deletes the alert and
-    // returns the button's index. On the GUI thread it runs a nested Qt
-    // loop; from any other thread it shows the box on the GUI thread and
-    // blocks the caller until it is dismissed (do not call it from a window
-    // thread while the GUI thread may wait for that window's lock).
+    // returns the button's index. Only the caller waits: on the GUI thread in
+    // a nested Qt loop (native events and queued calls go on, the next
+    // application message waits for this one); from any other thread the box
+    // opens on the GUI thread and the caller blocks until it is dismissed
+    // (do not call it from a window thread while the GUI thread may wait for
+    // that window's lock).
     int32_t Go();
+    // With a null invoker: shows the box and returns B_OK at once, from any
+    // thread; the box deletes itself when a button is pressed, and the answer
+    // is dropped. The kit has no invokers; any other value is B_BAD_VALUE
+    // and shows nothing. The alert is deleted either way.
+    status_t Go(BInvoker* invoker);
 
 private:
     ~BAlert();

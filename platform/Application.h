@@ -11,9 +11,10 @@ class BWindow;
 
 class BApplication : public BLooper {
 public:
-    // Sets be_app and creates the Qt application. Without a usable X display
-    // (and no other Qt platform chosen) prints one line to stderr and exits
-    // with status 1.
+    // Sets be_app and creates the Qt application, on X11 whatever Qt
+    // platform the environment asks for (platform/qt/DisplayCheck.h).
+    // Without a usable X display prints one line to stderr and exits with
+    // status 1.
     BApplication(const char* signature);
     // Quits and deletes the remaining windows (each is asked QuitRequested()
     // first so it can stop its threads; a refusal is not honoured here),

@@ -6,6 +6,7 @@
 
 #include "platform/Menu.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/GuiThread.h"
@@ -209,7 +210,10 @@ status_t BMenu::SetTargetForItems(BHandler* target)
 void BMenu::SetRadioMode(bool on)
 {
     std::lock_guard<std::mutex> lock(BMenuItem::MarksMutex());
+    if (fRadioMode == on)
+        return;
     fRadioMode = on;
+    ShowRadioMode(on);
 }
 
 bool BMenu::IsRadioMode() const
@@ -231,7 +235,50 @@ BMenuItem* BMenu::Superitem() const
 // --- BMenuBar ---
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t layout,
-                   bool /*resizeToFit*/)
-    : BMenu(frame, name, resizingMode, layout)
+                   bool resizeToFit)
+    : BMenu(frame, name, resizingMode, layout), fResizeToFit(resizeToFit)
 {
 }
+
+// --- Mnemonics ---
+
+namespace gl_sp_kit {
+
+std::vector<int32_t> choose_mnemonics(const std::vector<std::string>& titles, const std::string& taken)
+{
+    std::string used = taken;
+    std::vector<int32_t> chosen;
+    for (const std::string& title : titles) {
+        int32_t at = -1;
+        for (size_t i = 0; i < title.size() && at < 0; ++i) {
+            const unsigned char c = static_cast<unsigned char>(title[i]);
+            if (c >= 0x80 || !std::isalpha(c))
+                continue;
+            const char upper = char(std::toupper(c));
+            if (used.find(upper) == std::string::npos) {
+                at = int32_t(i);
+                used += upper;
+            }
+        }
+        chosen.push_back(at);
+    }
+    return chosen;
+}
+
+std::string alt_shortcut_letters(const BMenu* menu)
+{
+    std::string letters;
+    for (int32_t i = 0; i < menu->CountItems(); ++i) {
+        const BMenuItem* item = menu->ItemAt(i);
+        uint32_t modifiers = 0;
+        const unsigned char key = static_cast<unsigned char>(item->Shortcut(&modifiers));
+        const bool alt = (modifiers & B_COMMAND_KEY) || !(modifiers & B_CONTROL_KEY);
+        if (key && key < 0x80 && std::isalpha(key) && alt)
+            letters += char(std::toupper(key));
+        if (item->Submenu())
+            letters += alt_shortcut_letters(item->Submenu());
+    }
+    return letters;
+}
+
+}  // namespace gl_sp_kit

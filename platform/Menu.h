@@ -1,7 +1,10 @@
 #pragma once
 
 // Menus: BMenuItem, BMenu, BMenuBar. The menu bar becomes a native menu bar
-// when added to a window; items become native actions.
+// when added to a window; items become native actions, the items of a radio
+// menu radio items. The bar's titles get keyboard mnemonics (Alt and a letter
+// of the title, chosen by choose_mnemonics below), and F10 opens the bar's
+// first menu.
 
 #include <mutex>
 #include <string>
@@ -101,7 +104,10 @@ private:
 
     // Provided by the backend (platform/qt/Menu.cpp). GUI thread: adds the
     // item's native action when this menu's native part exists.
+    // ShowRadioMode: the native items show this menu's radio mode; called
+    // with the marks mutex held.
     void AddNativeItem(BMenuItem* item);
+    void ShowRadioMode(bool on);
     void DeleteNative();
 
     std::vector<BMenuItem*> fItems;
@@ -114,12 +120,33 @@ private:
 class BMenuBar : public BMenu {
 public:
     // Add it to the window with BWindow::AddChild. It sits at `frame`
-    // (window coordinates) as a native menu bar.
+    // (window coordinates) as a native menu bar. With resizeToFit the native
+    // bar reaches at least to the window's right edge, so that it shows every
+    // title whenever the window is wide enough for them.
     BMenuBar(BRect frame, const char* name, uint32_t resizingMode = B_FOLLOW_LEFT_RIGHT_TOP,
              int32_t layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
     ~BMenuBar() override;
 
+    bool ResizesToFit() const { return fResizeToFit; }
+
 protected:
     void AttachNative() override;
     void PlaceNative(BRect windowFrame) override;
+
+private:
+    bool fResizeToFit;
 };
+
+namespace gl_sp_kit {
+
+// The mnemonic of each menu title: the byte index of its letter, or -1.
+// Each title takes its first letter (A-Z, either case) that no earlier title
+// took and that is not in `taken` (the letters of Alt shortcuts, upper case);
+// a title with no such letter gets none.
+std::vector<int32_t> choose_mnemonics(const std::vector<std::string>& titles, const std::string& taken);
+
+// The upper-case letters of the Alt shortcuts (B_COMMAND_KEY, or neither Alt
+// nor Ctrl given) of the menu's items and its submenus' items.
+std::string alt_shortcut_letters(const BMenu* menu);
+
+}  // namespace gl_sp_kit

@@ -64,3 +64,57 @@ void BMessage::MakeEmpty()
 {
     fFields.clear();
 }
+
+namespace {
+
+template <typename T>
+status_t find_value(const BMessage& message, const char* name, T* value)
+{
+    const void* data = nullptr;
+    size_t size = 0;
+    if (message.FindBytes(name, &data, &size) != B_OK)
+        return B_NAME_NOT_FOUND;
+    if (size != sizeof(T))
+        return B_BAD_TYPE;
+    if (value)
+        std::memcpy(value, data, sizeof(T));
+    return B_OK;
+}
+
+}  // namespace
+
+status_t BMessage::AddInt32(const char* name, int32_t value)
+{
+    return AddBytes(name, &value, sizeof value);
+}
+
+status_t BMessage::FindInt32(const char* name, int32_t* value) const
+{
+    return find_value(*this, name, value);
+}
+
+status_t BMessage::AddFloat(const char* name, float value)
+{
+    return AddBytes(name, &value, sizeof value);
+}
+
+status_t BMessage::FindFloat(const char* name, float* value) const
+{
+    return find_value(*this, name, value);
+}
+
+status_t BMessage::AddString(const char* name, const std::string& value)
+{
+    return AddBytes(name, value.data(), value.size());
+}
+
+status_t BMessage::FindString(const char* name, std::string* value) const
+{
+    const void* data = nullptr;
+    size_t size = 0;
+    if (FindBytes(name, &data, &size) != B_OK)
+        return B_NAME_NOT_FOUND;
+    if (value)
+        value->assign(static_cast<const char*>(data), size);
+    return B_OK;
+}

@@ -18,4 +18,5 @@ enum : status_t {
     B_BAD_THREAD_ID = -2147483647 + 12,
     B_BAD_VALUE = -2147483647 + 13,
     B_NAME_NOT_FOUND = -2147483647 + 14,
+    B_BAD_TYPE = -2147483647 + 15,
 };

@@ -163,6 +163,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
             view->KeyDown(static_cast<const char*>(bytes), int32_t(size));
         return;
     }
+    if (message->what == B_PULSE && (!target || target == this))
+        return;
     if (!target || target == this) {
         if (message->what == B_QUIT_REQUESTED) {
             if (QuitRequested())
@@ -190,6 +192,29 @@ BRect BWindow::Bounds() const
 const char* BWindow::Title() const
 {
     return fWindowState->title.c_str();
+}
+
+void BWindow::SetTitle(const char* title)
+{
+    std::string text = title ? title : "";
+    {
+        std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
+        if (text == fWindowState->title)
+            return;
+        fWindowState->title = text;
+    }
+    SetNativeTitle(text);
+}
+
+void BWindow::PostPulse()
+{
+    if (!fWindowState->quitting)
+        PostMessage(B_PULSE);
+}
+
+void BWindow::SetPulseRate(bigtime_t rate)
+{
+    SetNativePulse(rate < 0 ? 0 : rate);
 }
 
 // GUI thread, from the native window's resize event.

@@ -3,6 +3,8 @@
 // BWindow: a top-level native window with its own looper thread.
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/InterfaceDefs.h"
 #include "platform/Looper.h"
@@ -34,12 +36,27 @@ public:
     // releases it (do not Unlock afterwards) and returns without waiting.
     void Quit() override;
     // Untargeted messages go to KeyView()->MessageReceived, B_KEY_DOWN to
-    // KeyView()->KeyDown, B_QUIT_REQUESTED to QuitRequested()/Quit().
+    // KeyView()->KeyDown, B_QUIT_REQUESTED to QuitRequested()/Quit(); the
+    // mouse messages go to their view's MessageReceived; B_PULSE does
+    // nothing here.
     void DispatchMessage(BMessage* message, BHandler* target) override;
 
     // (0, 0, width, height) of the content area. Any thread.
     BRect Bounds() const;
+    // The title as last set. Title() is for the window's own thread (or
+    // before Show); SetTitle may be called from any thread.
     const char* Title() const;
+    void SetTitle(const char* title);
+    // Posts B_PULSE to the window every `rate` microseconds (0: no pulse,
+    // the start). Any thread.
+    void SetPulseRate(bigtime_t rate);
+    // What the window system shows of the content area inside `area`
+    // (window coordinates, cut to the content area): `rgb` gets width *
+    // height RGB triples, top row first. It is the screen's picture, so
+    // anything over the window is in it. B_ERROR when the window system
+    // cannot give it (a headless platform). Any thread but the GUI thread's
+    // callers it waits for.
+    status_t ReadContentPixels(BRect area, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) const;
     // The first child view that is not a menu bar, or null.
     BView* KeyView() const;
     int32_t CountChildren() const;
@@ -60,6 +77,7 @@ private:
     std::mutex& GeometryMutex() const;
     void Resized(int width, int height);  // GUI thread, from the native window
     void FinishOnGuiThread();
+    void PostPulse();  // GUI thread, from the native pulse timer
 
     // Provided by the backend (platform/qt/Window.cpp). GUI thread:
     // CreateNative makes the native window at `frame` with the title;
@@ -71,4 +89,6 @@ private:
     void DeleteNative();
     void ShowNative();
     void HideNative();
+    void SetNativeTitle(const std::string& title);
+    void SetNativePulse(bigtime_t rate);
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libegl-dev libgl-dev libopengl-dev libx11-dev
+  qt6-base-dev qt6-base-private-dev libegl-dev libgl-dev libopengl-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
 )

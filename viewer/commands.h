@@ -29,6 +29,32 @@ constexpr uint32_t magnetic_field_off = 'BLMF';
 constexpr uint32_t current_on = 'BLCN';
 constexpr uint32_t current_off = 'BLCF';
 
+// The viewer's own additions, off the paths above: the Model menu's
+// "Field Lines" and the View menu's "Colour by Magnitude" flip field_lines
+// and color_by_magnitude, as the keys 't' and 'c' do.
+constexpr uint32_t field_lines = 'FLDL';
+constexpr uint32_t colour_by_magnitude = 'CMAG';
+
+// The View menu, to the view: the angles and zoom back to the start, the zoom
+// by one step in or out, and "Centre the Model" (flips the loop's centring
+// and marks the sending menu item).
+constexpr uint32_t reset_view = 'VRST';
+constexpr uint32_t zoom_in = 'VZIN';
+constexpr uint32_t zoom_out = 'VZOT';
+constexpr uint32_t centre_model = 'VCTR';
+
+// To the window (spWin): "Show Settings" (the status line in the title),
+// "Save Picture..." and File > "Export..." (each opens a file dialog, whose
+// answer comes back with "_saved" codes and the field "path"), and Help >
+// "Keys..." (the key table in a box that blocks nothing).
+constexpr uint32_t show_settings = 'VSET';
+constexpr uint32_t save_picture = 'VSAV';
+constexpr uint32_t save_picture_to = 'VSVT';
+constexpr uint32_t export_frame = 'FEXP';
+constexpr uint32_t export_frame_to = 'FEXT';
+constexpr uint32_t export_done = 'FEXD';  // "error": "" when written
+constexpr uint32_t show_keys = 'HKEY';
+
 // The render loop's handshake: ask for one (stepFlag), or flip continuous
 // mode (continuousFlag) and mark the menu item that sent the message.
 constexpr uint32_t step = 'STEP';

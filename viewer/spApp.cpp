@@ -1,9 +1,13 @@
 #include "viewer/spApp.h"
 
+#include "viewer/commands.h"
 #include "viewer/spWin.h"
 
 #include "platform/Alert.h"
 #include "platform/InterfaceDefs.h"
+#include "platform/Message.h"
+
+#include <string>
 
 const char* const sp_app_signature = "application/x-vnd.Be-GL_sp";
 const char* const sp_about_text =
@@ -23,4 +27,15 @@ void spApp::AboutRequested()
 {
     BAlert* about = new BAlert("", sp_about_text, "fine", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
     about->Go();
+}
+
+void spApp::MessageReceived(BMessage* message)
+{
+    if (message->what != command_code::export_done) {
+        BApplication::MessageReceived(message);
+        return;
+    }
+    std::string error;
+    if (message->FindString("error", &error) == B_OK && !error.empty())
+        (new BAlert("Export", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go(nullptr);
 }

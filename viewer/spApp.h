@@ -13,9 +13,13 @@ public:
     spApp();
     ~spApp() override;
 
-    // Runs in the application's thread; the box holds it until dismissed,
-    // while the window and the drawing go on.
+    // Runs in the application's thread; the box holds it (the next
+    // application message waits) until dismissed, while the window, its
+    // menus, keys and close control and the drawing go on.
     void AboutRequested() override;
+    // The end of File > Export...: a box with the export's one line when it
+    // failed (the window may be gone by then; the application is not).
+    void MessageReceived(BMessage* message) override;
 
     spWin* mainWindow;  // goes away by itself when it quits; never deleted here
 };

@@ -53,6 +53,15 @@ private:
         ~wake_after() { loop.wake(); }
     };
 
+    // A left-button drag turns the scene (window's thread).
+    struct drag_state {
+        bool active = false;
+        float x = 0.0f, y = 0.0f;              // the last point, view coordinates
+        float carry_x = 0.0f, carry_y = 0.0f;  // degrees not yet handed on
+    };
+    void MouseMessage(BMessage* message);
+    drag_state drag_;
+
     // Marks the menu item named as a continuous-run message's source, if it
     // really is one of this window's menu items.
     void MarkSource(BMessage* message, bool marked);

@@ -1,6 +1,7 @@
-// The view's commands: the message codes of the menus and the key table.
-// Both run in the window's thread; each change is one store to one value that
-// the drawing thread picks up at its next read.
+// The view's commands: the message codes of the menus, the key table, and
+// the mouse (a left-button drag turns the scene, the wheel zooms). All run in
+// the window's thread; each change is one store to one value that the drawing
+// thread picks up at its next read, or one call of the loop's view controls.
 
 #include "viewer/spView.h"
 
@@ -12,6 +13,8 @@
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/Window.h"
+
+#include <cmath>
 
 namespace {
 
@@ -39,6 +42,11 @@ bool window_holds_item(const BWindow* window, const void* item)
     return false;
 }
 
+// Degrees of turn per pixel of a drag, and the zoom of one wheel notch or one
+// Zoom In.
+constexpr float drag_degrees_per_pixel = 0.5f;
+constexpr float zoom_step = 1.1f;
+
 // The step of the chain-length keys: 100 while the chain boost is on.
 int32_t follow_step()
 {
@@ -64,6 +72,26 @@ void spView::MessageReceived(BMessage* message)
     case command_code::magnetic_field_off: set_setting(render_b, false); return;
     case command_code::current_on: set_setting(render_j, true); return;
     case command_code::current_off: set_setting(render_j, false); return;
+    case command_code::field_lines: flip_setting(::field_lines); return;
+    case command_code::colour_by_magnitude: flip_setting(color_by_magnitude); return;
+    case command_code::reset_view: loop_.reset_view(); return;
+    case command_code::zoom_in: loop_.zoom_by(zoom_step); return;
+    case command_code::zoom_out: loop_.zoom_by(1.0f / zoom_step); return;
+    case command_code::centre_model: {
+        const bool now = !loop_.centre_model();
+        loop_.set_centre_model(now);
+        MarkSource(message, now);
+        return;
+    }
+    case B_MOUSE_DOWN:
+    case B_MOUSE_MOVED:
+    case B_MOUSE_UP: MouseMessage(message); return;
+    case B_MOUSE_WHEEL_CHANGED: {
+        float notches = 0.0f;
+        if (message->FindFloat("be:wheel_delta_y", &notches) == B_OK && std::isfinite(notches))
+            loop_.zoom_by(std::pow(zoom_step, -notches));
+        return;
+    }
     case command_code::step: loop_.stepFlag.store(true, relaxed); return;
     case command_code::continuous_run: {
         const bool now = !loop_.continuousFlag.load(relaxed);
@@ -83,6 +111,39 @@ void spView::MarkSource(BMessage* message, bool marked)
     if (message->FindPointer("source", &source) != B_OK || !source) return;
     if (!window_holds_item(Window(), source)) return;
     static_cast<BMenuItem*>(source)->SetMarked(marked);
+}
+
+void spView::MouseMessage(BMessage* message)
+{
+    float x = 0.0f, y = 0.0f;
+    int32_t buttons = 0;
+    if (message->FindFloat("x", &x) != B_OK || message->FindFloat("y", &y) != B_OK ||
+        message->FindInt32("buttons", &buttons) != B_OK) {
+        return;
+    }
+    const bool left = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0;
+    if (message->what == B_MOUSE_DOWN && left && !drag_.active) {
+        drag_ = drag_state{true, x, y, 0.0f, 0.0f};
+        return;
+    }
+    if (!drag_.active)
+        return;
+    if (message->what == B_MOUSE_UP && !left) {
+        drag_.active = false;
+        return;
+    }
+    // Whole degrees go to the loop; the rest waits for the next move.
+    const float turn_x = (x - drag_.x) * drag_degrees_per_pixel + drag_.carry_x;
+    const float turn_y = (y - drag_.y) * drag_degrees_per_pixel + drag_.carry_y;
+    drag_.x = x;
+    drag_.y = y;
+    const float whole_x = std::trunc(turn_x), whole_y = std::trunc(turn_y);
+    drag_.carry_x = turn_x - whole_x;
+    drag_.carry_y = turn_y - whole_y;
+    if (whole_x != 0.0f || whole_y != 0.0f)
+        loop_.turn_by(int32_t(whole_x), int32_t(whole_y));
+    if (!left)
+        drag_.active = false;
 }
 
 void spView::KeyDown(const char* bytes, int32_t numBytes)
@@ -106,6 +167,8 @@ void spView::KeyDown(const char* bytes, int32_t numBytes)
     case 'r': flip_setting(reverse); return;
     case 's': flip_setting(render_shell); return;
     case 'x': flip_setting(follow_jxb); return;
+    case 't': flip_setting(::field_lines); return;
+    case 'c': flip_setting(color_by_magnitude); return;
     case '+': raise_count(rez, 1); return;
     case '-': lower_count(rez, 1, 0); return;
     case '/': raise_count(shell_distance, 1); return;

@@ -1,17 +1,70 @@
+// spWin: the menus, quitting, and the window's own commands: the status line
+// in the title, Save Picture, Export and the key table.
+//
+// Contents: texts, menu building, construction and quitting, the window's
+// commands.
+
 #include "viewer/spWin.h"
 
 #include "viewer/commands.h"
+#include "viewer/export_runner.h"
 #include "viewer/spView.h"
+#include "viewer/status_line.h"
 
+#include "export/png_file.h"
+#include "render/display_settings.h"
+
+#include "platform/Alert.h"
 #include "platform/Application.h"
+#include "platform/FilePanel.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
+#include "platform/OS.h"
+
+#include <string>
+#include <vector>
+
+// --- Texts ---
 
 const char* const sp_window_title =
     "gl_sp: B, J and J x B of the electromagnetic-knot ball lightning model (the gl_sp project) [+/-]";
 
+const char* const sp_keys_text =
+    "Keys (the view must have the keyboard focus)\n"
+    "Escape\tstop drawing (the picture stays; menus go on)\n"
+    "space, b\tchain boost on/off (+200 links; , and . step 100)\n"
+    "0\tbasis glyphs on/off\n"
+    "1\tB glyphs on/off\n"
+    "2\tJ glyphs on/off\n"
+    "4\taxes on/off\n"
+    "5\tJ x B glyphs on/off\n"
+    "f\tJ chains on/off\n"
+    "g\tB chains on/off\n"
+    "h\tupper half only on/off\n"
+    "n\tnormalise glyphs on/off\n"
+    "r\treverse lower-hemisphere chains on/off\n"
+    "s\tone shell / all shells\n"
+    "x\tfollow_jxb on/off (draws nothing)\n"
+    "t\ttrue field lines instead of chains on/off\n"
+    "c\tcolour by magnitude on/off\n"
+    "+ / -\trez up / down\n"
+    "/ / *\tmove the one shell out / in\n"
+    "[ / ]\tn up / down\n"
+    ". / ,\tchain length up / down\n"
+    "\n"
+    "Menus: Alt+F, Alt+R, Alt+M, Alt+V, Alt+H or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
+    "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom\n"
+    "Mouse: left-drag turns the scene, the wheel zooms";
+
 namespace {
+
+constexpr bigtime_t status_pulse = 250000;
+// How long Save Picture waits for the view to be drawn again after its
+// dialog went away.
+constexpr bigtime_t repaint_wait = 1000000;
+
+// --- Menu building ---
 
 // Fills a spin submenu: No, Positive and Negative Spin, the mark on `marked`
 // (0, 1 or 2) set right after that item is added, then radio mode.
@@ -39,7 +92,22 @@ void fill_switch_menu(BMenu* menu, uint32_t on, uint32_t off)
     menu->SetRadioMode(true);
 }
 
+BMenuItem* item_to(BHandler* target, const char* label, uint32_t code, char shortcut = 0, uint32_t modifiers = 0)
+{
+    auto* item = new BMenuItem(label, new BMessage(code), shortcut, modifiers);
+    item->SetTarget(target);
+    return item;
+}
+
+// A box that blocks nothing: information, or a warning for a failure.
+void show_box(const std::string& title, const std::string& text, int32_t type = B_WARNING_ALERT)
+{
+    (new BAlert(title.c_str(), text.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, type))->Go(nullptr);
+}
+
 }  // namespace
+
+// --- Construction and quitting ---
 
 spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WINDOW, 0, 0)
 {
@@ -54,6 +122,8 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
     file->AddItem(new BMenuItem("About", new BMessage(B_ABOUT_REQUESTED)));
     file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED)));
     file->SetTargetForItems(be_app);
+    // The viewer's own item, after the original two.
+    file->AddItem(item_to(this, "Export...", command_code::export_frame));
     bar->AddItem(file);
 
     BMenu* rotation = new BMenu("Rotation", B_ITEMS_IN_COLUMN);
@@ -81,9 +151,38 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
     // This targets the two submenu entries only; their On and Off items keep
     // no target, so their messages go to the window, which hands them to the view.
     model->SetTargetForItems(glView);
+    // The viewer's own check item, after the original two.
+    field_lines_item_ = item_to(glView, "Field Lines", command_code::field_lines);
+    model->AddItem(field_lines_item_);
     bar->AddItem(model);
 
+    // The viewer's own menus. Ctrl shortcuts: the Alt letters belong to the
+    // menu titles and the spin items.
+    BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
+    view->AddItem(item_to(glView, "Reset View", command_code::reset_view, '0', B_CONTROL_KEY));
+    view->AddItem(item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY));
+    view->AddItem(item_to(glView, "Zoom Out", command_code::zoom_out, '-', B_CONTROL_KEY));
+    view->AddItem(item_to(glView, "Centre the Model", command_code::centre_model));
+    colour_item_ = item_to(glView, "Colour by Magnitude", command_code::colour_by_magnitude);
+    view->AddItem(colour_item_);
+    BMenuItem* settings_item = item_to(this, "Show Settings", command_code::show_settings);
+    view->AddItem(settings_item);
+    settings_item->SetMarked(true);
+    view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
+    bar->AddItem(view);
+
+    BMenu* help = new BMenu("Help", B_ITEMS_IN_COLUMN);
+    help->AddItem(item_to(this, "Keys...", command_code::show_keys));
+    help->AddItem(item_to(be_app, "About", B_ABOUT_REQUESTED));
+    bar->AddItem(help);
+
     AddChild(bar);
+
+    picture_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::save_picture_to),
+                                                  "Save Picture", "PNG pictures (*.png)", "png");
+    export_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::export_frame_to),
+                                                 "Export the Frame", "VTK PolyData (*.vtp)", "vtp");
+    SetPulseRate(status_pulse);
 }
 
 spWin::~spWin() = default;
@@ -93,4 +192,98 @@ bool spWin::QuitRequested()
     glView->ExitThreads();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
+}
+
+// --- The window's commands ---
+
+void spWin::DispatchMessage(BMessage* message, BHandler* target)
+{
+    // A quit request may end and delete the window: nothing after it.
+    if (message->what == B_QUIT_REQUESTED) {
+        BWindow::DispatchMessage(message, target);
+        return;
+    }
+    BWindow::DispatchMessage(message, target);
+    UpdateStatus();
+}
+
+void spWin::MessageReceived(BMessage* message)
+{
+    switch (message->what) {
+    case command_code::show_settings: {
+        show_settings_ = !show_settings_;
+        void* source = nullptr;
+        if (message->FindPointer("source", &source) == B_OK && source)
+            static_cast<BMenuItem*>(source)->SetMarked(show_settings_);
+        return;
+    }
+    case command_code::save_picture: picture_panel_->Show("gl_sp.png"); return;
+    case command_code::export_frame: export_panel_->Show("gl_sp.vtp"); return;
+    case command_code::save_picture_to: {
+        std::string path;
+        if (message->FindString("path", &path) == B_OK)
+            SavePicture(path);
+        return;
+    }
+    case command_code::export_frame_to: {
+        std::string path;
+        if (message->FindString("path", &path) == B_OK)
+            start_export(path, command_code::export_done);
+        return;
+    }
+    case command_code::show_keys: show_box("Keys", sp_keys_text, B_INFO_ALERT); return;
+    default: BWindow::MessageReceived(message); return;
+    }
+}
+
+void spWin::UpdateStatus()
+{
+    // The check marks that follow settings a key can change too.
+    const display_values values = read_display_values();
+    if (field_lines_item_->IsMarked() != values.field_lines)
+        field_lines_item_->SetMarked(values.field_lines);
+    if (colour_item_->IsMarked() != values.color_by_magnitude)
+        colour_item_->SetMarked(values.color_by_magnitude);
+
+    if (!show_settings_) {
+        SetTitle(sp_window_title);
+        return;
+    }
+    const render_loop& loop = glView->loop();
+    view_status status;
+    status.settings = values;
+    status.x_spin = loop.xSpin.load(std::memory_order_relaxed);
+    status.y_spin = loop.ySpin.load(std::memory_order_relaxed);
+    status.z_spin = loop.zSpin.load(std::memory_order_relaxed);
+    status.stopped = loop.exitFlag.load(std::memory_order_relaxed);
+    status.frames_per_second = loop.frames_per_second();
+    status.frame_progress = loop.frame_progress();
+    SetTitle((status_line(status) + "  -  " + sp_window_title).c_str());
+}
+
+void spWin::SavePicture(const std::string& path)
+{
+    // The dialog has just gone from the screen: let the view draw the part
+    // it covered again before the picture is read.
+    render_loop& loop = glView->loop();
+    const uint64_t shown = loop.frames_shown();
+    loop.request_repaint();
+    const bigtime_t start = system_time();
+    while (loop.frames_shown() < shown + 2 && !loop.exitFlag.load() && system_time() - start < repaint_wait)
+        snooze(10000);
+
+    // What the view shows: its frame cut to the window's content area.
+    BRect area = glView->Frame();
+    const BRect bounds = Bounds();
+    if (area.right > bounds.right) area.right = bounds.right;
+    if (area.bottom > bounds.bottom) area.bottom = bounds.bottom;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (ReadContentPixels(area, &width, &height, &rgb) != B_OK) {
+        show_box("Save Picture", "cannot save '" + path + "': the window system gives no picture of the view");
+        return;
+    }
+    std::string error;
+    if (!write_png_file(path, width, height, rgb, error))
+        show_box("Save Picture", error);
 }

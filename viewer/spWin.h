@@ -1,11 +1,23 @@
 #pragma once
 
 // spWin: the viewer's one window, the GL view below a menu bar with the File,
-// Rotation and Model menus. Closing it stops the view's threads and asks the
+// Rotation and Model menus of the original program and the viewer's own View
+// and Help menus. Closing it stops the view's threads and asks the
 // application to quit.
+//
+// The window also keeps the status line (viewer/status_line.h) in its title
+// while "Show Settings" is on: it is brought up to date after every message
+// the window handles (each key and menu command) and on a pulse four times a
+// second (the frame rate, a long frame's progress). It answers "Save
+// Picture..." and "Export..." with file dialogs that block nothing, and
+// "Keys..." with the key table in a box that blocks nothing.
 
 #include "platform/Window.h"
 
+#include <memory>
+
+class BFilePanel;
+class BMenuItem;
 class spView;
 
 class spWin : public BWindow {
@@ -18,9 +30,27 @@ public:
     // Called with the window locked by the calling thread: the window's own
     // for the close control, the application's for File > Quit.
     bool QuitRequested() override;
+    // The window's own commands (Show Settings, Save Picture, Export, Keys).
+    void MessageReceived(BMessage* message) override;
+    // Every message, then the status line and the check marks that follow
+    // settings (Field Lines, Colour by Magnitude).
+    void DispatchMessage(BMessage* message, BHandler* target) override;
 
     spView* glView;
+
+private:
+    void UpdateStatus();
+    void SavePicture(const std::string& path);
+
+    bool show_settings_ = true;
+    BMenuItem* field_lines_item_ = nullptr;
+    BMenuItem* colour_item_ = nullptr;
+    std::unique_ptr<BFilePanel> picture_panel_;
+    std::unique_ptr<BFilePanel> export_panel_;
 };
 
-// The window's title.
+// The window's title (with "Show Settings" off; on, the status line comes
+// before it).
 extern const char* const sp_window_title;
+// The key table, as Help > Keys... shows it.
+extern const char* const sp_keys_text;

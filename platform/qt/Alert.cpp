@@ -1,10 +1,12 @@
-// BAlert's native side: Go() on a QMessageBox. On the GUI thread Go() runs
-// the box's own nested loop; from other threads the box is opened on the GUI
-// thread and the caller waits for the answer.
+// BAlert's native side: Go() on a QMessageBox that is never modal. On the
+// GUI thread Go() waits for the answer in a nested loop; from other threads
+// the box is opened on the GUI thread and the caller waits for the answer;
+// Go(nullptr) opens it and returns at once.
 
 #include "platform/Alert.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <vector>
 
 #include "platform/qt/AlertBoxes.h"
 #include "platform/qt/GuiThread.h"
@@ -86,6 +89,21 @@ QMessageBox* make_box(const std::string& title, const std::string& text,
     return box;
 }
 
+// GUI thread: shows a box that deletes itself once answered, and returns it.
+QMessageBox* show_box_async(const std::string& title, const std::string& text, const std::string* buttons,
+                            int32_t count, int32_t type)
+{
+    QMessageBox* box = make_box(title, text, buttons, count, type);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box](int) {
+        gl_sp_qt::alert_gone(box);
+        box->deleteLater();
+    });
+    gl_sp_qt::alert_shown(box);
+    box->show();
+    return box;
+}
+
 int32_t index_of(QAbstractButton* button)
 {
     if (!button)
@@ -99,9 +117,17 @@ int32_t BAlert::Go()
 {
     int32_t result = -1;
     if (gl_sp_qt::on_gui_thread()) {
+        // The box is not modal: the other windows keep their menus, keys and
+        // close controls while it is open. Only this call waits for it, in a
+        // nested loop of its own, so the caller (the application's message
+        // dispatch) goes on once the box is answered.
         QMessageBox* box = make_box(fTitle, fText, fButtons, fButtonCount, fAlertType);
+        box->setWindowModality(Qt::NonModal);
+        QEventLoop wait;
+        QObject::connect(box, &QMessageBox::finished, &wait, [&wait](int) { wait.quit(); });
         gl_sp_qt::alert_shown(box);
-        box->exec();
+        box->show();
+        wait.exec();
         result = index_of(box->clickedButton());
         gl_sp_qt::alert_gone(box);
         delete box;
@@ -109,18 +135,28 @@ int32_t BAlert::Go()
         std::promise<int32_t> answer;
         std::future<int32_t> future = answer.get_future();
         gl_sp_qt::gui_post([&] {
-            QMessageBox* box = make_box(fTitle, fText, fButtons, fButtonCount, fAlertType);
-            box->setWindowModality(Qt::ApplicationModal);
-            QObject::connect(box, &QMessageBox::finished, box, [box, &answer](int) {
-                gl_sp_qt::alert_gone(box);
-                answer.set_value(index_of(box->clickedButton()));
-                box->deleteLater();
-            });
-            gl_sp_qt::alert_shown(box);
-            box->show();
+            QMessageBox* box = show_box_async(fTitle, fText, fButtons, fButtonCount, fAlertType);
+            QObject::connect(box, &QMessageBox::finished, box,
+                             [box, &answer](int) { answer.set_value(index_of(box->clickedButton())); });
         });
         result = future.get();
     }
     delete this;
     return result;
+}
+
+status_t BAlert::Go(BInvoker* invoker)
+{
+    if (invoker) {
+        // No invokers in this kit: a box whose answer nobody could get is
+        // not shown.
+        delete this;
+        return B_BAD_VALUE;
+    }
+    gl_sp_qt::gui_post([title = fTitle, text = fText, buttons = std::vector<std::string>(fButtons, fButtons + fButtonCount),
+                        type = fAlertType] {
+        show_box_async(title, text, buttons.data(), int32_t(buttons.size()), type);
+    });
+    delete this;
+    return B_OK;
 }

@@ -4,14 +4,19 @@
 
 #include <QApplication>
 
+#include <string>
+
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/GuiThread.h"
 
 namespace {
 
-int qt_argc = 1;
+// Qt's command line: the program name and the platform chosen for it.
+int qt_argc = 3;
 char qt_arg0[] = "gl_sp";
-char* qt_argv[] = {qt_arg0, nullptr};
+char qt_arg1[] = "-platform";
+std::string qt_platform;
+char* qt_argv[] = {qt_arg0, qt_arg1, nullptr, nullptr};
 
 QApplication* qapp = nullptr;  // GUI thread
 
@@ -19,8 +24,15 @@ QApplication* qapp = nullptr;  // GUI thread
 
 void BApplication::StartNative()
 {
-    gl_sp_qt::exit_if_no_display();
+    qt_platform = gl_sp_qt::choose_platform();
+    // QApplication takes the arguments it knows out of argv: set all again.
+    qt_argc = 3;
+    qt_argv[0] = qt_arg0;
+    qt_argv[1] = qt_arg1;
+    qt_argv[2] = qt_platform.data();
+    qt_argv[3] = nullptr;
     qapp = new QApplication(qt_argc, qt_argv);
+    gl_sp_qt::close_display_probe();
     // Quitting is the application's decision (B_QUIT_REQUESTED), never Qt's
     // when its last window (perhaps an alert) closes.
     QApplication::setQuitOnLastWindowClosed(false);

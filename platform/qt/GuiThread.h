@@ -10,20 +10,31 @@
 // Implemented:
 //  [x] BApplication: Qt's event loop in the main thread; Quit() from any
 //      thread; B_QUIT_REQUESTED asks the windows, then the application;
-//      B_ABOUT_REQUESTED. Without an X display: one line and exit status 1.
-//  [x] BWindow: a top-level QWidget; title, frame, Show/Hide, the close
-//      control (posts B_QUIT_REQUESTED), resizing with the B_FOLLOW_* modes
-//      of the child views; deleted on the GUI thread after its thread ends.
+//      B_ABOUT_REQUESTED. Always on xcb (X11, XWayland), whatever Qt
+//      platform the environment asks for; without an X display one line
+//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM).
+//  [x] BWindow: a top-level QWidget; title (SetTitle from any thread),
+//      frame, Show/Hide, the close control (posts B_QUIT_REQUESTED; a
+//      window-system close request), resizing with the B_FOLLOW_* modes of
+//      the child views, the pulse (a QTimer posting B_PULSE), the screen's
+//      picture of the content (ReadContentPixels, xcb only); deleted on the
+//      GUI thread after its thread ends.
 //  [x] Keys: B_KEY_DOWN with the text's UTF-8 bytes, or B_ESCAPE,
 //      B_ENTER, B_BACKSPACE, B_TAB, B_DELETE, the four arrows, B_HOME,
-//      B_END, B_PAGE_UP, B_PAGE_DOWN. Tab never moves the focus.
+//      B_END, B_PAGE_UP, B_PAGE_DOWN. A control character typed with Ctrl
+//      is no key. Tab never moves the focus.
+//  [x] Mouse (the GL widget): B_MOUSE_DOWN, B_MOUSE_MOVED (while a button
+//      is held), B_MOUSE_UP and B_MOUSE_WHEEL_CHANGED to the key view.
 //  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts
 //      (B_COMMAND_KEY = Alt, implied without Ctrl; B_CONTROL_KEY = Ctrl;
-//      B_SHIFT_KEY), marks, radio mode, targets. Marks show as check
-//      marks, also in radio menus. The focus goes back to the view when a
-//      menu closes.
-//  [x] BAlert: a QMessageBox with up to three buttons, titled; the icon from
-//      the alert type (info and idea: information, warning, stop: critical).
+//      B_SHIFT_KEY), marks, radio mode (an exclusive QActionGroup: radio
+//      marks), targets, the bar titles' mnemonics, F10 for the first menu,
+//      resize-to-fit (the bar reaches the window's right edge). The focus
+//      goes back to the view when a menu closes.
+//  [x] BAlert: a QMessageBox with up to three buttons, titled, never modal;
+//      the icon from the alert type (info and idea: information, warning,
+//      stop: critical). Go(nullptr) returns at once.
+//  [x] BFilePanel: a save panel, Qt's own QFileDialog, never modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //
@@ -31,16 +42,16 @@
 //  [ ] BWindow: the window type, flags and workspace; AddChild's `before`.
 //  [ ] BView: the view flags (B_WILL_DRAW, B_FRAME_EVENTS); a plain BView
 //      has no native widget and is never drawn.
-//  [ ] BMenu: the layout (a menu bar is always a row, a menu a column);
-//      BMenuBar's resizeToFit.
+//  [ ] BMenu: the layout (a menu bar is always a row, a menu a column).
 //  [ ] BAlert: the width style.
 //  [ ] BGLView: the mode; BGL_DOUBLE / BGL_SINGLE (the window surface is
 //      always double-buffered), BGL_INDEX, BGL_ACCUM.
 //  [ ] spawn_thread: the priority.
 //
-// Not there at all: mouse events, key releases and modifier state for
-// views, drawing of plain views, window moving and resizing calls, message
-// filters.
+// Not there at all: the views' mouse hooks (MouseDown and friends; the
+// mouse arrives as messages), mouse moves without a button held, key
+// releases and modifier state for views, drawing of plain views, window
+// moving and resizing calls, message filters, open panels, invokers.
 
 #include "platform/GuiThread.h"
 

@@ -25,8 +25,17 @@ std::string key_bytes(int qtKey, const std::string& utf8Text)
         case Qt::Key_End: return std::string(1, char(B_END));
         case Qt::Key_PageUp: return std::string(1, char(B_PAGE_UP));
         case Qt::Key_PageDown: return std::string(1, char(B_PAGE_DOWN));
-        default: return utf8Text;
+        default: break;
     }
+    // Ctrl with another key (Ctrl+3, Ctrl+[, Ctrl+A) makes a control
+    // character: it is no key for the view. Only the keys above stand for
+    // their control codes, so Escape is the Escape key alone.
+    if (utf8Text.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(utf8Text[0]);
+        if (c < 0x20 || c == 0x7f)
+            return std::string();
+    }
+    return utf8Text;
 }
 
 bool post_key_down(BWindow* window, const QKeyEvent* event)

@@ -1,6 +1,9 @@
 // Menus' native side on Qt: a QMenuBar per BMenuBar, a QMenu per submenu, a
 // QAction per item, built and updated on the GUI thread. Marks show as check
-// marks: actions are checkable but never put in an exclusive group.
+// marks, and in a radio menu as radio marks: its actions are in one exclusive
+// group (the model's marks still decide; the group only draws them and
+// keeps Qt from unchecking the chosen item). The bar's titles carry
+// mnemonics, and F10 opens the first menu.
 //
 // Contents: building native menus, the hooks the menu model calls, the
 // menu bar's native part.
@@ -11,7 +14,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/Window.h"
@@ -35,9 +40,24 @@ struct MenuAccess {
 
 namespace {
 
-QString qt_label(const std::string& label)
+// The label with '&' doubled, and a mnemonic marker before byte `mnemonic`
+// when it is not negative.
+QString qt_label(const std::string& label, int32_t mnemonic = -1)
 {
-    return QString::fromStdString(label).replace('&', "&&");
+    if (mnemonic < 0 || size_t(mnemonic) >= label.size())
+        return QString::fromStdString(label).replace('&', "&&");
+    return QString::fromStdString(label.substr(0, size_t(mnemonic))).replace('&', "&&") + '&' +
+           QString::fromStdString(label.substr(size_t(mnemonic))).replace('&', "&&");
+}
+
+// The exclusive group of a radio menu's actions, made on first use.
+QActionGroup* radio_group(MenuNative* native, QObject* owner)
+{
+    if (!native->radio) {
+        native->radio = new QActionGroup(owner);
+        native->radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    return native->radio;
 }
 
 QKeySequence qt_shortcut(char shortcut, uint32_t modifiers)
@@ -57,15 +77,16 @@ QKeySequence qt_shortcut(char shortcut, uint32_t modifiers)
 
 void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window);
 
-// Creates the item's action (and its submenu) inside `container`.
-void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window)
+// Creates the item's action (and its submenu) inside `container`; a title of
+// the menu bar gets its mnemonic.
+void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window, int32_t mnemonic = -1)
 {
     MenuItemNative*& native = MenuAccess::native(item);
     if (!native)
         native = new MenuItemNative;
     QAction* action;
     if (BMenu* sub = item->Submenu()) {
-        auto* qmenu = new QMenu(qt_label(item->Label()), container);
+        auto* qmenu = new QMenu(qt_label(item->Label(), mnemonic), container);
         MenuNative*& subNative = MenuAccess::native(sub);
         if (!subNative)
             subNative = new MenuNative;
@@ -95,6 +116,10 @@ void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* win
         const bool marked = MenuAccess::marked(item);
         action->setCheckable(radio || marked);
         action->setChecked(marked);
+        if (radio) {
+            if (MenuNative* menuNative = MenuAccess::native(item->Menu()))
+                radio_group(menuNative, container)->addAction(action);
+        }
         native->action = action;
     }
     container->addAction(action);
@@ -168,6 +193,31 @@ void BMenu::AddNativeItem(BMenuItem* item)
     build_item(item, into, static_cast<gl_sp_qt::NativeWindow*>(w));
 }
 
+void BMenu::ShowRadioMode(bool on)
+{
+    std::vector<QPointer<QAction>> actions;
+    for (BMenuItem* item : fItems) {
+        if (item->fNative)
+            actions.push_back(item->fNative->action);
+    }
+    if (actions.empty() || !fNative)
+        return;
+    gui_run([native = fNative, menu = fNative->menu, actions, on] {
+        if (!menu)
+            return;
+        for (const QPointer<QAction>& action : actions) {
+            if (!action)
+                continue;
+            if (on) {
+                action->setCheckable(true);
+                radio_group(native, menu)->addAction(action);
+            } else if (native->radio) {
+                native->radio->removeAction(action);
+            }
+        }
+    });
+}
+
 void BMenu::DeleteNative()
 {
     delete fNative;
@@ -193,16 +243,35 @@ void BMenuBar::AttachNative()
         auto* bar = new QMenuBar(window);
         bar->setNativeMenuBar(false);
         fNative->bar = bar;
-        build_items(this, bar, window);
+        std::vector<std::string> titles;
+        for (int32_t i = 0; i < CountItems(); ++i)
+            titles.push_back(ItemAt(i)->Label());
+        const std::vector<int32_t> mnemonics =
+            gl_sp_kit::choose_mnemonics(titles, gl_sp_kit::alt_shortcut_letters(this));
+        for (int32_t i = 0; i < CountItems(); ++i)
+            build_item(ItemAt(i), bar, window, mnemonics[size_t(i)]);
+        // F10 opens the first menu, as in most desktop programs.
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+        f10->setContext(Qt::WindowShortcut);
+        QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+            if (!bar->actions().isEmpty())
+                bar->setActiveAction(bar->actions().first());
+        });
+        QObject::connect(bar, &QObject::destroyed, f10, &QObject::deleteLater);
         bar->show();
     });
 }
 
 void BMenuBar::PlaceNative(BRect frame)
 {
-    gui_run([bar = fNative ? fNative->bar : nullptr, frame] {
-        if (bar)
-            bar->setGeometry(int(frame.left), int(frame.top), int(frame.Width()),
-                             int(frame.Height()));
+    gui_run([bar = fNative ? fNative->bar : nullptr, frame, fit = fResizeToFit] {
+        if (!bar)
+            return;
+        // Resize-to-fit: at least to the window's right edge, so the titles
+        // never fold into an overflow button while the window has room.
+        int width = int(frame.Width());
+        if (fit && bar->parentWidget())
+            width = std::max(width, bar->parentWidget()->width() - int(frame.left));
+        bar->setGeometry(int(frame.left), int(frame.top), width, int(frame.Height()));
     });
 }

@@ -5,13 +5,16 @@
 
 #include <QPointer>
 
+#include <QActionGroup>
+
 class QAction;
 class QMenu;
 class QMenuBar;
 
 struct MenuNative {
-    QPointer<QMenuBar> bar;  // BMenuBar
-    QPointer<QMenu> menu;    // submenus
+    QPointer<QMenuBar> bar;           // BMenuBar
+    QPointer<QMenu> menu;             // submenus
+    QPointer<QActionGroup> radio;     // the items of a radio menu
 };
 
 struct MenuItemNative {

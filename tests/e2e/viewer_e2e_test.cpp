@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
 
@@ -36,8 +37,12 @@ using clock_type = std::chrono::steady_clock;
 // A second in a normal build; sanitizer builds run the viewer several times slower.
 #ifdef GL_SP_SANITIZED
 constexpr std::chrono::milliseconds close_limit{5000};
+constexpr std::chrono::milliseconds settle{1200};         // after each xdotool command
+constexpr std::chrono::milliseconds dialog_limit{30000};  // a file dialog to open, close, be answered
 #else
 constexpr std::chrono::milliseconds close_limit{1000};
+constexpr std::chrono::milliseconds settle{400};
+constexpr std::chrono::milliseconds dialog_limit{5000};
 #endif
 
 std::string read_file(const char* path)
@@ -80,6 +85,46 @@ bool bright_green(int r, int g, int b) { return g > 115 && r < 40 && b < 40; }
 bool bluish(int r, int g, int b) { return b > r + 40 && b > g + 40; }
 bool greenish(int r, int g, int b) { return g > r + 40 && g > b + 40; }
 
+// The box around the pixels that pass `test`: left, top, right, bottom
+// (right and bottom past the last), all 0 when none.
+struct box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+box bounding_box(const picture& p, bool (*test)(int r, int g, int b))
+{
+    box b{p.width, p.height, 0, 0};
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* px = &p.rgb[3 * (static_cast<size_t>(y) * p.width + x)];
+            if (!test(px[0], px[1], px[2])) continue;
+            b.left = std::min(b.left, x);
+            b.top = std::min(b.top, y);
+            b.right = std::max(b.right, x + 1);
+            b.bottom = std::max(b.bottom, y + 1);
+        }
+    }
+    return b.right == 0 ? box{} : b;
+}
+
+// The column with the most red axis pixels, and how many it has: the y axis
+// seen edge on is one vertical red line.
+std::pair<int, int> reddest_column(const picture& p)
+{
+    std::pair<int, int> best{-1, 0};
+    for (int x = 0; x < p.width; ++x) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y) {
+            const uint8_t* px = &p.rgb[3 * (static_cast<size_t>(y) * p.width + x)];
+            n += axis_red(px[0], px[1], px[2]);
+        }
+        if (n > best.second) best = {x, n};
+    }
+    return best;
+}
+
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,9 +143,14 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
 
-    void start_viewer()
+    // `env` adds to or overrides the viewer's environment: the X display of
+    // the test's Xvfb, no Qt platform asked for.
+    void start_viewer(const std::vector<std::string>& env = {})
     {
-        viewer_ = start_process({GL_SP_PATH}, {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="}, log_);
+        std::vector<std::string> changes = {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM=",
+                                            "GL_SP_TEST_PLATFORM="};
+        changes.insert(changes.end(), env.begin(), env.end());
+        viewer_ = start_process({GL_SP_PATH}, changes, log_);
         ASSERT_GT(viewer_, 0);
         const auto begin = clock_type::now();
         while (window_ == 0 && clock_type::now() - begin < 15s) {
@@ -134,6 +184,86 @@ protected:
         return found;
     }
 
+    // Viewable top-level windows other than the viewer's main window (the
+    // About box, a file dialog), with their geometry.
+    struct shown_window {
+        Window id;
+        int x, y, width, height;
+    };
+    std::vector<shown_window> other_windows()
+    {
+        std::vector<shown_window> found;
+        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attrs;
+                if (children[i] != window_ && XGetWindowAttributes(display_, children[i], &attrs) &&
+                    attrs.map_state == IsViewable && attrs.width > 1 && attrs.height > 1) {
+                    found.push_back({children[i], attrs.x, attrs.y, attrs.width, attrs.height});
+                }
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    template <typename Condition>
+    bool wait_for(Condition condition, std::chrono::milliseconds limit)
+    {
+        const auto begin = clock_type::now();
+        while (!condition()) {
+            if (clock_type::now() - begin > limit) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // The window's title (the status line while "Show Settings" is on).
+    std::string title()
+    {
+        std::string text;
+        char* name = nullptr;
+        if (window_ && XFetchName(display_, window_, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+    bool title_has(const std::string& part)
+    {
+        return wait_for([&] { return title().find(part) != std::string::npos; }, 3000ms);
+    }
+
+    // Stops the spin from the keyboard: Rotation (Alt+R) > X Rotation >
+    // No Spin, then the same for Y.
+    void stop_spin()
+    {
+        xdotool("key alt+r");
+        xdotool("key Right Return");
+        xdotool("key alt+r");
+        xdotool("key Down Right Return");
+        ASSERT_TRUE(title_has("| no spin |")) << title();
+    }
+
+    // Types a path into the file dialog that has just opened and accepts it.
+    void answer_file_dialog(const std::string& path)
+    {
+        ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
+        const Window dialog = other_windows().front().id;
+        std::this_thread::sleep_for(800ms);  // the dialog lists its folder
+        xdotool("key ctrl+a");
+        xdotool("type --delay 30 '" + path + "'");
+        xdotool("key Return");
+        ASSERT_TRUE(wait_for(
+            [&] {
+                const std::vector<shown_window> shown = other_windows();
+                return std::none_of(shown.begin(), shown.end(), [&](const shown_window& w) { return w.id == dialog; });
+            },
+            dialog_limit))
+            << "the file dialog stayed";
+    }
+
     picture screenshot()
     {
         picture p;
@@ -159,7 +289,7 @@ protected:
     {
         const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(settle);
     }
 
     // Asks the window to close, as a window manager's close button does.
@@ -219,6 +349,228 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
     std::printf("closing the window ended the viewer in %lld ms\n", static_cast<long long>(took.count()));
 }
 
+TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
+{
+    start_viewer();
+    xdotool("mousemove 120 108 click 1");  // File
+    xdotool("mousemove 150 129 click 1");  // About
+    // The box, once the menu's popup has gone.
+    ASSERT_TRUE(wait_for([&] { return other_windows().size() == 1; }, 5000ms)) << "no About box alone";
+
+    // With the box open the window's menus work...
+    const int b_before = screenshot().count(b_glyph);
+    xdotool("mousemove 227 108 click 1");
+    xdotool("mousemove 277 129");
+    xdotool("mousemove 390 151 click 1");
+    EXPECT_LT(screenshot().count(b_glyph), b_before / 5) << "Magnetic Field > Off did nothing behind the box";
+    // ...and so do its keys: '2' removes the J glyphs.
+    const int green_before = screenshot().count(bright_green);
+    xdotool("key 2");
+    EXPECT_LT(screenshot().count(bright_green), green_before / 5) << "'2' did nothing behind the box";
+
+    // A close request closes the window at once; the program waits for the box.
+    const auto asked = clock_type::now();
+    send_delete_window();
+    EXPECT_TRUE(wait_for([&] { return find_viewer_window() == 0; }, close_limit))
+        << "the window did not close while the About box was open";
+    std::printf("the window closed %lld ms after the close request, the About box open\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count()));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(wait_exit(viewer_, 0ms), -1) << "the program ended before the box was dismissed";
+    const std::vector<shown_window> boxes = other_windows();
+    ASSERT_EQ(boxes.size(), 1u) << "the About box went with the window";
+
+    // Dismissing the box ends the program with status 0.
+    const shown_window& box = boxes.front();
+    xdotool("mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + 10) +
+            " click 1 key Return");
+    EXPECT_EQ(wait_exit(viewer_, 3000ms), 0) << read_file(log_.c_str());
+}
+
+// Ctrl+3, Ctrl+[ and Ctrl+{ type the escape character; only the Escape key
+// stops the drawing.
+TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)
+{
+    start_viewer();
+    for (const char* keys : {"ctrl+3", "ctrl+bracketleft", "ctrl+shift+bracketleft"}) {
+        xdotool(std::string("key ") + keys);
+        const picture before = screenshot();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_GT(screenshot().differing(before), 1000) << keys << " stopped the picture";
+    }
+    xdotool("key Escape");
+    const picture frozen = screenshot();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "Escape did not stop the drawing";
+}
+
+// With the spin stopped: a horizontal drag turns the scene about y (the y
+// axis stays one vertical line and moves), Reset View (Ctrl+0) brings the
+// start picture back exactly.
+TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
+{
+    start_viewer();
+    stop_spin();
+    xdotool("key ctrl+0");
+    std::this_thread::sleep_for(300ms);
+    const picture start = screenshot();
+    const auto [start_column, start_red] = reddest_column(start);
+    ASSERT_GT(start_red, 150) << "no vertical y axis at angles 0";
+
+    xdotool("mousemove 400 400 mousedown 1");
+    for (int x = 420; x <= 500; x += 20) xdotool("mousemove " + std::to_string(x) + " 400");
+    xdotool("mouseup 1");
+    const picture turned = screenshot();
+    EXPECT_GT(turned.differing(start), 5000) << "the drag did not turn the picture";
+    const auto [turned_column, turned_red] = reddest_column(turned);
+    EXPECT_GT(turned_red, 150) << "a horizontal drag tipped the y axis";
+    EXPECT_GT(std::abs(turned_column - start_column), 20) << "the y axis did not move";
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(screenshot().differing(turned), 0) << "the scene spins on after the drag";
+
+    xdotool("key ctrl+0");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(screenshot().differing(start), 0) << "Reset View did not bring back the start picture";
+}
+
+// The wheel zooms about the view's centre: with the model centred, the lit
+// area grows a notch at a time away from the user and shrinks towards them.
+TEST_F(Viewer, TheWheelZoomsInAndOut)
+{
+    start_viewer();
+    stop_spin();
+    xdotool("key ctrl+0");
+    xdotool("mousemove 275 108 click 1");  // View
+    xdotool("mousemove 300 195 click 1");  // Centre the Model
+    const box start = bounding_box(screenshot(), greenish);
+    ASSERT_GT(start.width(), 300) << "no centred sphere";
+    EXPECT_NEAR(start.width(), start.height(), 4) << "the sphere is not round";
+
+    xdotool("mousemove 400 400 click 4 click 4");
+    const box bigger = bounding_box(screenshot(), greenish);
+    EXPECT_GT(bigger.width(), start.width() * 115 / 100) << "wheel up did not enlarge the lit area";
+    xdotool("click 5 click 5 click 5 click 5");
+    const box smaller = bounding_box(screenshot(), greenish);
+    EXPECT_LT(smaller.width(), start.width() * 90 / 100) << "wheel down did not shrink the lit area";
+    EXPECT_NEAR((smaller.left + smaller.right) / 2, (start.left + start.right) / 2, 3) << "not zoomed about the centre";
+}
+
+// The title carries the status line: every key and menu change shows there.
+TEST_F(Viewer, TheStatusLineShowsEachChange)
+{
+    start_viewer();
+    EXPECT_TRUE(title_has("gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes B-chains J-chains")) << title();
+    EXPECT_TRUE(title_has(" fps")) << title();
+    const struct {
+        const char* keys;
+        const char* shown;
+    } steps[] = {
+        {"key plus", "rez 12 |"},          {"key s", "| all shells |"},
+        {"key bracketleft", "| n 10 |"},   {"key space", "chain 220 (boost)"},
+        {"key period", "chain 320 (boost)"}, {"key 1", "| J axes"},
+        {"key 5", "J JxB axes"},           {"key t", "B-lines J-lines"},
+        {"key c", "colour-by-magnitude"},  {"key alt+z", "spin x+ y+ z+"},
+    };
+    for (const auto& step : steps) {
+        xdotool(step.keys);
+        EXPECT_TRUE(title_has(step.shown)) << step.keys << ": " << title();
+    }
+    // View > Show Settings off: the plain title.
+    xdotool("mousemove 275 108 click 1");
+    xdotool("mousemove 300 239 click 1");
+    EXPECT_TRUE(wait_for([&] { return title().find("rez") == std::string::npos; }, 3000ms)) << title();
+}
+
+// After Escape the picture stays; a menu opened over it and closed leaves no
+// trace.
+TEST_F(Viewer, AMenuClosedOverTheFrozenPictureLeavesNoTrace)
+{
+    start_viewer();
+    xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);
+    const picture frozen = screenshot();
+    xdotool("mousemove 275 108 click 1");  // View, over the picture
+    EXPECT_GT(screenshot().differing(frozen), 1000) << "the menu did not open over the picture";
+    xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "the closed menu left a trace";
+    xdotool("key F10");
+    EXPECT_FALSE(other_windows().empty()) << "F10 opened no menu";
+    xdotool("key Escape");
+    xdotool("key alt+m");
+    EXPECT_FALSE(other_windows().empty()) << "Alt+M opened no menu";
+    xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "the closed menus left a trace";
+}
+
+// View > Save Picture...: the PNG holds what the view shows; a path that
+// cannot be written gives a message and no file.
+TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_save_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    start_viewer();
+    stop_spin();
+    xdotool("mousemove 275 108 click 1");  // View
+    xdotool("mousemove 300 261 click 1");  // Save Picture...
+    answer_file_dialog(folder + "/view.png");
+    const std::string saved = folder + "/view.png";
+    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, dialog_limit)) << "no file written";
+    std::this_thread::sleep_for(300ms);
+    test_support::rgb_image image;
+    std::string error;
+    ASSERT_TRUE(test_support::read_png(saved, image, error)) << error;
+    const picture shown = screenshot();
+    ASSERT_EQ(image.width, shown.width);
+    ASSERT_EQ(image.height, shown.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < image.rgb.size(); ++i) differing += image.rgb[i] != shown.rgb[i];
+    EXPECT_EQ(differing, 0u) << "the PNG is not what the view shows";
+    EXPECT_GT(shown.count(axis_red), 100);
+
+    // /sys takes no new files.
+    xdotool("mousemove 275 108 click 1");
+    xdotool("mousemove 300 261 click 1");
+    answer_file_dialog("/sys/gl_sp_e2e_view.png");
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit))
+        << "no message for an unwritable path";
+    EXPECT_NE(access("/sys/gl_sp_e2e_view.png", F_OK), 0);
+    std::system(("rm -rf " + folder).c_str());
+}
+
+// File > Export...: the frame as VTK PolyData; an unwritable path gives a
+// message.
+TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_export_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    start_viewer();
+    xdotool("key plus");  // rez 12: the file is of the settings of this moment
+    xdotool("mousemove 120 108 click 1");  // File
+    xdotool("mousemove 150 173 click 1");  // Export...
+    answer_file_dialog(folder + "/frame.vtp");
+    const std::string saved = folder + "/frame.vtp";
+    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no file written";
+    const std::string text = read_file(saved.c_str());
+    EXPECT_NE(text.find("<VTKFile type=\"PolyData\""), std::string::npos);
+    // The same file as the tool writes for the settings of this moment.
+    const test_support::tool_result tool =
+        test_support::run_tool(GL_SP_EXPORT_PATH, {"--out", folder + "/tool.vtp", "rez=12"}, 60.0);
+    ASSERT_TRUE(tool.exited && tool.exit_code == 0) << tool.err;
+    EXPECT_TRUE(text == read_file((folder + "/tool.vtp").c_str())) << "the export is not the frame of rez=12";
+    EXPECT_TRUE(other_windows().empty()) << "a message after a good export";
+
+    xdotool("mousemove 120 108 click 1");
+    xdotool("mousemove 150 173 click 1");
+    answer_file_dialog("/sys/gl_sp_e2e_frame.vtp");
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, 2 * dialog_limit))
+        << "no message for an unwritable path";
+    EXPECT_NE(access("/sys/gl_sp_e2e_frame.vtp", F_OK), 0);
+    std::system(("rm -rf " + folder).c_str());
+}
+
 TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
 {
     start_viewer();
@@ -227,15 +579,40 @@ TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
     EXPECT_EQ(wait_exit(viewer_, 2000ms), 0) << read_file(log_.c_str());
 }
 
+// Whatever Qt platform a session asks for, the viewer shows its window on
+// X11 when there is an X display (XWayland in a Wayland session).
+TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
+{
+    for (const char* platform : {"wayland", "offscreen", "eglfs"}) {
+        SCOPED_TRACE(platform);
+        window_ = 0;
+        start_viewer({std::string("QT_QPA_PLATFORM=") + platform, "XDG_SESSION_TYPE=wayland",
+                      "WAYLAND_DISPLAY=wayland-77"});
+        const picture p = screenshot();
+        EXPECT_GT(p.count(axis_red), 100) << "no picture on X11";
+        EXPECT_NE(read_file(log_.c_str()).find("runs on X11"), std::string::npos) << read_file(log_.c_str());
+        send_delete_window();
+        EXPECT_EQ(wait_exit(viewer_, close_limit), 0) << read_file(log_.c_str());
+        viewer_ = -1;
+    }
+}
+
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)
 {
     const char* log = "/tmp/gl_sp_e2e_nodisplay.log";
-    const pid_t pid = start_process({GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}, log);
-    ASSERT_GT(pid, 0);
-    const int status = wait_exit(pid, 10000ms);
-    const std::string out = read_file(log);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, -1) << "it did not exit";
-    EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    // Qt's own platforms that show nothing here, and one it does not have.
+    for (const char* platform : {"", "wayland", "eglfs", "linuxfb", "offscreen", "minimal", "bogus"}) {
+        SCOPED_TRACE(platform);
+        const pid_t pid = start_process(
+            {GL_SP_PATH},
+            {"DISPLAY=", std::string("QT_QPA_PLATFORM=") + platform, "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM="},
+            log);
+        ASSERT_GT(pid, 0);
+        const int status = wait_exit(pid, 10000ms);
+        if (status == -1) kill(pid, SIGKILL);
+        const std::string out = read_file(log);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }

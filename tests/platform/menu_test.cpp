@@ -207,6 +207,102 @@ TEST_F(MenuTest, RadioModeKeepsOneMarkInModelAndUi)
         << "Qt's checked state did not follow SetMarked from the window's thread";
 }
 
+TEST_F(MenuTest, RadioMenusShowRadioItemsOthersChecks)
+{
+    for (int32_t i = 0; i < fMode->CountItems(); ++i)
+        EXPECT_TRUE(test_item_is_radio_in_ui(fMode->ItemAt(i))) << fMode->ItemAt(i)->Label();
+    EXPECT_FALSE(test_item_is_radio_in_ui(fToOther));
+}
+
+TEST_F(MenuTest, TitlesTakeMnemonicsThatAltKeysOpenAndF10OpensTheFirstMenu)
+{
+    test_support::watchdog dog("a menu never opened");
+    // "File" holds an Alt+X and an implied Alt+O shortcut; neither letter is taken.
+    EXPECT_EQ(test_item_text_in_ui(fMode->Superitem()), "&Mode");
+    test_press_key(fWindow, "m", B_COMMAND_KEY);
+    ASSERT_TRUE(PumpUntil([&] { return test_open_menu_title() == "&Mode"; })) << "Alt+M opened nothing";
+    test_close_menus();
+    test_press_function_key(fWindow, 10);
+    ASSERT_TRUE(PumpUntil([&] { return test_open_menu_title() == "&File"; })) << "F10 opened nothing";
+    test_close_menus();
+    // Alt+X still chooses its item.
+    test_press_key(fWindow, "x", B_COMMAND_KEY);
+    ASSERT_TRUE(PumpUntil([&] { return fKeyViewGot.count > 0; }));
+    EXPECT_EQ(fKeyViewGot.source.load(), fUntargeted);
+}
+
+TEST_F(AppFixture, AMenuBarShowsEveryTitleWhileTheWindowHasRoom)
+{
+    // As in the viewer: a bar that follows the window's sides but is made
+    // narrower than the window (200 of 400), so a fixed margin stays beside it.
+    Delivery d;
+    std::atomic<bool> deleted{false};
+    auto* window = new RecordingWindow(d, deleted);
+    auto* bar = new BMenuBar(BRect(0, 0, 200, 20), "menu bar");
+    for (const char* title : {"File", "Edit", "View", "Rotation", "Model", "Settings", "Help"})
+        bar->AddItem(new BMenu(title));
+    window->AddChild(bar);
+    window->Show();
+    // Room for every title, but not beside the margin.
+    const int wide = test_menu_bar_width_needed(window) + 20;
+    ASSERT_GT(wide, 220);
+    test_resize_window(window, wide, 300);
+    ASSERT_TRUE(PumpUntil([&] { return window->Bounds().Width() == wide; }));
+    EXPECT_TRUE(PumpUntil([&] { return !test_menu_bar_folds(window); }, 2000))
+        << "the titles folded while the window had room for them";
+    test_resize_window(window, 120, 300);
+    EXPECT_TRUE(PumpUntil([&] { return test_menu_bar_folds(window); }, 2000))
+        << "a window too narrow for the titles shows no overflow button";
+    window->Lock();
+    window->Quit();
+    EXPECT_TRUE(PumpUntil([&] { return deleted.load(); }));
+}
+
+struct MnemonicCase {
+    const char* name;
+    std::vector<std::string> titles;
+    std::string taken;
+    std::vector<int32_t> chosen;
+};
+
+void PrintTo(const MnemonicCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Mnemonics : public ::testing::TestWithParam<MnemonicCase> {};
+
+TEST_P(Mnemonics, FirstFreeLetterOfEachTitle)
+{
+    EXPECT_EQ(gl_sp_kit::choose_mnemonics(GetParam().titles, GetParam().taken), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, Mnemonics,
+    ::testing::Values(
+        MnemonicCase{"Viewer", {"File", "Rotation", "Model", "View", "Help"}, "XYZ", {0, 0, 0, 0, 0}},
+        MnemonicCase{"SameFirstLetter", {"File", "Format", "Find"}, "", {0, 1, 1}},
+        MnemonicCase{"TakenByAltShortcuts", {"Xray", "Yaw"}, "XY", {1, 1}},
+        MnemonicCase{"NoLetterLeft", {"Ab", "Ba", "A-B"}, "", {0, 0, -1}},
+        MnemonicCase{"SkipsDigitsAndSigns", {"3D & more"}, "D", {5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using AltShortcutLetters = AppFixture;  // menus are built on the GUI thread
+
+TEST_F(AltShortcutLetters, AreTheAltItemsOfTheMenuAndItsSubmenus)
+{
+    BMenu menu("Top");
+    menu.AddItem(new BMenuItem("Alt", nullptr, 'x', B_COMMAND_KEY));
+    menu.AddItem(new BMenuItem("Implied", nullptr, 'q'));
+    menu.AddItem(new BMenuItem("Ctrl", nullptr, 'c', B_CONTROL_KEY));
+    menu.AddItem(new BMenuItem("Both", nullptr, 'b', B_CONTROL_KEY | B_COMMAND_KEY));
+    menu.AddItem(new BMenuItem("Sign", nullptr, '+', B_COMMAND_KEY));
+    auto* sub = new BMenu("Sub");
+    sub->AddItem(new BMenuItem("Deep", nullptr, 'z', B_COMMAND_KEY));
+    menu.AddItem(sub);
+    EXPECT_EQ(gl_sp_kit::alt_shortcut_letters(&menu), "XQBZ");
+}
+
 struct ShortcutCase {
     const char* name;
     char key;

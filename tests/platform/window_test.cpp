@@ -210,6 +210,52 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Tab", "\t", std::string(1, char(B_TAB))}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl with another key types a control character; only the Escape key is
+// Escape. Each dropped key is followed by a plain 'k', which must be the only
+// key the view gets.
+struct ControlCase {
+    const char* name;
+    char key;
+    const char* text;
+    uint32_t modifiers;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ControlKeys : public WindowTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlKeys, AreNoKeysForTheView)
+{
+    test_support::watchdog dog("a key press never reached KeyDown");
+    WindowLog log;
+    auto* window = new LogWindow(log);
+    auto* view = new KeyGLView(BRect(0, 20, 400, 300));
+    window->AddChild(view);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return test_view_has_focus(window, view); }));
+
+    test_press_key_with_text(window, GetParam().key, GetParam().text, GetParam().modifiers);
+    test_press_key(window, "k");
+    ASSERT_TRUE(PumpUntil([&] { return !view->Keys().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(view->Keys(), std::vector<std::string>{"k"});
+    window->Lock();
+    window->Quit();
+    EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, ControlKeys,
+    ::testing::Values(ControlCase{"Ctrl3", '3', "\x1b", B_CONTROL_KEY},
+                      ControlCase{"CtrlBracket", '[', "\x1b", B_CONTROL_KEY},
+                      ControlCase{"CtrlBrace", '{', "\x1b", B_CONTROL_KEY | B_SHIFT_KEY},
+                      ControlCase{"CtrlA", 'a', "\x01", B_CONTROL_KEY},
+                      ControlCase{"CtrlBackslash", '\\', "\x1c", B_CONTROL_KEY}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Base handling of BView: messages go up to the parent view, then to the
 // window; keys go up to the parent view only.
 class SpyView : public BView {

@@ -90,7 +90,7 @@ struct model {
             {' ', "follow_boost"}, {'b', "follow_boost"}, {'0', "render_basis"}, {'1', "render_b"},
             {'2', "render_j"},     {'4', "render_axes"},  {'5', "render_jxb"},   {'f', "follow_j"},
             {'g', "follow_b"},     {'h', "render_half"},  {'n', "normalize"},    {'r', "reverse"},
-            {'s', "render_shell"}, {'x', "follow_jxb"}};
+            {'s', "render_shell"}, {'x', "follow_jxb"},  {'t', "field_lines"},  {'c', "color_by_magnitude"}};
         if (auto it = flips.find(c); it != flips.end()) return flip(it->second);
         const int64_t follow_step = settings["follow_boost"] ? 100 : 1;
         switch (c) {

@@ -114,6 +114,32 @@ TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
     EXPECT_EQ(status, 1);
 }
 
+TEST_F(Application, TheKeyTableBoxBlocksNothing)
+{
+    spApp app;
+    spWin* window = app.mainWindow;
+    run_with(app, [&] {
+        ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
+        test_choose_item(file_item(window, "Keys..."));
+        ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
+        EXPECT_EQ(test_alert_text(), sp_keys_text);
+        for (const char* key : {"x\t", "t\t", "c\t", "Escape\t", "Mouse"})
+            EXPECT_NE(std::string(sp_keys_text).find(key), std::string::npos) << key;
+        // Keys, menus and the About box go on while it is open.
+        test_press_key(window, "2");
+        ASSERT_TRUE(wait_until([&] { return !read_setting(render_j); }, 5000, driver)) << "the key did nothing";
+        app.PostMessage(B_ABOUT_REQUESTED);
+        ASSERT_TRUE(wait_until([&] { return test_alert_text() == sp_about_text; }, 5000, driver))
+            << "the About box waited for the key table";
+        ASSERT_TRUE(test_dismiss_alert(0));
+        ASSERT_TRUE(wait_until([&] { return test_alert_text() == sp_keys_text; }, 5000, driver));
+        ASSERT_TRUE(test_dismiss_alert(0));
+        ASSERT_TRUE(wait_until([&] { return !test_alert_showing(); }, 5000, driver));
+        test_choose_item(file_item(window, "Quit"));
+    });
+    EXPECT_TRUE(run_returned.load());
+}
+
 TEST_F(Application, QuitFromTheFileMenuStopsTheThreadsAndEndsTheLoop)
 {
     spApp app;
@@ -150,6 +176,11 @@ TEST_F(Application, ClosingDuringTheAboutBoxEndsTheProgramWhenTheBoxIsDismissed)
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         app.PostMessage(B_ABOUT_REQUESTED);
         ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
+        // The box blocks nothing of the window: its menus and keys work.
+        test_choose_item(file_item(window, "Off"));  // Magnetic Field > Off
+        ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 5000, driver)) << "the menu did nothing";
+        test_press_key(window, "2");
+        ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 5000, driver)) << "the key did nothing";
         test_close_window(window);
         // The window stops its threads and goes at once...
         ASSERT_TRUE(wait_until([&] { return app.CountWindows() == 0; }, 5000, driver));

@@ -88,7 +88,8 @@ TEST_F(Commands, EveryFlipKeyFlipsItsSwitchAndNothingElse)
     } cases[] = {{' ', "follow_boost"}, {'b', "follow_boost"}, {'0', "render_basis"}, {'1', "render_b"},
                  {'2', "render_j"},     {'4', "render_axes"},  {'5', "render_jxb"},   {'f', "follow_j"},
                  {'g', "follow_b"},     {'h', "render_half"},  {'n', "normalize"},    {'r', "reverse"},
-                 {'s', "render_shell"}, {'x', "follow_jxb"}};
+                 {'s', "render_shell"}, {'x', "follow_jxb"},    {'t', "field_lines"},
+                 {'c', "color_by_magnitude"}};
     for (const auto& c : cases) {
         reset_display_settings();
         std::atomic<bool>& flag = *find_setting(c.setting)->flag;
@@ -217,6 +218,41 @@ TEST_F(Commands, FieldSwitchCodesAndStep)
     view->loop().stepFlag.store(false);
     post(command_code::step);
     EXPECT_TRUE(view->loop().stepFlag.load());
+    EXPECT_TRUE(parent->codes.empty());
+}
+
+TEST_F(Commands, TheViewersOwnCodesFlipTheirSwitchesAndSteerTheView)
+{
+    const std::vector<int> settings = snapshot_settings();
+    post(command_code::field_lines);
+    EXPECT_TRUE(read_setting(field_lines));
+    post(command_code::colour_by_magnitude);
+    EXPECT_TRUE(read_setting(color_by_magnitude));
+    post(command_code::field_lines);
+    post(command_code::colour_by_magnitude);
+    EXPECT_EQ(snapshot_settings(), settings);
+
+    render_loop& loop = view->loop();
+    EXPECT_EQ(loop.zoom(), 1.0);
+    post(command_code::zoom_in);
+    EXPECT_NEAR(loop.zoom(), 1.1, 1e-6);
+    post(command_code::zoom_out);
+    post(command_code::zoom_out);
+    EXPECT_NEAR(loop.zoom(), 1.0 / 1.1, 1e-6);
+    // The wheel: a notch away from the user zooms in, towards the user out.
+    BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+    wheel.AddFloat("be:wheel_delta_y", -2.0f);
+    view->MessageReceived(&wheel);
+    EXPECT_NEAR(loop.zoom(), 1.1, 1e-5);
+    post(command_code::reset_view);
+    EXPECT_EQ(loop.zoom(), 1.0);
+
+    EXPECT_FALSE(loop.centre_model());
+    post(command_code::centre_model);
+    EXPECT_TRUE(loop.centre_model());
+    post(command_code::centre_model);
+    EXPECT_FALSE(loop.centre_model());
+    EXPECT_EQ(snapshot_settings(), settings);
     EXPECT_TRUE(parent->codes.empty());
 }
 

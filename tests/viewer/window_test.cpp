@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using test_support::pause;
@@ -76,9 +77,12 @@ protected:
 
 TEST_F(MainWindow, LayoutTitleAndTheViewThatReachesPastTheWindow)
 {
-    EXPECT_EQ(std::string(window->Title()), sp_window_title);
-    EXPECT_NE(std::string(window->Title()).find("gl_sp"), std::string::npos);
-    EXPECT_EQ(std::string(window->Title()).substr(std::string(window->Title()).size() - 6), " [+/-]");
+    // The status line may already stand before the title.
+    const std::string title = test_window_title(window);
+    ASSERT_GE(title.size(), std::strlen(sp_window_title));
+    EXPECT_EQ(title.substr(title.size() - std::strlen(sp_window_title)), sp_window_title);
+    EXPECT_NE(std::string(sp_window_title).find("gl_sp"), std::string::npos);
+    EXPECT_EQ(std::string(sp_window_title).substr(std::strlen(sp_window_title) - 6), " [+/-]");
     EXPECT_EQ(window->Bounds().Width(), 700);
     EXPECT_EQ(window->Bounds().Height(), 700);
     EXPECT_EQ(view->Frame(), BRect(0, 20, 800, 820));
@@ -118,24 +122,65 @@ TEST_F(MainWindow, MenuTree)
         {"Current", "On", command_code::current_on, 0, 0, true, ""},
         {"Current", "Off", command_code::current_off, 0, 0, false, ""},
     };
-    ASSERT_EQ(bar->CountItems(), 3);
-    EXPECT_STREQ(bar->ItemAt(0)->Label(), "File");
-    EXPECT_STREQ(bar->ItemAt(1)->Label(), "Rotation");
-    EXPECT_STREQ(bar->ItemAt(2)->Label(), "Model");
+    // The original three menus, then the viewer's View and Help; each title
+    // with its mnemonic, none on X, Y or Z (the spin shortcuts' Alt letters).
+    const char* titles[] = {"File", "Rotation", "Model", "View", "Help"};
+    ASSERT_EQ(bar->CountItems(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(bar->ItemAt(i)->Label(), titles[i]);
+        EXPECT_EQ(test_item_text_in_ui(bar->ItemAt(i)), std::string("&") + titles[i]);
+    }
 
     BMenu* file = menu("File");
-    ASSERT_EQ(file->CountItems(), 2);
+    ASSERT_EQ(file->CountItems(), 3);
     EXPECT_STREQ(file->ItemAt(0)->Label(), "About");
     EXPECT_EQ(file->ItemAt(0)->Message()->what, static_cast<uint32_t>(B_ABOUT_REQUESTED));
     EXPECT_STREQ(file->ItemAt(1)->Label(), "Quit");
     EXPECT_EQ(file->ItemAt(1)->Message()->what, static_cast<uint32_t>(B_QUIT_REQUESTED));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(file->ItemAt(i)->Target(), be_app);
+    EXPECT_STREQ(file->ItemAt(2)->Label(), "Export...");
+    EXPECT_EQ(file->ItemAt(2)->Target(), window);
 
     BMenu* rotation = menu("Rotation");
     ASSERT_EQ(rotation->CountItems(), 3);
     BMenu* model = menu("Model");
-    ASSERT_EQ(model->CountItems(), 2);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(model->ItemAt(i)->Target(), view);
+    ASSERT_EQ(model->CountItems(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(model->ItemAt(i)->Target(), view);
+    EXPECT_STREQ(model->ItemAt(2)->Label(), "Field Lines");
+    EXPECT_EQ(model->ItemAt(2)->Message()->what, command_code::field_lines);
+
+    // The viewer's own items: label, code, target, shortcut as shown, mark.
+    const struct {
+        const char* menu;
+        const char* label;
+        uint32_t code;
+        BHandler* target;
+        const char* shown;
+        bool marked;
+    } own[] = {
+        {"View", "Reset View", command_code::reset_view, view, "Ctrl+0", false},
+        {"View", "Zoom In", command_code::zoom_in, view, "Ctrl++", false},
+        {"View", "Zoom Out", command_code::zoom_out, view, "Ctrl+-", false},
+        {"View", "Centre the Model", command_code::centre_model, view, "", false},
+        {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
+        {"View", "Show Settings", command_code::show_settings, window, "", true},
+        {"View", "Save Picture...", command_code::save_picture, window, "", false},
+        {"Help", "Keys...", command_code::show_keys, window, "", false},
+        {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
+    };
+    ASSERT_EQ(menu("View")->CountItems(), 7);
+    ASSERT_EQ(menu("Help")->CountItems(), 2);
+    for (const auto& c : own) {
+        SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
+        BMenuItem* it = menu(c.menu)->FindItem(c.label);
+        ASSERT_NE(it, nullptr);
+        EXPECT_EQ(it->Message()->what, c.code);
+        EXPECT_EQ(it->Target(), c.target);
+        EXPECT_EQ(test_item_shortcut_text(it), c.shown);
+        EXPECT_EQ(it->IsMarked(), c.marked);
+        EXPECT_EQ(test_is_marked_in_ui(it), c.marked);
+        EXPECT_FALSE(test_item_is_radio_in_ui(it));
+    }
 
     for (const auto& c : items) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
@@ -153,7 +198,46 @@ TEST_F(MainWindow, MenuTree)
         const bool rotation_item = std::string(c.menu).find("Rotation") != std::string::npos;
         EXPECT_EQ(it->Target(), rotation_item ? static_cast<BHandler*>(view) : nullptr);
         EXPECT_TRUE(it->Menu()->IsRadioMode());
+        EXPECT_TRUE(test_item_is_radio_in_ui(it));
     }
+}
+
+TEST_F(MainWindow, TheTitleShowsEveryCommandWhileShowSettingsIsOn)
+{
+    const auto title_has = [&](const char* part) {
+        return wait_until([&] { return test_window_title(window).find(part) != std::string::npos; }, 2000);
+    };
+    EXPECT_TRUE(title_has("rez 11 |"));
+    test_press_key(window, "+");
+    EXPECT_TRUE(title_has("rez 12 |")) << test_window_title(window);
+    test_choose_item(item("Z Rotation", "Negative Spin"));
+    EXPECT_TRUE(title_has("spin x+ y+ z-")) << test_window_title(window);
+    test_choose_item(item("Magnetic Field", "Off"));
+    EXPECT_TRUE(title_has("| J axes")) << test_window_title(window);
+
+    // 't' and the Model menu's item flip the same switch; the mark follows both.
+    BMenuItem* lines = item("Model", "Field Lines");
+    test_press_key(window, "t");
+    EXPECT_TRUE(title_has("B-lines J-lines")) << test_window_title(window);
+    EXPECT_TRUE(wait_until([&] { return lines->IsMarked() && test_is_marked_in_ui(lines); }, 2000));
+    test_choose_item(lines);
+    EXPECT_TRUE(title_has("B-chains J-chains")) << test_window_title(window);
+    EXPECT_TRUE(wait_until([&] { return !lines->IsMarked() && !test_is_marked_in_ui(lines); }, 2000));
+    BMenuItem* colour = item("View", "Colour by Magnitude");
+    test_press_key(window, "c");
+    EXPECT_TRUE(wait_until([&] { return colour->IsMarked() && test_is_marked_in_ui(colour); }, 2000));
+
+    // Show Settings off: the plain title; on again: the status line.
+    BMenuItem* settings = item("View", "Show Settings");
+    test_choose_item(settings);
+    EXPECT_TRUE(wait_until([&] { return test_window_title(window) == sp_window_title; }, 2000));
+    EXPECT_FALSE(settings->IsMarked());
+    test_press_key(window, "[");
+    pause(300);
+    EXPECT_EQ(test_window_title(window), sp_window_title);
+    test_choose_item(settings);
+    EXPECT_TRUE(title_has("| n 10 |")) << test_window_title(window);
+    EXPECT_TRUE(settings->IsMarked());
 }
 
 TEST_F(MainWindow, ChoosingASpinItemSendsItsCodeAndMovesTheMark)

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "platform/Application.h"
 #include "platform/GLView.h"
@@ -87,6 +90,123 @@ void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers)
         QKeyEvent release(QEvent::KeyRelease, key, mods, eventText);
         QApplication::sendEvent(target, &release);
     });
+}
+
+void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers)
+{
+    gui_run_wait([window, key, text = QString::fromUtf8(text), modifiers] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        Qt::KeyboardModifiers mods;
+        if (modifiers & B_COMMAND_KEY)
+            mods |= Qt::AltModifier;
+        if (modifiers & B_CONTROL_KEY)
+            mods |= Qt::ControlModifier;
+        if (modifiers & B_SHIFT_KEY)
+            mods |= Qt::ShiftModifier;
+        const int code = QChar(key).toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), code, mods, text))
+            return;
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
+void test_press_function_key(BWindow* window, int number)
+{
+    gui_run_wait([window, number] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top || number < 1 || number > 12)
+            return;
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        const int key = Qt::Key_F1 + (number - 1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, Qt::NoModifier))
+            return;
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    });
+}
+
+std::string test_open_menu_title()
+{
+    std::string title;
+    gui_run_wait([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            title = menu->title().toStdString();
+    });
+    return title;
+}
+
+void test_close_menus()
+{
+    gui_run_wait([] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+std::string test_item_text_in_ui(BMenuItem* item)
+{
+    std::string text;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            text = a->text().toStdString();
+    });
+    return text;
+}
+
+bool test_item_is_radio_in_ui(BMenuItem* item)
+{
+    bool radio = false;
+    gui_run_wait([&] {
+        if (QAction* a = actionOf(item))
+            radio = a->isCheckable() && a->actionGroup() && a->actionGroup()->isExclusive();
+    });
+    return radio;
+}
+
+bool test_menu_bar_folds(BWindow* window)
+{
+    bool folds = false;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        if (!top)
+            return;
+        for (QMenuBar* bar : top->findChildren<QMenuBar*>()) {
+            for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                if (button->isVisible())
+                    folds = true;
+            }
+        }
+    });
+    return folds;
+}
+
+int test_menu_bar_width_needed(BWindow* window)
+{
+    int width = 0;
+    gui_run_wait([&] {
+        QWidget* top = WindowAccess::native(window);
+        if (QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr)
+            width = bar->sizeHint().width();
+    });
+    return width;
+}
+
+std::string test_window_title(BWindow* window)
+{
+    std::string title;
+    gui_run_wait([&] {
+        if (QWidget* top = WindowAccess::native(window))
+            title = top->windowTitle().toStdString();
+    });
+    return title;
 }
 
 void test_choose_item(BMenuItem* item)
@@ -168,15 +288,12 @@ void test_close_window(BWindow* window)
         if (!live)
             return;
         QWidget* top = WindowAccess::native(window);
-        if (!top)
+        if (!top || !top->windowHandle())
             return;
-        // The window system's close request arrives at the QWindow, which
-        // asks the widget with a close event.
-        QCloseEvent event;
-        if (QWindow* handle = top->windowHandle())
-            QGuiApplication::sendEvent(handle, &event);
-        else
-            QApplication::sendEvent(top, &event);
+        // The window system's close request, through the same entry and the
+        // same checks as one from the X server.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            top->windowHandle());
     });
 }
 

@@ -20,6 +20,27 @@ class BWindow;
 // widget. Single bytes B_ESCAPE, B_ENTER, B_BACKSPACE, B_TAB press those keys.
 // modifiers: B_COMMAND_KEY (Alt), B_CONTROL_KEY (Ctrl), B_SHIFT_KEY.
 void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers = 0);
+// Sends a real key press of the key that types `key` (a character: '3',
+// '[') with those modifiers, carrying `text` as the keyboard layer makes it
+// (Ctrl+3 types "\x1b").
+void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers);
+// Sends a real press of the function key F`number` (F1 .. F12).
+void test_press_function_key(BWindow* window, int number);
+// The title of the menu that is open (a popup), "" when none, with its
+// mnemonic marker ("&File").
+std::string test_open_menu_title();
+// Closes any open menu, as Escape does.
+void test_close_menus();
+// The item's text as the UI holds it, with its mnemonic marker ("&Model").
+std::string test_item_text_in_ui(BMenuItem* item);
+// True when the item shows as a radio item (one of an exclusive group).
+bool test_item_is_radio_in_ui(BMenuItem* item);
+// True when the window's menu bar folds titles into its overflow button.
+bool test_menu_bar_folds(BWindow* window);
+// The width the window's menu bar needs to show every title, 0 without one.
+int test_menu_bar_width_needed(BWindow* window);
+// The title the native window shows.
+std::string test_window_title(BWindow* window);
 // Triggers the item's native action, as a click does.
 void test_choose_item(BMenuItem* item);
 bool test_alert_showing();
@@ -31,7 +52,9 @@ std::string test_alert_text();
 std::string test_alert_title();
 // The front message box's button labels, in index order.
 std::vector<std::string> test_alert_buttons();
-// Delivers a close event to the native window, as the window manager does.
+// Delivers a close request to the native window through Qt's window-system
+// entry, as the X server's WM_DELETE_WINDOW does (so a window blocked by a
+// modal box drops it, as it would for a user).
 // Does nothing for a window that has already begun to quit.
 void test_close_window(BWindow* window);
 // The native action's checked state.

@@ -1,0 +1,38 @@
+#pragma once
+
+// BFilePanel: a save panel, the window system's file dialog asking for a
+// name to write. It never blocks: the program's windows, menus and keys go on
+// while it is open. Only the save mode exists.
+
+#include <string>
+
+#include "platform/Message.h"
+
+class BHandler;
+
+enum file_panel_mode { B_SAVE_PANEL = 1 };
+
+class BFilePanel {
+public:
+    // When the user accepts a name, a copy of `message` with the string field
+    // "path" (the full path) goes to `target` (posted to its looper);
+    // cancelling sends nothing. `filter` is a name filter such as
+    // "PNG pictures (*.png)", `suffix` the extension added to a name without
+    // one ("png").
+    BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title,
+               const char* filter, const char* suffix);
+    // Closes the panel if it is open; nothing is sent then. GUI thread.
+    ~BFilePanel();
+    BFilePanel(const BFilePanel&) = delete;
+    BFilePanel& operator=(const BFilePanel&) = delete;
+
+    // Opens the panel, or raises it when it is open, offering `name` in the
+    // current folder. Any thread.
+    void Show(const char* name = "");
+    // Whether the panel is open. Any thread.
+    bool IsShowing() const;
+
+private:
+    struct Native;
+    Native* fNative;
+};
