@@ -29,11 +29,18 @@ struct progress_case {
 void PrintTo(const progress_case& c, std::ostream* os) { *os << c.what; }
 
 // All shells at these resolutions take several seconds on this machine's
-// cores (the snapshot computes on all of them, gl_sp_frame on one).
+// cores (the snapshot computes on all of them, gl_sp_frame on one); the
+// sanitized tools take as long at a smaller size.
+#ifdef GL_SP_SLOW_TOOLS
+const char* const long_summary_rez = "rez=40";
+#else
+const char* const long_summary_rez = "rez=80";
+#endif
+
 const std::vector<progress_case> progress_cases = {
     {"the dump of a large frame", GL_SP_FRAME, {"rez=60", "render_shell=0"}, "\rgl_sp_frame [", false},
-    {"the summary of a large frame", GL_SP_FRAME, {"--summary", "rez=80", "render_shell=0"}, "\rgl_sp_frame [",
-     true},
+    {"the summary of a large frame", GL_SP_FRAME, {"--summary", long_summary_rez, "render_shell=0"},
+     "\rgl_sp_frame [", true},
     {"the snapshot of a large frame", GL_SP_SNAPSHOT, {"--out", "/dev/null", "rez=100", "render_shell=0"},
      "\rcomputing [", false},
     {"the summary of the first frame", GL_SP_FRAME, {"--summary"}, "", true},
@@ -97,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolProgress, ::testing::ValuesIn(progress_cases
 // The same long work with standard error on a pipe: not a byte of bar.
 TEST(ToolProgressOffATerminal, APipeGetsNoBar)
 {
-    const tool_result run = run_tool(GL_SP_FRAME, {"--summary", "rez=80", "render_shell=0"}, 240.0);
+    const tool_result run = run_tool(GL_SP_FRAME, {"--summary", long_summary_rez, "render_shell=0"}, 240.0);
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
     EXPECT_EQ(run.err, "");
 }
