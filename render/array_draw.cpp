@@ -1,7 +1,9 @@
 #include "render/array_draw.h"
 
 #include "render/frame_arrays.h"
+#include "render/frame_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -79,11 +81,11 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     return true;
 }
 
-void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
+bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const frame_control* control)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (arrays.glyphs == 0) return;
+    if (arrays.glyphs == 0) return true;
 
     const int64_t vertices = arrays.glyphs * 2;
     const intptr_t vertex_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_vertex * sizeof(float));
@@ -112,12 +114,23 @@ void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
     gl_.vertex_pointer(3, GL_FLOAT, 0, vertex_source);
     gl_.color_pointer(4, GL_FLOAT, 0, color_source);
     gl_.enable_client_state(GL_COLOR_ARRAY);
-    gl_.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(vertices));
+    // Lines are drawn one by one in order whatever the calls: blocks give the
+    // picture of one call.
+    bool whole = true;
+    for (int64_t first = 0; first < vertices; first += block_vertices_) {
+        if (first > 0 && control && control->stop_requested()) {
+            whole = false;
+            break;
+        }
+        const int64_t count = std::min(block_vertices_, vertices - first);
+        gl_.draw_arrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    }
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph
     // frame leaves the last glyph's colour current.
     gl_.color4fv(arrays.colors.data() + (vertices - 1) * frame_arrays::floats_per_color);
+    return whole;
 }
 
 void array_drawer::release()

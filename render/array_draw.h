@@ -20,6 +20,7 @@
 #include <cstdint>
 
 struct frame_arrays;
+struct frame_control;
 
 struct array_gl {
     void (*enable)(GLenum);
@@ -55,14 +56,22 @@ public:
 
     // Blending as every frame sets it, then the arrays' glyphs. `version`
     // names the arrays' contents: a version other than the last one drawn
-    // uploads them to the buffer again.
-    void draw(const frame_arrays& arrays, uint64_t version);
+    // uploads them to the buffer again. The glyphs go in blocks of
+    // block_vertices(), in order (the same picture as one draw call); with a
+    // control, its stop request is looked at between blocks, and a stop
+    // leaves the rest undrawn and returns false. The GL state after is the
+    // same either way.
+    bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
     // Makes the next draw upload the arrays again, whatever their version.
     void forget_upload() { uploaded_ = false; }
     // Deletes the buffer. Call with the context current, before it goes.
     void release();
 
     bool uses_buffer() const { return gl_.gen_buffers != nullptr; }
+    // Vertices per draw call (even; 2^18 unless set): about 30 ms of the
+    // software renderer's front end, the longest a stop request waits.
+    int64_t block_vertices() const { return block_vertices_; }
+    void set_block_vertices(int64_t vertices) { block_vertices_ = vertices < 2 ? 2 : vertices & ~int64_t{1}; }
 
 private:
     array_gl gl_;
@@ -70,4 +79,5 @@ private:
     bool uploaded_ = false;
     uint64_t uploaded_version_ = 0;
     intptr_t buffer_bytes_ = 0;
+    int64_t block_vertices_ = int64_t{1} << 18;
 };
