@@ -53,6 +53,7 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     ok &= load(lookup, context, "glDrawArrays", gl.draw_arrays);
     ok &= load(lookup, context, "glColor4fv", gl.color4fv);
     ok &= load(lookup, context, "glGetString", gl.get_string);
+    ok &= load(lookup, context, "glFlush", gl.flush);
     if (!ok) return false;
 
     const char* version = reinterpret_cast<const char*>(gl.get_string(GL_VERSION));
@@ -118,9 +119,12 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
     // picture of one call.
     bool whole = true;
     for (int64_t first = 0; first < vertices; first += block_vertices_) {
-        if (first > 0 && control && control->stop_requested()) {
-            whole = false;
-            break;
+        if (first > 0) {
+            gl_.flush();
+            if (control && control->stop_requested()) {
+                whole = false;
+                break;
+            }
         }
         const int64_t count = std::min(block_vertices_, vertices - first);
         gl_.draw_arrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));

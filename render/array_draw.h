@@ -32,6 +32,7 @@ struct array_gl {
     void (*draw_arrays)(GLenum, GLint, GLsizei);
     void (*color4fv)(const GLfloat*);
     const GLubyte* (*get_string)(GLenum);
+    void (*flush)();
     // Buffer objects, or all null where the context has none.
     void (*gen_buffers)(GLsizei, GLuint*);
     void (*delete_buffers)(GLsizei, const GLuint*);
@@ -57,10 +58,12 @@ public:
     // Blending as every frame sets it, then the arrays' glyphs. `version`
     // names the arrays' contents: a version other than the last one drawn
     // uploads them to the buffer again. The glyphs go in blocks of
-    // block_vertices(), in order (the same picture as one draw call); with a
-    // control, its stop request is looked at between blocks, and a stop
-    // leaves the rest undrawn and returns false. The GL state after is the
-    // same either way.
+    // block_vertices(), in order (the same picture as one draw call), each
+    // block after the first flushed to the GL before the next, so that the
+    // renderer works on them while the next is handed over and a stopped
+    // frame leaves little queued; with a control, its stop request is looked
+    // at between blocks, and a stop leaves the rest undrawn and returns
+    // false. The GL state after is the same either way.
     bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
     // Makes the next draw upload the arrays again, whatever their version.
     void forget_upload() { uploaded_ = false; }

@@ -177,13 +177,29 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
     test_press_key(window, "\x1b");
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "the drawing thread did not stop";
-    const int64_t frozen = sink.frames();
+    // Repaints after this (the window system's exposes) draw the last frame
+    // again at its angles; nothing advances and nothing is recomputed.
+    const std::vector<float> frozen = sink.rotations();
+    ASSERT_GE(frozen.size(), 3u);
+    const uint64_t recomputes = view->loop().recomputes();
     // The calculation thread waits on its semaphore until ExitThreads wakes it.
     post_to_view(command_code::x_negative);
     ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
     test_press_key(window, "2");
     ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
-    EXPECT_EQ(sink.frames(), frozen);
+    pause(100);
+    // (The last frame begun may have been stopped and never shown: a repaint
+    // shows the one before it.)
+    const std::vector<float> after = sink.rotations();
+    ASSERT_EQ(after.size() % 3, 0u);
+    auto triple = [](const std::vector<float>& r, size_t at) { return std::vector<float>(r.begin() + at, r.begin() + at + 3); };
+    const std::vector<float> last = triple(frozen, frozen.size() - 3);
+    const std::vector<float> before_last = frozen.size() >= 6 ? triple(frozen, frozen.size() - 6) : last;
+    for (size_t i = frozen.size(); i + 3 <= after.size(); i += 3) {
+        const std::vector<float> t = triple(after, i);
+        EXPECT_TRUE(t == last || t == before_last) << "a frame after Escape turned to " << t[0] << ", " << t[1];
+    }
+    EXPECT_EQ(view->loop().recomputes(), recomputes) << "a frame after Escape was computed";
 
     window->Lock();
     view->ExitThreads();
@@ -194,7 +210,20 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
 TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
 {
     window->Show();
-    go_idle();  // the drawing thread now sleeps half a second per frame
+    rez.store(3);
+    ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
+    // The spinning drawing thread soon waits for the GL, held here, so that
+    // ExitThreads waits for it a while (a stop request ends any frame fast).
+    std::thread gl_holder;
+    std::atomic<bool> gl_held{false};
+    gl_holder = std::thread([&] {
+        view->LockGL();
+        gl_held.store(true);
+        pause(500);
+        view->UnlockGL();
+    });
+    ASSERT_TRUE(wait_until([&] { return gl_held.load(); }, 2000));
+    pause(100);
     for (int i = 0; i < 3; ++i) window->Lock();
     std::atomic<bool> other_got_lock{false};
     std::atomic<bool> exit_returned{false};
@@ -208,6 +237,7 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
     view->ExitThreads();
     exit_returned.store(true);
     other.join();
+    gl_holder.join();
     EXPECT_TRUE(other_got_lock.load());
     EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 10));
@@ -268,9 +298,18 @@ TEST_F(ViewControls, ADragTurnsYByDxAndXByDyAndTheSpinGoesOnFromThere)
     EXPECT_EQ(wrapped[1], std::fmod(before[1] + 5.0f, 360.0f));
     EXPECT_GT(wrapped[1], -360.0f);
     EXPECT_LT(wrapped[1], 360.0f);
-    // The spin resumes from the dragged angles.
+    // The spin resumes from the dragged angles: the first frame that turns
+    // about z has the others where the drag left them.
+    const size_t from = sink.rotations().size();
     post_to_view(command_code::z_positive);
-    ASSERT_TRUE(wait_until([&] { return sink.rotations().back() == std::fmod(wrapped[2] + 4.0f, 360.0f); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return sink.rotations().size() >= from + 30; }, 2000));
+    const std::vector<float> r = sink.rotations();
+    size_t turned = from;
+    while (turned + 3 <= r.size() && r[turned + 2] == wrapped[2]) turned += 3;
+    ASSERT_LT(turned + 2, r.size());
+    EXPECT_EQ(r[turned], wrapped[0]);
+    EXPECT_EQ(r[turned + 1], wrapped[1]);
+    EXPECT_EQ(r[turned + 2], std::fmod(wrapped[2] + 2.0f, 360.0f));
 }
 
 TEST_F(ViewControls, ZoomScalesTheBoxWithinItsBoundsAndResetBringsBackTheStart)
