@@ -374,3 +374,95 @@ TEST_F(ViewControls, FrameRateAndProgressAreReported)
     EXPECT_LE(first, 1.0);
     if (later >= 0.0) EXPECT_GE(later, first);
 }
+
+// The kept frame in the loop: a command's setting is in the next frame (the
+// frame then in progress may have read the settings before it), and frames
+// without a change compute nothing.
+struct key_case {
+    const char* what;
+    int32_t rez;
+    bool all_shells;
+    const char* key;
+};
+
+class NextFrame : public RenderLoop, public ::testing::WithParamInterface<key_case> {};
+
+TEST_P(NextFrame, AKeysSettingIsOnScreenWithinTwoFrames)
+{
+    const key_case& c = GetParam();
+    set_count(rez, c.rez);
+    set_setting(render_shell, !c.all_shells);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 2; }, 20000));
+    ASSERT_TRUE(view->loop().uses_kept_frame());
+    const uint64_t recomputes = view->loop().recomputes();
+    const display_values before = read_display_values();
+    test_press_key(window, c.key);
+    ASSERT_TRUE(wait_until([&] { return !(read_display_values() == before); }, 2000)) << "the key did not arrive";
+    const uint64_t shown = view->loop().frames_shown();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= shown + 2; }, 30000));
+    EXPECT_GT(view->loop().recomputes(), recomputes) << "two frames after the key, its setting is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NextFrame,
+                         ::testing::Values(key_case{"finer_grid", 5, false, "+"}, key_case{"boost", 5, false, "b"},
+                                           key_case{"whole_volume_finer", 30, true, "+"},
+                                           key_case{"whole_volume_one_shell", 30, true, "s"}),
+                         [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.what); });
+
+TEST_F(RenderLoop, FramesWithoutAChangeRecomputeNothing)
+{
+    rez.store(5);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 3; }, 5000));
+    ASSERT_TRUE(view->loop().uses_kept_frame());
+    const uint64_t recomputes = view->loop().recomputes();
+    const uint64_t shown = view->loop().frames_shown();
+    // Spin commands and view controls change no setting.
+    post_to_view(command_code::z_positive);
+    view->loop().turn_by(5, 5);
+    view->loop().zoom_by(1.5f);
+    pause(1000);
+    EXPECT_GT(view->loop().frames_shown(), shown + 10);
+    EXPECT_EQ(view->loop().recomputes(), recomputes);
+    test_press_key(window, "0");
+    ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() == recomputes + 1; }, 2000));
+    pause(300);
+    EXPECT_EQ(view->loop().recomputes(), recomputes + 1) << "one change, one recompute";
+}
+
+// Keys, menu codes and view controls from two threads while frames of a few
+// hundred thousand glyphs are recomputed on the worker pool; then Escape.
+// Run under ThreadSanitizer for the races.
+TEST_F(RenderLoop, CommandsDuringRecomputes)
+{
+    set_count(rez, 16);
+    set_setting(render_shell, false);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 1; }, 20000));
+    std::atomic<bool> done{false};
+    std::thread controls([&] {
+        for (int i = 0; !done.load(); ++i) {
+            view->loop().turn_by(i % 7 - 3, i % 5 - 2);
+            view->loop().zoom_by(i % 2 ? 1.1f : 1 / 1.1f);
+            view->loop().set_centre_model(i % 3 == 0);
+            view->loop().request_repaint();
+            (void)view->loop().frame_progress();
+            (void)view->loop().frames_per_second();
+            pause(3);
+        }
+    });
+    const char* keys[] = {"+", "-", "b", "b", ".", ",", "s", "s", "0", "0"};
+    const uint64_t recomputes = view->loop().recomputes();
+    for (int i = 0; i < 60; ++i) {
+        test_press_key(window, keys[i % std::size(keys)]);
+        if (i % 10 == 0) post_to_view(i % 20 ? command_code::y_negative : command_code::y_positive);
+        pause(15);
+    }
+    done.store(true);
+    controls.join();
+    pause(200);
+    EXPECT_GT(view->loop().recomputes(), recomputes);
+    test_press_key(window, "\x1b");
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "Escape did not stop the drawing thread";
+}
