@@ -289,11 +289,19 @@ TEST_F(DrawingLoop, AWindowLargerThanTheGlTakesAndBack)
     ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died at 32767 x 32767\n" << read_text(log_);
     xdotool("windowsize " + window_id() + " 700 700", 2000ms);
     ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died on the way back\n" << read_text(log_);
-    const shot a = screenshot();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(a.lit(), 2000) << "no picture after the way back";
-    EXPECT_GT(screenshot().differing(a), 1000) << "the picture does not turn after the way back";
-    close_and_expect_exit(2000ms, "after 32767 x 32767");
+    // A frame of the huge size may still be on its way to the screen.
+    bool turning = false;
+    shot a;
+    const auto begin = std::chrono::steady_clock::now();
+    while (!turning && std::chrono::steady_clock::now() - begin < 20s * slowdown) {
+        a = screenshot();
+        std::this_thread::sleep_for(300ms);
+        turning = a.lit() > 2000 && screenshot().differing(a) > 1000;
+    }
+    EXPECT_TRUE(turning) << "no turning picture after the way back";
+    // (A sanitizer build may still be swapping a huge frame, which no stop
+    // request shortens: the limit here is about ending cleanly.)
+    close_and_expect_exit(10000ms, "after 32767 x 32767");
 }
 
 // Start-up words: a bad one is named on one line and ends the viewer with 2
