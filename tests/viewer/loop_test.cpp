@@ -466,3 +466,17 @@ TEST_F(RenderLoop, CommandsDuringRecomputes)
     test_press_key(window, "\x1b");
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "Escape did not stop the drawing thread";
 }
+
+// With nothing spinning the loop sleeps half a second between frames; a key
+// ends the sleep, so its setting is drawn at once.
+TEST_F(ViewControls, AKeyWakesTheIdleLoop)
+{
+    for (int round = 0; round < 3; ++round) {
+        pause(100);  // inside the idle sleep
+        const uint64_t recomputes = view->loop().recomputes();
+        const bigtime_t pressed = system_time();
+        test_press_key(window, "0");
+        ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 2000));
+        EXPECT_LT(system_time() - pressed, 200000) << "the key waited for the idle sleep (round " << round << ")";
+    }
+}
