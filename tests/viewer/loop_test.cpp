@@ -30,6 +30,14 @@
 using test_support::pause;
 using test_support::wait_until;
 
+// The longest a woken loop may take for its next frame (well inside the half
+// second idle sleep); sanitizer builds only check that the frame comes.
+#ifdef GL_SP_SANITIZED
+constexpr int wake_limit_ms = 3000;
+#else
+constexpr int wake_limit_ms = 200;
+#endif
+
 namespace {
 
 class RenderLoop : public ::testing::Test {
@@ -156,7 +164,8 @@ TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
     // left set would draw back to back).
     const int64_t before_step = sink.frames();
     post_to_view(command_code::step);
-    EXPECT_TRUE(wait_until([&] { return sink.frames() > before_step; }, 200)) << "the step did not wake the loop";
+    EXPECT_TRUE(wait_until([&] { return sink.frames() > before_step; }, wake_limit_ms))
+        << "the step did not wake the loop";
     ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
@@ -266,7 +275,7 @@ protected:
     {
         const size_t before = sink.rotations().size();
         action();
-        EXPECT_TRUE(wait_until([&] { return sink.rotations().size() >= before + 3; }, 200))
+        EXPECT_TRUE(wait_until([&] { return sink.rotations().size() >= before + 3; }, wake_limit_ms))
             << "the control did not wake the loop";
         pause(20);
         const std::vector<float> r = sink.rotations();
@@ -339,7 +348,7 @@ TEST_F(ViewControls, CentringTheModelLeavesOutTheStartUpTranslation)
         const int64_t frames = sink.frames();
         const int64_t translations = sink.translations();
         view->loop().request_repaint();
-        EXPECT_TRUE(wait_until([&] { return sink.frames() > frames; }, 200));
+        EXPECT_TRUE(wait_until([&] { return sink.frames() > frames; }, wake_limit_ms));
         pause(20);
         return sink.translations() - translations;
     };
@@ -477,6 +486,6 @@ TEST_F(ViewControls, AKeyWakesTheIdleLoop)
         const bigtime_t pressed = system_time();
         test_press_key(window, "0");
         ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 2000));
-        EXPECT_LT(system_time() - pressed, 200000) << "the key waited for the idle sleep (round " << round << ")";
+        EXPECT_LT(system_time() - pressed, bigtime_t{wake_limit_ms} * 1000) << "the key waited for the idle sleep (round " << round << ")";
     }
 }
