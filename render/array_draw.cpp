@@ -55,6 +55,14 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     ok &= load(lookup, context, "glGetString", gl.get_string);
     ok &= load(lookup, context, "glFlush", gl.flush);
     if (!ok) return false;
+    // Optional: without them the blocks are only flushed.
+    if (!load(lookup, context, "glFenceSync", gl.fence_sync) ||
+        !load(lookup, context, "glClientWaitSync", gl.client_wait_sync) ||
+        !load(lookup, context, "glDeleteSync", gl.delete_sync)) {
+        gl.fence_sync = nullptr;
+        gl.client_wait_sync = nullptr;
+        gl.delete_sync = nullptr;
+    }
 
     const char* version = reinterpret_cast<const char*>(gl.get_string(GL_VERSION));
     const char* extensions = reinterpret_cast<const char*>(gl.get_string(GL_EXTENSIONS));
@@ -117,9 +125,23 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
     gl_.enable_client_state(GL_COLOR_ARRAY);
     // Lines are drawn one by one in order whatever the calls: blocks give the
     // picture of one call.
+    constexpr GLenum sync_gpu_commands_complete = 0x9117;
+    constexpr GLbitfield sync_flush_commands_bit = 0x1;
+    constexpr uint64_t wait_nanoseconds = 1000000000;
+    const bool fences = gl_.fence_sync != nullptr && vertices > block_vertices_;
+    void* queued = nullptr;  // the fence after the block before the last one
     bool whole = true;
     for (int64_t first = 0; first < vertices; first += block_vertices_) {
         if (first > 0) {
+            if (fences) {
+                // Wait until the block before the last one is drawn, then
+                // mark the last one.
+                if (queued) {
+                    gl_.client_wait_sync(queued, sync_flush_commands_bit, wait_nanoseconds);
+                    gl_.delete_sync(queued);
+                }
+                queued = gl_.fence_sync(sync_gpu_commands_complete, 0);
+            }
             gl_.flush();
             if (control && control->stop_requested()) {
                 whole = false;
@@ -129,6 +151,7 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
         const int64_t count = std::min(block_vertices_, vertices - first);
         gl_.draw_arrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     }
+    if (queued) gl_.delete_sync(queued);
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph

@@ -33,6 +33,11 @@ struct array_gl {
     void (*color4fv)(const GLfloat*);
     const GLubyte* (*get_string)(GLenum);
     void (*flush)();
+    // Sync objects (GL 3.2, ARB_sync), or null: they bound the blocks queued
+    // to the renderer, so that a stopped frame leaves little to finish.
+    void* (*fence_sync)(GLenum, GLbitfield);
+    GLenum (*client_wait_sync)(void*, GLbitfield, uint64_t);
+    void (*delete_sync)(void*);
     // Buffer objects, or all null where the context has none.
     void (*gen_buffers)(GLsizei, GLuint*);
     void (*delete_buffers)(GLsizei, const GLuint*);
@@ -60,8 +65,9 @@ public:
     // uploads them to the buffer again. The glyphs go in blocks of
     // block_vertices(), in order (the same picture as one draw call), each
     // block after the first flushed to the GL before the next, so that the
-    // renderer works on them while the next is handed over and a stopped
-    // frame leaves little queued; with a control, its stop request is looked
+    // renderer works on them while the next is handed over; where the GL has
+    // sync objects, no more than two blocks wait for the renderer, so that a
+    // stopped frame leaves little queued; with a control, its stop request is looked
     // at between blocks, and a stop leaves the rest undrawn and returns
     // false. The GL state after is the same either way.
     bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
