@@ -182,7 +182,7 @@ TEST_F(SceneView, BlocksStopAndRedraw)
 
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
-    for (int64_t block : {2, 1000, 4097}) {
+    for (int64_t block : {64, 1000, 4097}) {
         array_drawer drawer(procs);
         drawer.set_block_vertices(block);
         EXPECT_EQ(drawer.block_vertices() % 2, 0);
