@@ -1,7 +1,9 @@
 #include "render/array_draw.h"
 
 #include "render/frame_arrays.h"
+#include "render/frame_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -51,7 +53,16 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     ok &= load(lookup, context, "glDrawArrays", gl.draw_arrays);
     ok &= load(lookup, context, "glColor4fv", gl.color4fv);
     ok &= load(lookup, context, "glGetString", gl.get_string);
+    ok &= load(lookup, context, "glFlush", gl.flush);
     if (!ok) return false;
+    // Optional: without them the blocks are only flushed.
+    if (!load(lookup, context, "glFenceSync", gl.fence_sync) ||
+        !load(lookup, context, "glClientWaitSync", gl.client_wait_sync) ||
+        !load(lookup, context, "glDeleteSync", gl.delete_sync)) {
+        gl.fence_sync = nullptr;
+        gl.client_wait_sync = nullptr;
+        gl.delete_sync = nullptr;
+    }
 
     const char* version = reinterpret_cast<const char*>(gl.get_string(GL_VERSION));
     const char* extensions = reinterpret_cast<const char*>(gl.get_string(GL_EXTENSIONS));
@@ -79,12 +90,12 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     return true;
 }
 
-void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
+bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const frame_control* control)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const int64_t vertices = arrays.vertex_count();
-    if (vertices == 0) return;
+    if (vertices == 0) return true;
 
     const intptr_t vertex_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_vertex * sizeof(float));
     const intptr_t color_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_color * sizeof(float));
@@ -112,19 +123,62 @@ void array_drawer::draw(const frame_arrays& arrays, uint64_t version)
     gl_.vertex_pointer(3, GL_FLOAT, 0, vertex_source);
     gl_.color_pointer(4, GL_FLOAT, 0, color_source);
     gl_.enable_client_state(GL_COLOR_ARRAY);
-    if (arrays.spans.empty()) {
-        gl_.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(vertices));
-    } else {
-        // Glyphs and line strips in their drawing order, one call per run.
-        for (const array_span& span : arrays.spans) {
-            gl_.draw_arrays(span.mode, static_cast<GLint>(span.first), static_cast<GLsizei>(span.count));
+    // Glyphs and line strips in their drawing order, one call per run, a run
+    // of glyphs cut into blocks (never a strip: its joins would change).
+    // Lines are drawn one by one in order whatever the calls, so blocks give
+    // the picture of one call; between blocks the GL is flushed and the stop
+    // request looked at, and where the GL has fences at most two blocks wait
+    // for the renderer, so that a stopped frame leaves little to finish.
+    constexpr GLenum sync_gpu_commands_complete = 0x9117;
+    constexpr GLbitfield sync_flush_commands_bit = 0x1;
+    constexpr uint64_t wait_nanoseconds = 1000000000;
+    const bool fences = gl_.fence_sync != nullptr && vertices > block_vertices_;
+    void* queued = nullptr;  // the fence after the block before the last one
+    bool whole = true;
+    int64_t pending = 0;  // vertices drawn since the last block boundary
+    const array_span whole_frame{span_lines, 0, vertices};
+    const array_span* const spans = arrays.spans.empty() ? &whole_frame : arrays.spans.data();
+    const size_t span_count = arrays.spans.empty() ? 1 : arrays.spans.size();
+    for (size_t i = 0; i < span_count && whole; ++i) {
+        const array_span& span = spans[i];
+        int64_t first = span.first;
+        int64_t left = span.count;
+        while (left > 0) {
+            if (pending >= block_vertices_) {
+                if (fences) {
+                    // Wait until the block before the last one is drawn, then
+                    // mark the last one.
+                    if (queued) {
+                        gl_.client_wait_sync(queued, sync_flush_commands_bit, wait_nanoseconds);
+                        gl_.delete_sync(queued);
+                    }
+                    queued = gl_.fence_sync(sync_gpu_commands_complete, 0);
+                }
+                gl_.flush();
+                pending = 0;
+                if (control && control->stop_requested()) {
+                    whole = false;
+                    break;
+                }
+            }
+            int64_t count = left;
+            if (span.mode == span_lines) {
+                // Whole glyphs only: an even count that fills the block.
+                count = std::min(left, std::max<int64_t>(2, (block_vertices_ - pending) & ~int64_t{1}));
+            }
+            gl_.draw_arrays(span.mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+            first += count;
+            left -= count;
+            pending += count;
         }
     }
+    if (queued) gl_.delete_sync(queued);
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph
     // frame leaves the last glyph's colour current.
     gl_.color4fv(arrays.colors.data() + (vertices - 1) * frame_arrays::floats_per_color);
+    return whole;
 }
 
 void array_drawer::release()

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 struct frame_arrays;
+struct frame_control;
 
 struct array_gl {
     void (*enable)(GLenum);
@@ -32,6 +33,12 @@ struct array_gl {
     void (*draw_arrays)(GLenum, GLint, GLsizei);
     void (*color4fv)(const GLfloat*);
     const GLubyte* (*get_string)(GLenum);
+    void (*flush)();
+    // Sync objects (GL 3.2, ARB_sync), or null: they bound the blocks queued
+    // to the renderer, so that a stopped frame leaves little to finish.
+    void* (*fence_sync)(GLenum, GLbitfield);
+    GLenum (*client_wait_sync)(void*, GLbitfield, uint64_t);
+    void (*delete_sync)(void*);
     // Buffer objects, or all null where the context has none.
     void (*gen_buffers)(GLsizei, GLuint*);
     void (*delete_buffers)(GLsizei, const GLuint*);
@@ -56,14 +63,25 @@ public:
 
     // Blending as every frame sets it, then the arrays' glyphs. `version`
     // names the arrays' contents: a version other than the last one drawn
-    // uploads them to the buffer again.
-    void draw(const frame_arrays& arrays, uint64_t version);
+    // uploads them to the buffer again. The glyphs go in blocks of
+    // block_vertices(), in order (the same picture as one draw call), each
+    // block after the first flushed to the GL before the next, so that the
+    // renderer works on them while the next is handed over; where the GL has
+    // sync objects, no more than two blocks wait for the renderer, so that a
+    // stopped frame leaves little queued; with a control, its stop request is looked
+    // at between blocks, and a stop leaves the rest undrawn and returns
+    // false. The GL state after is the same either way.
+    bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
     // Makes the next draw upload the arrays again, whatever their version.
     void forget_upload() { uploaded_ = false; }
     // Deletes the buffer. Call with the context current, before it goes.
     void release();
 
     bool uses_buffer() const { return gl_.gen_buffers != nullptr; }
+    // Vertices per draw call (even; 2^18 unless set): about 30 ms of the
+    // software renderer's front end, the longest a stop request waits.
+    int64_t block_vertices() const { return block_vertices_; }
+    void set_block_vertices(int64_t vertices) { block_vertices_ = vertices < 2 ? 2 : vertices & ~int64_t{1}; }
 
 private:
     array_gl gl_;
@@ -71,4 +89,5 @@ private:
     bool uploaded_ = false;
     uint64_t uploaded_version_ = 0;
     intptr_t buffer_bytes_ = 0;
+    int64_t block_vertices_ = int64_t{1} << 18;
 };

@@ -39,7 +39,7 @@ scene_box scene_box_for(int32_t width, int32_t height, double zoom)
             box.half_height = half * static_cast<double>(height) / static_cast<double>(width);
         }
     }
-    box.half_depth = std::max({15.0, box.half_width, box.half_height});
+    box.half_depth = std::max(15.0, half);
     return box;
 }
 
@@ -90,7 +90,7 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     if (state == kept_frame::state::too_large) {
         whole = draw_frame(control);
     } else {
-        drawer.draw(frame.arrays(), frame.version());
+        whole = drawer.draw(frame.arrays(), frame.version(), control);
     }
     glPopMatrix();
     // The legends of the frame just drawn, whose settings the kept frame holds.

@@ -25,8 +25,9 @@ inline constexpr double max_scene_zoom = 20.0;
 // The box for a drawable of `width` x `height` pixels at `zoom` (clamped to
 // the bounds above): the shorter side spans 30 / zoom units, the longer side
 // as many more as keep one unit the same number of pixels across and down.
-// The depth is 15, or the larger half side when that is more, so that a
-// zoomed-out view clips nothing a start-up view shows. A square drawable at
+// The depth is 15, or the shorter half side when zoomed out, so that a
+// zoomed-out view clips nothing a start-up view shows and the shape of the
+// drawable changes no clipping. A square drawable at
 // zoom 1 (or a drawable of no size) gives the start-up box.
 scene_box scene_box_for(int32_t width, int32_t height, double zoom);
 

@@ -258,7 +258,7 @@ void render_loop::request_repaint()
 
 void render_loop::repaint_last_frame()
 {
-    if (!kept_ || !last_frame_kept_ || !visible_.load(relaxed)) return;
+    if (!kept_ || !last_frame_kept_ || !visible_.load(relaxed) || quitting_.load(relaxed)) return;
     surface_.LockGL();
     update_box();
     if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], drawn_placement_)) {
@@ -287,7 +287,7 @@ int32_t render_loop::drawThread()
     // A repaint asked for while the last frame was being stopped is owed.
     std::lock_guard<std::mutex> lock(repaint_mutex_);
     drawing_ = false;
-    if (repaint_pending_) repaint_last_frame();
+    if (repaint_pending_ && !quitting_.load(relaxed)) repaint_last_frame();
     repaint_pending_ = false;
     return 1;
 }
@@ -358,6 +358,7 @@ void render_loop::wait_while_hidden()
 
 void render_loop::ExitThreads()
 {
+    quitting_.store(true, relaxed);
     exitFlag.store(true, relaxed);
     release_sem(write_board_sem);
     release_sem(read_board_sem);

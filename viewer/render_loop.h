@@ -226,6 +226,7 @@ private:
     std::atomic<double> zoom_{1.0};
     std::atomic<bool> centre_model_{false};
     std::atomic<bool> visible_{true};
+    std::atomic<bool> quitting_{false};  // ExitThreads: no repaint is owed any more
 
     // What the loop reports.
     std::atomic<float> frames_per_second_{0.0f};

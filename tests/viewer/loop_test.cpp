@@ -30,6 +30,14 @@
 using test_support::pause;
 using test_support::wait_until;
 
+// The longest a woken loop may take for its next frame (well inside the half
+// second idle sleep); sanitizer builds only check that the frame comes.
+#ifdef GL_SP_SANITIZED
+constexpr int wake_limit_ms = 3000;
+#else
+constexpr int wake_limit_ms = 200;
+#endif
+
 namespace {
 
 class RenderLoop : public ::testing::Test {
@@ -156,7 +164,8 @@ TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
     // left set would draw back to back).
     const int64_t before_step = sink.frames();
     post_to_view(command_code::step);
-    EXPECT_TRUE(wait_until([&] { return sink.frames() > before_step; }, 200)) << "the step did not wake the loop";
+    EXPECT_TRUE(wait_until([&] { return sink.frames() > before_step; }, wake_limit_ms))
+        << "the step did not wake the loop";
     ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
     pause(600);
     EXPECT_LE(frames_during(1100), 4);
@@ -177,13 +186,29 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
     test_press_key(window, "\x1b");
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "the drawing thread did not stop";
-    const int64_t frozen = sink.frames();
+    // Repaints after this (the window system's exposes) draw the last frame
+    // again at its angles; nothing advances and nothing is recomputed.
+    const std::vector<float> frozen = sink.rotations();
+    ASSERT_GE(frozen.size(), 3u);
+    const uint64_t recomputes = view->loop().recomputes();
     // The calculation thread waits on its semaphore until ExitThreads wakes it.
     post_to_view(command_code::x_negative);
     ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
     test_press_key(window, "2");
     ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
-    EXPECT_EQ(sink.frames(), frozen);
+    pause(100);
+    // (The last frame begun may have been stopped and never shown: a repaint
+    // shows the one before it.)
+    const std::vector<float> after = sink.rotations();
+    ASSERT_EQ(after.size() % 3, 0u);
+    auto triple = [](const std::vector<float>& r, size_t at) { return std::vector<float>(r.begin() + at, r.begin() + at + 3); };
+    const std::vector<float> last = triple(frozen, frozen.size() - 3);
+    const std::vector<float> before_last = frozen.size() >= 6 ? triple(frozen, frozen.size() - 6) : last;
+    for (size_t i = frozen.size(); i + 3 <= after.size(); i += 3) {
+        const std::vector<float> t = triple(after, i);
+        EXPECT_TRUE(t == last || t == before_last) << "a frame after Escape turned to " << t[0] << ", " << t[1];
+    }
+    EXPECT_EQ(view->loop().recomputes(), recomputes) << "a frame after Escape was computed";
 
     window->Lock();
     view->ExitThreads();
@@ -194,23 +219,30 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
 TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
 {
     window->Show();
-    go_idle();  // the drawing thread now sleeps half a second per frame
+    rez.store(3);
+    ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
+    // The spinning drawing thread soon waits for the GL, held here, so that
+    // ExitThreads waits for it a while (a stop request ends any frame fast).
+    std::thread gl_holder;
+    std::atomic<bool> gl_held{false};
+    gl_holder = std::thread([&] {
+        view->LockGL();
+        gl_held.store(true);
+        pause(500);
+        view->UnlockGL();
+    });
+    ASSERT_TRUE(wait_until([&] { return gl_held.load(); }, 2000));
+    pause(100);
     for (int i = 0; i < 3; ++i) window->Lock();
-    std::atomic<bool> trying{false};
     std::atomic<bool> other_got_lock{false};
     std::atomic<bool> exit_returned{false};
     std::atomic<bool> got_it_while_waiting{false};
     std::thread other([&] {
-        trying.store(true);
         window->Lock();
         got_it_while_waiting.store(!exit_returned.load());
         other_got_lock.store(true);
         window->Unlock();
     });
-    // The other thread is already waiting for the lock when ExitThreads
-    // starts, so it gets it as soon as ExitThreads lets go.
-    while (!trying.load()) std::this_thread::yield();
-    pause(50);
     view->ExitThreads();
     exit_returned.store(true);
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 10));
@@ -220,7 +252,10 @@ TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
         window->Unlock();
     }
     EXPECT_FALSE(window->IsLocked());
-    other.join();  // after the levels are given back, so a late lock cannot hang the test
+    // Joined only once the levels are given back, so a late lock fails the
+    // expectation below instead of hanging the test.
+    other.join();
+    gl_holder.join();
     EXPECT_TRUE(other_got_lock.load());
     EXPECT_TRUE(got_it_while_waiting.load()) << "the lock was held while waiting";
 }
@@ -242,7 +277,7 @@ protected:
     {
         const size_t before = sink.rotations().size();
         action();
-        EXPECT_TRUE(wait_until([&] { return sink.rotations().size() >= before + 3; }, 200))
+        EXPECT_TRUE(wait_until([&] { return sink.rotations().size() >= before + 3; }, wake_limit_ms))
             << "the control did not wake the loop";
         pause(20);
         const std::vector<float> r = sink.rotations();
@@ -274,9 +309,18 @@ TEST_F(ViewControls, ADragTurnsYByDxAndXByDyAndTheSpinGoesOnFromThere)
     EXPECT_EQ(wrapped[1], std::fmod(before[1] + 5.0f, 360.0f));
     EXPECT_GT(wrapped[1], -360.0f);
     EXPECT_LT(wrapped[1], 360.0f);
-    // The spin resumes from the dragged angles.
+    // The spin resumes from the dragged angles: the first frame that turns
+    // about z has the others where the drag left them.
+    const size_t from = sink.rotations().size();
     post_to_view(command_code::z_positive);
-    ASSERT_TRUE(wait_until([&] { return sink.rotations().back() == std::fmod(wrapped[2] + 4.0f, 360.0f); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return sink.rotations().size() >= from + 30; }, 2000));
+    const std::vector<float> r = sink.rotations();
+    size_t turned = from;
+    while (turned + 3 <= r.size() && r[turned + 2] == wrapped[2]) turned += 3;
+    ASSERT_LT(turned + 2, r.size());
+    EXPECT_EQ(r[turned], wrapped[0]);
+    EXPECT_EQ(r[turned + 1], wrapped[1]);
+    EXPECT_EQ(r[turned + 2], std::fmod(wrapped[2] + 2.0f, 360.0f));
 }
 
 TEST_F(ViewControls, ZoomScalesTheBoxWithinItsBoundsAndResetBringsBackTheStart)
@@ -306,7 +350,7 @@ TEST_F(ViewControls, CentringTheModelLeavesOutTheStartUpTranslation)
         const int64_t frames = sink.frames();
         const int64_t translations = sink.translations();
         view->loop().request_repaint();
-        EXPECT_TRUE(wait_until([&] { return sink.frames() > frames; }, 200));
+        EXPECT_TRUE(wait_until([&] { return sink.frames() > frames; }, wake_limit_ms));
         pause(20);
         return sink.translations() - translations;
     };
@@ -341,5 +385,111 @@ TEST_F(ViewControls, FrameRateAndProgressAreReported)
     EXPECT_LE(first, 1.0);
     if (later >= 0.0) {
         EXPECT_GE(later, first);
+    }
+}
+
+// The kept frame in the loop: a command's setting is in the next frame (the
+// frame then in progress may have read the settings before it), and frames
+// without a change compute nothing.
+struct key_case {
+    const char* what;
+    int32_t rez;
+    bool all_shells;
+    const char* key;
+};
+
+class NextFrame : public RenderLoop, public ::testing::WithParamInterface<key_case> {};
+
+TEST_P(NextFrame, AKeysSettingIsOnScreenWithinTwoFrames)
+{
+    const key_case& c = GetParam();
+    set_count(rez, c.rez);
+    set_setting(render_shell, !c.all_shells);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 2; }, 20000));
+    ASSERT_TRUE(view->loop().uses_kept_frame());
+    const uint64_t recomputes = view->loop().recomputes();
+    const display_values before = read_display_values();
+    test_press_key(window, c.key);
+    ASSERT_TRUE(wait_until([&] { return !(read_display_values() == before); }, 2000)) << "the key did not arrive";
+    const uint64_t shown = view->loop().frames_shown();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= shown + 2; }, 30000));
+    EXPECT_GT(view->loop().recomputes(), recomputes) << "two frames after the key, its setting is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NextFrame,
+                         ::testing::Values(key_case{"finer_grid", 5, false, "+"}, key_case{"boost", 5, false, "b"},
+                                           key_case{"whole_volume_finer", 30, true, "+"},
+                                           key_case{"whole_volume_one_shell", 30, true, "s"}),
+                         [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.what); });
+
+TEST_F(RenderLoop, FramesWithoutAChangeRecomputeNothing)
+{
+    rez.store(5);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 3; }, 5000));
+    ASSERT_TRUE(view->loop().uses_kept_frame());
+    const uint64_t recomputes = view->loop().recomputes();
+    const uint64_t shown = view->loop().frames_shown();
+    // Spin commands and view controls change no setting.
+    post_to_view(command_code::z_positive);
+    view->loop().turn_by(5, 5);
+    view->loop().zoom_by(1.5f);
+    pause(1000);
+    EXPECT_GT(view->loop().frames_shown(), shown + 10);
+    EXPECT_EQ(view->loop().recomputes(), recomputes);
+    test_press_key(window, "0");
+    ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() == recomputes + 1; }, 2000));
+    pause(300);
+    EXPECT_EQ(view->loop().recomputes(), recomputes + 1) << "one change, one recompute";
+}
+
+// Keys, menu codes and view controls from two threads while frames of a few
+// hundred thousand glyphs are recomputed on the worker pool; then Escape.
+// Run under ThreadSanitizer for the races.
+TEST_F(RenderLoop, CommandsDuringRecomputes)
+{
+    set_count(rez, 16);
+    set_setting(render_shell, false);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 1; }, 20000));
+    std::atomic<bool> done{false};
+    std::thread controls([&] {
+        for (int i = 0; !done.load(); ++i) {
+            view->loop().turn_by(i % 7 - 3, i % 5 - 2);
+            view->loop().zoom_by(i % 2 ? 1.1f : 1 / 1.1f);
+            view->loop().set_centre_model(i % 3 == 0);
+            view->loop().request_repaint();
+            (void)view->loop().frame_progress();
+            (void)view->loop().frames_per_second();
+            pause(3);
+        }
+    });
+    const char* keys[] = {"+", "-", "b", "b", ".", ",", "s", "s", "0", "0"};
+    const uint64_t recomputes = view->loop().recomputes();
+    for (int i = 0; i < 60; ++i) {
+        test_press_key(window, keys[i % std::size(keys)]);
+        if (i % 10 == 0) post_to_view(i % 20 ? command_code::y_negative : command_code::y_positive);
+        pause(15);
+    }
+    done.store(true);
+    controls.join();
+    pause(200);
+    EXPECT_GT(view->loop().recomputes(), recomputes);
+    test_press_key(window, "\x1b");
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "Escape did not stop the drawing thread";
+}
+
+// With nothing spinning the loop sleeps half a second between frames; a key
+// ends the sleep, so its setting is drawn at once.
+TEST_F(ViewControls, AKeyWakesTheIdleLoop)
+{
+    for (int round = 0; round < 3; ++round) {
+        pause(100);  // inside the idle sleep
+        const uint64_t recomputes = view->loop().recomputes();
+        const bigtime_t pressed = system_time();
+        test_press_key(window, "0");
+        ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 2000));
+        EXPECT_LT(system_time() - pressed, bigtime_t{wake_limit_ms} * 1000) << "the key waited for the idle sleep (round " << round << ")";
     }
 }

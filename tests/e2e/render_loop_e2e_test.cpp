@@ -1,0 +1,372 @@
+// The drawing loop end to end, as a user meets it: the real viewer under
+// Xvfb, closed by a real close request (WM_DELETE_WINDOW through the X
+// server) from a frame of any size, repainted after Escape when a menu closes
+// over it or the window grows, paused while unmapped, resized far beyond
+// what the GL can draw, and started with settings on its command line.
+//
+// Screen layout: the window's content area is 700 x 700 at (100, 100); the
+// menu bar is its top 20 rows, the GL view the rest.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/xvfb.h"
+
+// Xlib's macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::on_path;
+using test_support::start_process;
+using test_support::wait_exit;
+
+// Sanitizer builds run the viewer several times slower.
+#ifdef GL_SP_SANITIZED
+constexpr int slowdown = 6;
+#else
+constexpr int slowdown = 1;
+#endif
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Pixels of the screen, row by row, three bytes each.
+struct shot {
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    int lit() const
+    {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += (rgb[i] | rgb[i + 1] | rgb[i + 2]) > 40;
+        return n;
+    }
+    int differing(const shot& other) const
+    {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size() && i + 2 < other.rgb.size(); i += 3) {
+            n += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
+        }
+        return n;
+    }
+};
+
+// User plus system CPU time of a process so far, in seconds.
+double cpu_seconds(pid_t pid)
+{
+    std::istringstream in(read_text("/proc/" + std::to_string(pid) + "/stat"));
+    std::string field;
+    // The name (field 2) may hold spaces: skip to its closing parenthesis.
+    std::getline(in, field, ')');
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+class DrawingLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        if (xvfb_.start(170, "/tmp/gl_sp_loop_e2e_xvfb.log")) display_ = XOpenDisplay(xvfb_.display_name().c_str());
+        ASSERT_NE(display_, nullptr) << "could not start Xvfb";
+        log_ = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid()) + ".log";
+    }
+    void TearDown() override
+    {
+        if (viewer_ > 0 && wait_exit(viewer_, 0ms) < 0) {
+            kill(viewer_, SIGKILL);
+            wait_exit(viewer_, 2000ms);
+        }
+        if (display_) XCloseDisplay(display_);
+    }
+
+    void start_viewer(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {})
+    {
+        std::vector<std::string> argv{GL_SP_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> changes{"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="};
+        changes.insert(changes.end(), env.begin(), env.end());
+        viewer_ = start_process(argv, changes, log_);
+        ASSERT_GT(viewer_, 0);
+        const auto begin = std::chrono::steady_clock::now();
+        while (window_ == 0 && std::chrono::steady_clock::now() - begin < 15s) {
+            std::this_thread::sleep_for(100ms);
+            window_ = find_viewer_window();
+        }
+        ASSERT_NE(window_, 0u) << "the viewer's window never appeared\n" << read_text(log_);
+    }
+
+    // The mapped top-level window whose name names the program.
+    Window find_viewer_window(bool mapped_only = true)
+    {
+        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                XWindowAttributes attrs;
+                if (XFetchName(display_, children[i], &name) && name) {
+                    if (std::strstr(name, "gl_sp") && XGetWindowAttributes(display_, children[i], &attrs) &&
+                        (!mapped_only || attrs.map_state == IsViewable)) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    shot screenshot(int x = 100, int y = 120, int width = 700, int height = 680)
+    {
+        shot p;
+        p.width = width;
+        p.height = height;
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
+        if (!image) return p;
+        p.rgb.reserve(static_cast<size_t>(width) * height * 3);
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const unsigned long pixel = XGetPixel(image, col, row);
+                p.rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
+                p.rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
+                p.rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        return p;
+    }
+
+    void xdotool(const std::string& args, std::chrono::milliseconds settle = 400ms)
+    {
+        const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::this_thread::sleep_for(settle);
+    }
+    std::string window_id() const { return std::to_string(window_); }
+
+    // Asks the window to close, as a window manager's close button does.
+    void send_delete_window()
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    // Closes the window and expects exit status 0 within `limit`.
+    void close_and_expect_exit(std::chrono::milliseconds limit, const std::string& what)
+    {
+        std::chrono::milliseconds took{};
+        send_delete_window();
+        EXPECT_EQ(wait_exit(viewer_, limit * slowdown, &took), 0)
+            << what << ": closing did not end the program with 0 within " << (limit * slowdown).count() << " ms\n"
+            << read_text(log_);
+        std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
+                    static_cast<long long>(took.count()));
+    }
+
+    std::string log_;
+    Display* display_ = nullptr;
+    test_support::xvfb_server xvfb_;
+    pid_t viewer_ = -1;
+    Window window_ = 0;
+};
+
+struct big_frame {
+    const char* what;
+    std::vector<std::string> words;
+};
+
+class QuitFromABigFrame : public DrawingLoop, public ::testing::WithParamInterface<big_frame> {};
+
+}  // namespace
+
+// Frames that take seconds to minutes: the close request ends the program
+// within the idle sleep plus a little, the frame in progress abandoned.
+TEST_P(QuitFromABigFrame, EndsWithinTheIdleSleepAndABit)
+{
+    start_viewer(GetParam().words);
+    std::this_thread::sleep_for(2500ms);  // well into the first frame
+    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
+    close_and_expect_exit(600ms, GetParam().what);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, QuitFromABigFrame,
+    ::testing::Values(big_frame{"whole_volume_rez_41", {"rez=41", "render_shell=0"}},
+                      big_frame{"whole_volume_rez_41_boost", {"rez=41", "render_shell=0", "follow_boost=1"}},
+                      big_frame{"whole_volume_rez_80_boost", {"rez=80", "render_shell=0", "follow_boost=1"}}),
+    [](const ::testing::TestParamInfo<big_frame>& info) { return std::string(info.param.what); });
+
+// After Escape the picture is frozen, but the window system's requests are
+// answered: a menu opened and closed over it leaves no trace, and a larger
+// window shows the picture again instead of black.
+TEST_F(DrawingLoop, TheFrozenPictureIsRepaintedAfterAMenuAndAResize)
+{
+    start_viewer();
+    std::this_thread::sleep_for(1500ms);
+    xdotool("key Escape", 800ms);
+    const shot frozen = screenshot();
+    ASSERT_GT(frozen.lit(), 2000) << "no picture";
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "Escape did not freeze the picture";
+
+    xdotool("mousemove 227 108 click 1");  // the Model menu, over the picture
+    EXPECT_GT(screenshot().differing(frozen), 100) << "the menu did not open over the picture";
+    xdotool("key Escape", 600ms);
+    EXPECT_EQ(screenshot().differing(frozen), 0) << "the menu left a trace";
+
+    xdotool("windowsize " + window_id() + " 900 900", 1000ms);
+    const shot larger = screenshot(100, 120, 900, 880);
+    EXPECT_GT(larger.lit(), frozen.lit() * 3 / 4) << "the larger window was not repainted";
+    close_and_expect_exit(1000ms, "after Escape and the repaints");
+}
+
+// Unmapped, the viewer draws nothing (its CPU time stands still); mapped
+// again, the picture turns at once.
+TEST_F(DrawingLoop, UnmappedItDrawsNothingAndMappedItTurnsAgain)
+{
+    start_viewer();
+    std::this_thread::sleep_for(1000ms);
+    const double mapped_start = cpu_seconds(viewer_);
+    std::this_thread::sleep_for(1000ms);
+    const double mapped = cpu_seconds(viewer_) - mapped_start;
+    EXPECT_GT(mapped, 0.3) << "the viewer was not drawing while mapped";
+
+    xdotool("windowunmap --sync " + window_id(), 500ms);
+    const double hidden_start = cpu_seconds(viewer_);
+    std::this_thread::sleep_for(2000ms);
+    const double hidden = cpu_seconds(viewer_) - hidden_start;
+    std::printf("CPU time: %.2f s in 1 s mapped, %.2f s in 2 s unmapped\n", mapped, hidden);
+    EXPECT_LT(hidden, 0.1) << "the viewer kept drawing while unmapped";
+
+    xdotool("windowmap --sync " + window_id(), 500ms);
+    const shot a = screenshot();
+    std::this_thread::sleep_for(300ms);
+    const shot b = screenshot();
+    EXPECT_GT(a.lit(), 2000) << "no picture after mapping";
+    EXPECT_GT(b.differing(a), 1000) << "the picture does not turn after mapping";
+    close_and_expect_exit(1000ms, "after unmapping and mapping");
+}
+
+// A window far larger than the GL can draw (llvmpipe: 16384 each way) and
+// back: the viewer survives, draws, and closes.
+TEST_F(DrawingLoop, AWindowLargerThanTheGlTakesAndBack)
+{
+    start_viewer();
+    std::this_thread::sleep_for(1000ms);
+    xdotool("windowsize " + window_id() + " 32767 32767", 3000ms);
+    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died at 32767 x 32767\n" << read_text(log_);
+    xdotool("windowsize " + window_id() + " 700 700", 2000ms);
+    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died on the way back\n" << read_text(log_);
+    // A frame of the huge size may still be on its way to the screen.
+    bool turning = false;
+    shot a;
+    const auto begin = std::chrono::steady_clock::now();
+    while (!turning && std::chrono::steady_clock::now() - begin < 20s * slowdown) {
+        a = screenshot();
+        std::this_thread::sleep_for(300ms);
+        turning = a.lit() > 2000 && screenshot().differing(a) > 1000;
+    }
+    EXPECT_TRUE(turning) << "no turning picture after the way back";
+    // (A sanitizer build may still be swapping a huge frame, which no stop
+    // request shortens: the limit here is about ending cleanly.)
+    close_and_expect_exit(10000ms, "after 32767 x 32767");
+}
+
+// Start-up words: a bad one is named on one line and ends the viewer with 2
+// before any window; --help and --version print and end it with 0.
+TEST_F(DrawingLoop, StartUpWordsAndOptions)
+{
+    struct bad_case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const bad_case bad[] = {{{"rez=x"}, "rez=x"},
+                            {{"bogus=1"}, "bogus"},
+                            {{"follow_boost=2"}, "follow_boost=2"},
+                            {{"rez=5", "--frobnicate"}, "--frobnicate"}};
+    for (const bad_case& c : bad) {
+        std::vector<std::string> args = c.args;
+        const test_support::tool_result r = test_support::run_tool(
+            GL_SP_PATH, args, 20.0 * slowdown, {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="});
+        EXPECT_TRUE(r.exited) << c.named;
+        EXPECT_EQ(r.exit_code, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(find_viewer_window(false), 0u) << "a window appeared for " << c.named;
+    }
+    const test_support::tool_result help = test_support::run_tool(GL_SP_PATH, {"--help"}, 20.0 * slowdown, {"DISPLAY="});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("NAME=VALUE"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--no-vsync"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("+ / -"), std::string::npos) << "no key table\n" << help.out;
+    const test_support::tool_result version =
+        test_support::run_tool(GL_SP_PATH, {"--version"}, 20.0 * slowdown, {"DISPLAY="});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out.rfind("gl_sp ", 0), 0u) << version.out;
+}
+
+#ifndef GL_SP_SANITIZED
+// `gl_sp rez=5 follow_boost=1` draws, as its first frame, what the plain
+// viewer draws after those keys at the same angles: the spin comes back to
+// the first frame's angles every 180 frames, and frames are saved byte for
+// byte as the viewer hands them to the window.
+TEST_F(DrawingLoop, StartUpWordsGiveTheFrameOfTheirKeys)
+{
+    const std::string prefix = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid());
+    const std::string probe = "LD_PRELOAD=" GL_SP_GRAB_PROBE;
+    start_viewer({"rez=5", "follow_boost=1"}, {probe, "GL_SP_GRAB_FRAMES=1", "GL_SP_GRAB_PREFIX=" + prefix + ".words"});
+    std::this_thread::sleep_for(1500ms);
+    close_and_expect_exit(1000ms, "started with words");
+    window_ = 0;
+    const std::string words_frame = read_text(prefix + ".words.1.ppm");
+    ASSERT_GT(words_frame.size(), 1000u) << "the first frame was not saved";
+
+    start_viewer({}, {probe, "GL_SP_GRAB_FRAMES=1,541,721", "GL_SP_GRAB_PREFIX=" + prefix + ".keys"});
+    xdotool("key --delay 20 minus minus minus minus minus minus b", 100ms);
+    // 540 frames at the idle-free pace: several seconds on a software renderer.
+    const auto begin = std::chrono::steady_clock::now();
+    while (read_text(prefix + ".keys.721.ppm").empty() && std::chrono::steady_clock::now() - begin < 60s)
+        std::this_thread::sleep_for(200ms);
+    close_and_expect_exit(1000ms, "started plain");
+    const std::string plain_first = read_text(prefix + ".keys.1.ppm");
+    const std::string after_keys = read_text(prefix + ".keys.541.ppm");
+    ASSERT_FALSE(after_keys.empty()) << "frame 541 was not saved";
+    EXPECT_NE(plain_first, words_frame) << "the words changed nothing";
+    EXPECT_TRUE(after_keys == words_frame) << "the keys' frame at the same angles differs";
+    EXPECT_TRUE(read_text(prefix + ".keys.721.ppm") == words_frame);
+    for (const char* name : {".words.1.ppm", ".keys.1.ppm", ".keys.541.ppm", ".keys.721.ppm"})
+        std::remove((prefix + name).c_str());
+}
+#endif

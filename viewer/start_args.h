@@ -1,0 +1,23 @@
+#pragma once
+
+// The viewer's command line: NAME=VALUE words that set the starting display
+// settings (the tools' parser, names and errors: render/settings_args.h) and
+// the options --help, --version and --no-vsync.
+
+#include <string>
+
+struct start_args {
+    bool help = false;
+    bool version = false;
+    bool vsync = true;  // swap interval 1; --no-vsync: 0
+};
+
+// Reads the options and applies the setting words (all or none). False, with
+// one line naming the bad word in `error`, for an unknown option or a bad
+// word; then no setting has changed.
+bool parse_start_args(int argc, char* const* argv, start_args& out, std::string& error);
+
+// The usage and the key table, for --help.
+const char* start_usage();
+// "gl_sp VERSION", for --version.
+const char* start_version();
