@@ -6,6 +6,8 @@
 
 #include "viewer/spWin.h"
 
+#include "viewer/key_table.h"
+
 #include "viewer/commands.h"
 #include "viewer/export_runner.h"
 #include "viewer/spView.h"
@@ -29,33 +31,6 @@
 
 const char* const sp_window_title =
     "gl_sp: B, J and J x B of the electromagnetic-knot ball lightning model (the gl_sp project) [+/-]";
-
-const char* const sp_keys_text =
-    "Keys (the view must have the keyboard focus)\n"
-    "Escape\tstop drawing (the picture stays; menus go on)\n"
-    "space, b\tchain boost on/off (+200 links; , and . step 100)\n"
-    "0\tbasis glyphs on/off\n"
-    "1\tB glyphs on/off\n"
-    "2\tJ glyphs on/off\n"
-    "4\taxes on/off\n"
-    "5\tJ x B glyphs on/off\n"
-    "f\tJ chains on/off\n"
-    "g\tB chains on/off\n"
-    "h\tupper half only on/off\n"
-    "n\tnormalise glyphs on/off\n"
-    "r\treverse lower-hemisphere chains on/off\n"
-    "s\tone shell / all shells\n"
-    "x\tfollow_jxb on/off (draws nothing)\n"
-    "t\ttrue field lines instead of chains on/off\n"
-    "c\tcolour by magnitude on/off\n"
-    "+ / -\trez up / down\n"
-    "/ / *\tmove the one shell out / in\n"
-    "[ / ]\tn up / down\n"
-    ". / ,\tchain length up / down\n"
-    "\n"
-    "Menus: Alt+F, Alt+R, Alt+M, Alt+V, Alt+H or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
-    "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom\n"
-    "Mouse: left-drag turns the scene, the wheel zooms";
 
 namespace {
 
@@ -231,7 +206,7 @@ void spWin::MessageReceived(BMessage* message)
             start_export(path, command_code::export_done);
         return;
     }
-    case command_code::show_keys: show_box("Keys", sp_keys_text, B_INFO_ALERT); return;
+    case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;
     default: BWindow::MessageReceived(message); return;
     }
 }

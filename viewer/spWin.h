@@ -52,5 +52,3 @@ private:
 // The window's title (with "Show Settings" off; on, the status line comes
 // before it).
 extern const char* const sp_window_title;
-// The key table, as Help > Keys... shows it.
-extern const char* const sp_keys_text;

@@ -10,6 +10,7 @@
 #include "render/display_settings.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
+#include "viewer/key_table.h"
 #include "viewer/spWin.h"
 
 #include "platform/Menu.h"
@@ -122,9 +123,9 @@ TEST_F(Application, TheKeyTableBoxBlocksNothing)
         ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000, driver));
         test_choose_item(file_item(window, "Keys..."));
         ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
-        EXPECT_EQ(test_alert_text(), sp_keys_text);
-        for (const char* key : {"x\t", "t\t", "c\t", "Escape\t", "Mouse"})
-            EXPECT_NE(std::string(sp_keys_text).find(key), std::string::npos) << key;
+        EXPECT_EQ(test_alert_text(), keys_box_text());
+        for (const char* key : {"x\t", "t\t", "c\t", "Esc\t", "Mouse"})
+            EXPECT_NE(std::string(keys_box_text()).find(key), std::string::npos) << key;
         // Keys, menus and the About box go on while it is open.
         test_press_key(window, "2");
         ASSERT_TRUE(wait_until([&] { return !read_setting(render_j); }, 5000, driver)) << "the key did nothing";
@@ -132,7 +133,7 @@ TEST_F(Application, TheKeyTableBoxBlocksNothing)
         ASSERT_TRUE(wait_until([&] { return test_alert_text() == sp_about_text; }, 5000, driver))
             << "the About box waited for the key table";
         ASSERT_TRUE(test_dismiss_alert(0));
-        ASSERT_TRUE(wait_until([&] { return test_alert_text() == sp_keys_text; }, 5000, driver));
+        ASSERT_TRUE(wait_until([&] { return test_alert_text() == keys_box_text(); }, 5000, driver));
         ASSERT_TRUE(test_dismiss_alert(0));
         ASSERT_TRUE(wait_until([&] { return !test_alert_showing(); }, 5000, driver));
         test_choose_item(file_item(window, "Quit"));
