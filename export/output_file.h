@@ -37,5 +37,5 @@ bool write_output_file(const std::string& path,
 // Removes the temporary file of a write in progress when the process gets
 // SIGINT, SIGTERM or SIGHUP, and then dies of that signal as it would have.
 // A signal the process ignores stays ignored. For programs that own their
-// signals (the command-line tools); call once before writing.
+// signals (the command-line tools and the viewer); call once before writing.
 void remove_temporary_files_on_signals();

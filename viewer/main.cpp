@@ -2,6 +2,7 @@
 // display settings; --help and --version print and exit. The picture is its
 // only output.
 
+#include "export/output_file.h"
 #include "viewer/render_loop.h"
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return 0;
     }
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
+    // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.
+    remove_temporary_files_on_signals();
     spApp app;
     app.Run();
     return 0;
