@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         std::fclose(f);
     }
     std::printf("%d %lld %016llx | %d %lld %016llx\n", static_cast<int>(a), static_cast<long long>(one.glyphs),
-                static_cast<unsigned long long>(digest(one)), static_cast<int>(b),
-                static_cast<long long>(all.glyphs), static_cast<unsigned long long>(digest(all)));
+                static_cast<unsigned long long>(digest(one)), static_cast<int>(b), static_cast<long long>(all.glyphs),
+                static_cast<unsigned long long>(digest(all)));
     return 0;
 }

@@ -26,9 +26,8 @@ inline const frame_case main_cases[] = {
 };
 
 inline const frame_case growth_cases[] = {
-    {"rez:5", {"rez=5"}},     {"rez:11", {"rez=11"}},      {"rez:22", {"rez=22"}},
-    {"rez:44", {"rez=44"}},   {"follow:0", {"follow=0"}},  {"follow:20", {"follow=20"}},
-    {"follow:220", {"follow=220"}},
+    {"rez:5", {"rez=5"}},       {"rez:11", {"rez=11"}},       {"rez:22", {"rez=22"}},         {"rez:44", {"rez=44"}},
+    {"follow:0", {"follow=0"}}, {"follow:20", {"follow=20"}}, {"follow:220", {"follow=220"}},
 };
 
 // The viewer's first frame.

@@ -109,9 +109,8 @@ void open_mesa()
 void report(benchmark::State& state, int64_t glyphs, int64_t allocations)
 {
     state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
-    state.counters["glyphs/s"] =
-        benchmark::Counter(static_cast<double>(glyphs) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] = benchmark::Counter(
+        static_cast<double>(glyphs) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -280,7 +279,9 @@ void register_all()
         add(std::string("compute/") + c.name, bm_compute_one, c, benchmark::kMillisecond, 0.3);
         add(std::string("compute_all/") + c.name, bm_compute_all, c, benchmark::kMillisecond, 0.3);
         benchmark::RegisterBenchmark((std::string("scaling/") + c.name).c_str(), bm_scaling, &c)
-            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0)
+            ->UseManualTime();
     }
     for (const frame_case& c : growth_cases) {
         add(std::string("growth_null/") + c.name, bm_null, c, benchmark::kMicrosecond, 0.1);

@@ -21,8 +21,8 @@
 //   paired/CASE   the three in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
-//                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and changed_ratio =
-//                 changed / (arrays + compute / cores * 1.5)
+//                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and
+//                 changed_ratio = changed / (arrays + compute / cores * 1.5)
 //   rotate/CASE   the viewer's frames as the view turns: the kept scene drawn
 //                 with the viewer's spin (+2 degrees about x and y a frame) at
 //                 800x800, + glFinish; counter frames/s
@@ -109,8 +109,10 @@ bool load_dump(const frame_case& c, std::vector<gl_op>& ops, std::string& error)
         } else {
             ok = false;
         }
-        if (ok) ops.push_back(op);
-        else error = std::string("unexpected line in the frame dump: ") + line;
+        if (ok)
+            ops.push_back(op);
+        else
+            error = std::string("unexpected line in the frame dump: ") + line;
     }
     const int status = pclose(pipe);
     if (ok && status != 0) {
@@ -210,10 +212,7 @@ void bm_replay(benchmark::State& state, const frame_case* c)
     report(state, glyphs_of(ops));
 }
 
-void* lookup(const char* name, void* context)
-{
-    return static_cast<offscreen_gl*>(context)->proc(name);
-}
+void* lookup(const char* name, void* context) { return static_cast<offscreen_gl*>(context)->proc(name); }
 
 // Made once: the pool of every core lives with it.
 kept_scene* fast_scene()
@@ -273,7 +272,8 @@ void bm_rotate(benchmark::State& state, const frame_case* c)
     const int64_t allocations = allocation_count() - before;
     if (scene.frame().recomputes() != recomputes) state.SkipWithError("a turn of the view recomputed the frame");
     report(state, scene.frame().arrays().glyphs);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
@@ -384,30 +384,40 @@ void bm_paired(benchmark::State& state, const frame_case* c)
     } u{scene, reuploading};
     double kept = 0, alone = 0, changed = 0, compute = 0, uploaded = 0;
     for (auto _ : state) {
-        const double k = seconds_of([](void* v) {
-            static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
-            glFinish();
-        }, &p);
-        const double a = seconds_of([](void* v) {
-            const parts& q = *static_cast<parts*>(v);
-            draw_arrays_alone(q.gl, q.buffer, q.arrays.glyphs);
-            glFinish();
-        }, &p);
-        const double ch = seconds_of([](void* v) {
-            flip_setting(follow_jxb);
-            static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
-            glFinish();
-        }, &p);
-        const double co = seconds_of([](void* v) {
-            const parts& q = *static_cast<parts*>(v);
-            compute_frame(q.values, q.arrays, int64_t{1} << 40);
-        }, &p);
-        const double up = seconds_of([](void* v) {
-            again& q = *static_cast<again*>(v);
-            q.drawer.forget_upload();
-            draw_kept_scene(x_angle, y_angle, z_angle, q.scene.frame(), q.drawer);
-            glFinish();
-        }, &u);
+        const double k = seconds_of(
+            [](void* v) {
+                static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
+                glFinish();
+            },
+            &p);
+        const double a = seconds_of(
+            [](void* v) {
+                const parts& q = *static_cast<parts*>(v);
+                draw_arrays_alone(q.gl, q.buffer, q.arrays.glyphs);
+                glFinish();
+            },
+            &p);
+        const double ch = seconds_of(
+            [](void* v) {
+                flip_setting(follow_jxb);
+                static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
+                glFinish();
+            },
+            &p);
+        const double co = seconds_of(
+            [](void* v) {
+                const parts& q = *static_cast<parts*>(v);
+                compute_frame(q.values, q.arrays, int64_t{1} << 40);
+            },
+            &p);
+        const double up = seconds_of(
+            [](void* v) {
+                again& q = *static_cast<again*>(v);
+                q.drawer.forget_upload();
+                draw_kept_scene(x_angle, y_angle, z_angle, q.scene.frame(), q.drawer);
+                glFinish();
+            },
+            &u);
         uploaded += up;
         kept += k;
         alone += a;
@@ -484,24 +494,34 @@ int main(int argc, char** argv)
     // Direct and replay of one case side by side, so their ratio holds.
     for (const frame_case& c : bench_frames::main_cases) {
         benchmark::RegisterBenchmark((std::string("direct/") + c.name).c_str(), bm_direct, &c)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.3);
         benchmark::RegisterBenchmark((std::string("replay/") + c.name).c_str(), bm_replay, &c)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.3);
     }
     for (const frame_case& c : bench_frames::main_cases) {
         benchmark::RegisterBenchmark((std::string("paired/") + c.name).c_str(), bm_paired, &c)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->MinTime(2.0);
     }
     for (const frame_case& c : bench_frames::main_cases) {
         using bench_fn = void (*)(benchmark::State&, const frame_case*);
-        const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept}, {"arrays/", bm_arrays},
-                                                           {"uploaded/", bm_uploaded},
-                                                           {"changed/", bm_changed}, {"rotate/", bm_rotate}};
+        const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept},
+                                                          {"arrays/", bm_arrays},
+                                                          {"uploaded/", bm_uploaded},
+                                                          {"changed/", bm_changed},
+                                                          {"rotate/", bm_rotate}};
         for (auto [name, fn] : kinds) {
             // Turning runs long enough for a few frames of the whole volume.
             const double min_time = fn == bm_rotate ? 3.0 : 0.3;
             benchmark::RegisterBenchmark((std::string(name) + c.name).c_str(), fn, &c)
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(min_time);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(min_time);
         }
     }
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());

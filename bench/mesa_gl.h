@@ -27,8 +27,10 @@ inline void forward(const mesa_gl& gl, const glrecord::gl_record& r)
 {
     using glrecord::gl_call;
     switch (r.call) {
-#define GL_SP_CALL(call, gl_name, ...) \
-    case gl_call::call: glrecord::args::replay<GL_SP_ARGS_KINDS(__VA_ARGS__)>(gl.call, r); break;
+#define GL_SP_CALL(call, gl_name, ...)                                     \
+    case gl_call::call:                                                    \
+        glrecord::args::replay<GL_SP_ARGS_KINDS(__VA_ARGS__)>(gl.call, r); \
+        break;
 #include "glrecord/gl_calls.h"
 #undef GL_SP_CALL
     }

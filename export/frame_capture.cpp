@@ -22,10 +22,7 @@ int32_t kind_of_color(const glrecord::gl_record& record)
     return kind_other;
 }
 
-bool finite_point(const float* p)
-{
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+bool finite_point(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 }  // namespace
 
@@ -49,8 +46,7 @@ void frame_capture::on_call(const glrecord::gl_record& record)
         if (in_block_) end_block();
         in_block_ = false;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

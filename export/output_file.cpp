@@ -431,8 +431,8 @@ bool copy_file_into(int from, const std::string& target, std::string& reason)
     return ok;
 }
 
-bool write_through_temporary(const output_plan& plan,
-                             const std::function<bool(std::FILE*, std::string&)>& write_body, std::string& reason)
+bool write_through_temporary(const output_plan& plan, const std::function<bool(std::FILE*, std::string&)>& write_body,
+                             std::string& reason)
 {
     temporary_file temporary;
     if (!temporary.create(folder_of(plan.target), reason)) return false;
@@ -482,16 +482,14 @@ bool write_straight(const output_plan& plan, const std::function<bool(std::FILE*
 }  // namespace
 
 bool write_output_file(const std::string& path,
-                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
-                       std::string& error)
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error)
 {
     std::string reason;
     output_plan plan;
     bool ok = !path.empty() && plan_output(path, plan, reason);
     if (path.empty()) reason = reason_of(ENOENT);
     if (ok) {
-        const bool straight =
-            plan.method == output_method::straight || plan.method == output_method::straight_append;
+        const bool straight = plan.method == output_method::straight || plan.method == output_method::straight_append;
         ok = straight ? write_straight(plan, write_body, reason) : write_through_temporary(plan, write_body, reason);
     }
     if (!ok) error = "cannot write '" + path + "': " + reason;

@@ -68,8 +68,8 @@ bool encode(FILE* file, int width, int height, png_bytep* rows, png_failure& fai
     failure.file = file;
     png_set_write_fn(png, nullptr, on_png_write, on_png_flush);
     if (failure.progress) png_set_write_status_fn(png, on_png_row);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -79,8 +79,8 @@ bool encode(FILE* file, int width, int height, png_bytep* rows, png_failure& fai
 
 }  // namespace
 
-bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                    std::string& error, const png_row_progress& progress)
+bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+                    const png_row_progress& progress)
 {
     const size_t row = static_cast<size_t>(width) * 3;
     if (width < 1 || height < 1 || rgb.size() != row * static_cast<size_t>(height)) {

@@ -15,5 +15,5 @@ using png_row_progress = std::function<void(int rows_written)>;
 
 // `rgb` holds width * height RGB triples, top row first. On failure returns
 // false and sets `error` to one line naming the file.
-bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                    std::string& error, const png_row_progress& progress = {});
+bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+                    const png_row_progress& progress = {});

@@ -124,13 +124,11 @@ bool ascii_array(FILE* out, const char* type, const char* name, const std::vecto
     return printf_ok(out, "\n        </DataArray>\n") && ok;
 }
 
-double component(const vec3d& v, int c)
-{
-    return c == 0 ? v.x : c == 1 ? v.y : v.z;
-}
+double component(const vec3d& v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
 
-const char* file_head = "<?xml version=\"1.0\"?>\n"
-                        "<VTKFile type=\"%s\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
+const char* file_head =
+    "<?xml version=\"1.0\"?>\n"
+    "<VTKFile type=\"%s\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
 
 }  // namespace
 
@@ -149,23 +147,30 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
     for (size_t i = 0; i < points; ++i) connectivity[i] = static_cast<int64_t>(i);
 
     bool ok = printf_ok(out, file_head, "PolyData");
-    ok = printf_ok(out, "  <PolyData>\n    <Piece NumberOfPoints=\"%zu\" NumberOfVerts=\"0\" NumberOfLines=\"%zu\" "
-                        "NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n",
-                   points, set.cell_count()) && ok;
+    ok = printf_ok(out,
+                   "  <PolyData>\n    <Piece NumberOfPoints=\"%zu\" NumberOfVerts=\"0\" NumberOfLines=\"%zu\" "
+                   "NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n",
+                   points, set.cell_count()) &&
+         ok;
     ok = printf_ok(out, "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n") && ok;
     ok = binary_array<double>(out, "Float64", "B", 3, points,
-                              [&](uint64_t i, int c) { return component(fields[i].b, c); }) && ok;
+                              [&](uint64_t i, int c) { return component(fields[i].b, c); }) &&
+         ok;
     ok = binary_array<double>(out, "Float64", "J", 3, points,
-                              [&](uint64_t i, int c) { return component(fields[i].j, c); }) && ok;
+                              [&](uint64_t i, int c) { return component(fields[i].j, c); }) &&
+         ok;
     ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points,
-                              [&](uint64_t i, int) { return norm(fields[i].b); }) && ok;
+                              [&](uint64_t i, int) { return norm(fields[i].b); }) &&
+         ok;
     ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points,
-                              [&](uint64_t i, int) { return norm(fields[i].j); }) && ok;
+                              [&](uint64_t i, int) { return norm(fields[i].j); }) &&
+         ok;
     ok = printf_ok(out, "      </PointData>\n      <CellData Scalars=\"kind\">\n") && ok;
     ok = ascii_array(out, "Int32", "kind", set.kinds) && ok;
     ok = printf_ok(out, "      </CellData>\n      <Points>\n") && ok;
     ok = binary_array<float>(out, "Float32", nullptr, 3, points,
-                             [&](uint64_t i, int c) { return set.points[3 * i + c]; }) && ok;
+                             [&](uint64_t i, int c) { return set.points[3 * i + c]; }) &&
+         ok;
     ok = printf_ok(out, "      </Points>\n      <Lines>\n") && ok;
     ok = ascii_array(out, "Int64", "connectivity", connectivity) && ok;
     ok = ascii_array(out, "Int64", "offsets", set.offsets) && ok;
@@ -176,10 +181,7 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
 // ---------------------------------------------------------------------------
 // The ImageData file
 
-double sample_grid::spacing() const
-{
-    return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0;
-}
+double sample_grid::spacing() const { return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0; }
 
 bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
 {
@@ -190,11 +192,13 @@ bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
     const uint64_t count = per_axis * per_axis * per_axis;
 
     bool ok = printf_ok(out, file_head, "ImageData");
-    ok = printf_ok(out, "  <ImageData WholeExtent=\"0 %d 0 %d 0 %d\" Origin=\"%.17g %.17g %.17g\" "
-                        "Spacing=\"%.17g %.17g %.17g\">\n",
-                   last, last, last, origin, origin, origin, spacing, spacing, spacing) && ok;
-    ok = printf_ok(out, "    <Piece Extent=\"0 %d 0 %d 0 %d\">\n      <PointData Vectors=\"B\">\n", last, last,
-                   last) && ok;
+    ok = printf_ok(out,
+                   "  <ImageData WholeExtent=\"0 %d 0 %d 0 %d\" Origin=\"%.17g %.17g %.17g\" "
+                   "Spacing=\"%.17g %.17g %.17g\">\n",
+                   last, last, last, origin, origin, origin, spacing, spacing, spacing) &&
+         ok;
+    ok = printf_ok(out, "    <Piece Extent=\"0 %d 0 %d 0 %d\">\n      <PointData Vectors=\"B\">\n", last, last, last) &&
+         ok;
 
     // One pass per array, so that a huge grid needs no memory for its values.
     auto at = [&](uint64_t index) {
@@ -206,24 +210,32 @@ bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
     // Each array walks the grid once; the tuple's first component computes
     // the fields and the other two reuse them.
     field_pair current{};
-    ok = binary_array<double>(out, "Float64", "B", 3, count, [&](uint64_t i, int c) {
-        if (c == 0) current = at(i);
-        return component(current.b, c);
-    }) && ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, count, [&](uint64_t i, int c) {
-        if (c == 0) current = at(i);
-        return component(current.j, c);
-    }) && ok;
+    ok = binary_array<double>(out, "Float64", "B", 3, count,
+                              [&](uint64_t i, int c) {
+                                  if (c == 0) current = at(i);
+                                  return component(current.b, c);
+                              }) &&
+         ok;
+    ok = binary_array<double>(out, "Float64", "J", 3, count,
+                              [&](uint64_t i, int c) {
+                                  if (c == 0) current = at(i);
+                                  return component(current.j, c);
+                              }) &&
+         ok;
     vec3d force{};
-    ok = binary_array<double>(out, "Float64", "JxB", 3, count, [&](uint64_t i, int c) {
-        if (c == 0) {
-            current = at(i);
-            force = cross(current.j, current.b);
-        }
-        return component(force, c);
-    }) && ok;
-    ok = printf_ok(out, "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
-                        "</VTKFile>\n") && ok;
+    ok = binary_array<double>(out, "Float64", "JxB", 3, count,
+                              [&](uint64_t i, int c) {
+                                  if (c == 0) {
+                                      current = at(i);
+                                      force = cross(current.j, current.b);
+                                  }
+                                  return component(force, c);
+                              }) &&
+         ok;
+    ok = printf_ok(out,
+                   "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
+                   "</VTKFile>\n") &&
+         ok;
     return ok;
 }
 
@@ -249,10 +261,12 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 
 bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error)
 {
-    return write_vtk_file(path, [&](FILE* f) { return write_vtp(f, set, n); }, error);
+    return write_vtk_file(
+        path, [&](FILE* f) { return write_vtp(f, set, n); }, error);
 }
 
 bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error)
 {
-    return write_vtk_file(path, [&](FILE* f) { return write_vti(f, grid, n); }, error);
+    return write_vtk_file(
+        path, [&](FILE* f) { return write_vti(f, grid, n); }, error);
 }

@@ -33,7 +33,8 @@ std::map<std::string, long long> all_settings()
     int size = 0;
     const setting_ref* table = settings_table(&size);
     std::map<std::string, long long> values;
-    for (int i = 0; i < size; ++i) values[table[i].name] = table[i].flag ? table[i].flag->load() : table[i].count->load();
+    for (int i = 0; i < size; ++i)
+        values[table[i].name] = table[i].flag ? table[i].flag->load() : table[i].count->load();
     return values;
 }
 

@@ -32,13 +32,24 @@
 
 namespace {
 
-constexpr uint32_t view_codes[] = {
-    command_code::x_positive,        command_code::x_negative,         command_code::x_stop,
-    command_code::y_positive,        command_code::y_negative,         command_code::y_stop,
-    command_code::z_positive,        command_code::z_negative,         command_code::z_stop,
-    command_code::magnetic_field_on, command_code::magnetic_field_off, command_code::current_on,
-    command_code::current_off,       command_code::step,               command_code::continuous_run,
-    B_QUIT_REQUESTED,                B_ABOUT_REQUESTED,                B_KEY_DOWN};
+constexpr uint32_t view_codes[] = {command_code::x_positive,
+                                   command_code::x_negative,
+                                   command_code::x_stop,
+                                   command_code::y_positive,
+                                   command_code::y_negative,
+                                   command_code::y_stop,
+                                   command_code::z_positive,
+                                   command_code::z_negative,
+                                   command_code::z_stop,
+                                   command_code::magnetic_field_on,
+                                   command_code::magnetic_field_off,
+                                   command_code::current_on,
+                                   command_code::current_off,
+                                   command_code::step,
+                                   command_code::continuous_run,
+                                   B_QUIT_REQUESTED,
+                                   B_ABOUT_REQUESTED,
+                                   B_KEY_DOWN};
 
 class reader {
 public:
@@ -70,10 +81,7 @@ void check(bool holds)
     if (!holds) __builtin_trap();
 }
 
-bool is_rate(float v)
-{
-    return v == 0.0f || v == 1.0f || v == -1.0f;
-}
+bool is_rate(float v) { return v == 0.0f || v == 1.0f || v == -1.0f; }
 
 spView& the_view()
 {

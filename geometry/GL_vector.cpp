@@ -30,10 +30,7 @@ const glyph_color& color_for_index(int32_t index)
 
 GL_vector::GL_vector() : origin(0.0f, 0.0f, 0.0f), tip(0.0f, 0.0f, 0.0f), color(0) {}
 
-GL_vector::GL_vector(spherical_polar origin, spherical_polar tip)
-    : origin(origin), tip(tip), color(0)
-{
-}
+GL_vector::GL_vector(spherical_polar origin, spherical_polar tip) : origin(origin), tip(tip), color(0) {}
 
 void GL_vector::Normalize()
 {
@@ -56,10 +53,7 @@ void GL_vector::Scale(float factor)
     tip = moved;
 }
 
-void GL_vector::reverse()
-{
-    std::swap(origin, tip);
-}
+void GL_vector::reverse() { std::swap(origin, tip); }
 
 void GL_vector::rend()
 {

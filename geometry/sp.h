@@ -11,8 +11,8 @@
 // The Cartesian form from the sines and cosines of the angles, in double, each
 // coordinate rounded once: x = cos(phi) (sin(theta) r), y = sin(phi) (sin(theta) r),
 // z = cos(theta) r.
-inline void polar_to_cartesian(double sin_theta, double cos_theta, double sin_phi, double cos_phi, float r,
-                               float& x, float& y, float& z)
+inline void polar_to_cartesian(double sin_theta, double cos_theta, double sin_phi, double cos_phi, float r, float& x,
+                               float& y, float& z)
 {
     const double rd = r;
     x = static_cast<float>(cos_phi * (sin_theta * rd));
@@ -33,12 +33,26 @@ public:
     float r;      // distance from the origin
 
     spherical_polar(float phi, float theta, float r)
-        : x(0.0f), y(0.0f), z(0.0f), cart_valid(false), phi(phi), theta(theta), r(r) {}
+        : x(0.0f), y(0.0f), z(0.0f), cart_valid(false), phi(phi), theta(theta), r(r)
+    {
+    }
 
     // Not const: the first read fills the Cartesian copy.
-    float get_x() { if (!cart_valid) sp2cart(); return x; }
-    float get_y() { if (!cart_valid) sp2cart(); return y; }
-    float get_z() { if (!cart_valid) sp2cart(); return z; }
+    float get_x()
+    {
+        if (!cart_valid) sp2cart();
+        return x;
+    }
+    float get_y()
+    {
+        if (!cart_valid) sp2cart();
+        return y;
+    }
+    float get_z()
+    {
+        if (!cart_valid) sp2cart();
+        return z;
+    }
 
     // Recomputes the Cartesian copy from the angles and radius, whatever the flag says.
     void sp2cart();

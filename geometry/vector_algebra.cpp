@@ -9,10 +9,7 @@ namespace {
 // The 5 degree step of the polar and azimuthal basis chords, as a float.
 constexpr float basis_step = 0.0872664600610733f;
 
-float add_rounded(float a, float b)
-{
-    return static_cast<float>(static_cast<double>(a) + static_cast<double>(b));
-}
+float add_rounded(float a, float b) { return static_cast<float>(static_cast<double>(a) + static_cast<double>(b)); }
 
 spherical_polar from_cartesian(float x, float y, float z)
 {
@@ -23,10 +20,7 @@ spherical_polar from_cartesian(float x, float y, float z)
 
 }  // namespace
 
-GL_vector get_e_r(spherical_polar p)
-{
-    return GL_vector(p, spherical_polar(p.phi, p.theta, add_rounded(p.r, 1.0f)));
-}
+GL_vector get_e_r(spherical_polar p) { return GL_vector(p, spherical_polar(p.phi, p.theta, add_rounded(p.r, 1.0f))); }
 
 GL_vector get_e_theta(spherical_polar p)
 {

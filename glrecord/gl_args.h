@@ -194,8 +194,7 @@ struct arguments {
     }
 
     template <std::size_t... N>
-    static void print([[maybe_unused]] std::string& out, [[maybe_unused]] const gl_record& r,
-                      std::index_sequence<N...>)
+    static void print([[maybe_unused]] std::string& out, [[maybe_unused]] const gl_record& r, std::index_sequence<N...>)
     {
         (K::print(out, r, layout<K...>::place(N)), ...);
     }
@@ -238,7 +237,8 @@ using function = void (*)(typename K::type...);
 #define GL_SP_ARGS_CAT(a, b) GL_SP_ARGS_CAT_(a, b)
 #define GL_SP_ARGS_CAT_(a, b) a##b
 
-#define GL_SP_ARGS_MAP(m, ...) GL_SP_ARGS_CAT(GL_SP_ARGS_MAP_, GL_SP_ARGS_COUNT(__VA_ARGS__))(m __VA_OPT__(, ) __VA_ARGS__)
+#define GL_SP_ARGS_MAP(m, ...) \
+    GL_SP_ARGS_CAT(GL_SP_ARGS_MAP_, GL_SP_ARGS_COUNT(__VA_ARGS__))(m __VA_OPT__(, ) __VA_ARGS__)
 #define GL_SP_ARGS_MAP_0(m)
 #define GL_SP_ARGS_MAP_1(m, k0) m(k0, 0)
 #define GL_SP_ARGS_MAP_2(m, k0, k1) m(k0, 0), m(k1, 1)

@@ -39,10 +39,10 @@ using glrecord::gl_call;
 extern "C" {
 
 #define GL_SP_CALL(call, gl_name, ...)                                                                   \
-    void gl_name(GL_SP_ARGS_PARAMS(__VA_ARGS__))                                                        \
-    {                                                                                                   \
+    void gl_name(GL_SP_ARGS_PARAMS(__VA_ARGS__))                                                         \
+    {                                                                                                    \
         glrecord::emit(glrecord::args::make<gl_call::call __VA_OPT__(, ) GL_SP_ARGS_KINDS(__VA_ARGS__)>( \
-            GL_SP_ARGS_NAMES(__VA_ARGS__)));                                                            \
+            GL_SP_ARGS_NAMES(__VA_ARGS__)));                                                             \
     }
 #include "glrecord/gl_calls.h"
 #undef GL_SP_CALL
@@ -97,7 +97,8 @@ const char* call_name(gl_call call)
 {
     switch (call) {
 #define GL_SP_CALL(call, gl_name, ...) \
-    case gl_call::call: return #gl_name;
+    case gl_call::call:                \
+        return #gl_name;
 #include "glrecord/gl_calls.h"
 #undef GL_SP_CALL
     }
@@ -108,8 +109,10 @@ std::string format_record(const gl_record& r)
 {
     std::string out = call_name(r.call);
     switch (r.call) {
-#define GL_SP_CALL(call, gl_name, ...) \
-    case gl_call::call: args::print<GL_SP_ARGS_KINDS(__VA_ARGS__)>(out, r); break;
+#define GL_SP_CALL(call, gl_name, ...)                      \
+    case gl_call::call:                                     \
+        args::print<GL_SP_ARGS_KINDS(__VA_ARGS__)>(out, r); \
+        break;
 #include "glrecord/gl_calls.h"
 #undef GL_SP_CALL
     }

@@ -58,24 +58,22 @@ void glyph_counter::on_call(const gl_record& record)
 {
     switch (record.call) {
     case gl_call::color3fv:
-    case gl_call::color4fv:
-        pending_ = classify(record);
-        break;
+    case gl_call::color4fv: pending_ = classify(record); break;
     case gl_call::begin: {
         glyph_kind kind = pending_;
         if (record.e[0] == GL_LINE_STRIP) {
-            if (kind == glyph_kind::b_chain) kind = glyph_kind::b_field_line;
-            else if (kind == glyph_kind::j_chain) kind = glyph_kind::j_field_line;
-            else kind = glyph_kind::other;
+            if (kind == glyph_kind::b_chain)
+                kind = glyph_kind::b_field_line;
+            else if (kind == glyph_kind::j_chain)
+                kind = glyph_kind::j_field_line;
+            else
+                kind = glyph_kind::other;
         }
         counts_[static_cast<int>(kind)].fetch_add(1, std::memory_order_relaxed);
         break;
     }
-    case gl_call::clear:
-        frames_.fetch_add(1, std::memory_order_relaxed);
-        break;
-    default:
-        break;
+    case gl_call::clear: frames_.fetch_add(1, std::memory_order_relaxed); break;
+    default: break;
     }
 }
 

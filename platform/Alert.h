@@ -15,8 +15,7 @@ class BAlert {
 public:
     // Make it with new; Go() deletes it.
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
-           const char* button2 = nullptr, int32_t widthStyle = B_WIDTH_AS_USUAL,
-           int32_t alertType = B_INFO_ALERT);
+           const char* button2 = nullptr, int32_t widthStyle = B_WIDTH_AS_USUAL, int32_t alertType = B_INFO_ALERT);
 
     // Shows the box, waits until a button is pressed, deletes the alert and
     // returns the button's index. Only the caller waits: on the GUI thread in

@@ -25,8 +25,8 @@ BApplication* be_app = nullptr;
 struct BApplication::Private {
     // GUI thread only.
     bool dispatching = false;
-    int deferred = 0;  // drains that came while a message was being dispatched
-    int dropped = 0;   // drains that came after a quit request; the next Run makes them again
+    int deferred = 0;      // drains that came while a message was being dispatched
+    int dropped = 0;       // drains that came after a quit request; the next Run makes them again
     bool draining = true;  // false once the destructor stops handling messages
     std::atomic<bool> quitRequested{false};
 
@@ -59,8 +59,7 @@ BApplication::~BApplication()
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(fAppState->windowsMutex);
-            if (fAppState->all.empty())
-                break;
+            if (fAppState->all.empty()) break;
         }
         if (system_time() - start > 10000000) {
             std::fprintf(stderr, "gl_sp: a window thread did not end; leaving its window\n");
@@ -72,8 +71,7 @@ BApplication::~BApplication()
     // runs its other calls when the native side stops.
     fAppState->draining = false;
     StopNative();
-    if (be_app == this)
-        be_app = nullptr;
+    if (be_app == this) be_app = nullptr;
     delete fAppState;
 }
 
@@ -89,8 +87,7 @@ thread_id BApplication::Run()
     while (system_time() - start < 5000000) {
         {
             std::lock_guard<std::mutex> lock(fAppState->windowsMutex);
-            if (fAppState->all.size() == fAppState->live.size())
-                break;
+            if (fAppState->all.size() == fAppState->live.size()) break;
         }
         ProcessNativeEvents(20);
     }
@@ -109,17 +106,13 @@ void BApplication::PostDrain()
     gl_sp_kit::gui_post([this] { DrainOne(); });
 }
 
-void BApplication::MessageQueued()
-{
-    PostDrain();
-}
+void BApplication::MessageQueued() { PostDrain(); }
 
 void BApplication::LoopEnded() {}
 
 void BApplication::DrainOne()
 {
-    if (!fAppState->draining)
-        return;
+    if (!fAppState->draining) return;
     if (fAppState->quitRequested) {
         ++fAppState->dropped;
         return;
@@ -134,8 +127,7 @@ void BApplication::DrainOne()
     }
     BMessage* message;
     BHandler* target;
-    if (!NextMessage(&message, &target, false))
-        return;
+    if (!NextMessage(&message, &target, false)) return;
     fAppState->dispatching = true;
     DispatchLocked(message, target);
     fAppState->dispatching = false;
@@ -146,15 +138,11 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* target)
 {
     if (!target || target == this) {
         switch (message->what) {
-            case B_QUIT_REQUESTED:
-                if (AskWindowsToQuit() && QuitRequested())
-                    Quit();
-                return;
-            case B_ABOUT_REQUESTED:
-                AboutRequested();
-                return;
-            default:
-                break;
+        case B_QUIT_REQUESTED:
+            if (AskWindowsToQuit() && QuitRequested()) Quit();
+            return;
+        case B_ABOUT_REQUESTED: AboutRequested(); return;
+        default: break;
         }
     }
     BLooper::DispatchMessage(message, target);
@@ -177,8 +165,7 @@ bool BApplication::AskWindowsToQuit()
                 }
             }
         }
-        if (!window)
-            return true;
+        if (!window) return true;
         asked.push_back(window);
         window->Lock();
         if (window->QuitRequested()) {
@@ -190,10 +177,7 @@ bool BApplication::AskWindowsToQuit()
     }
 }
 
-const char* BApplication::Signature() const
-{
-    return fSignature.c_str();
-}
+const char* BApplication::Signature() const { return fSignature.c_str(); }
 
 int32_t BApplication::CountWindows() const
 {
@@ -204,8 +188,7 @@ int32_t BApplication::CountWindows() const
 BWindow* BApplication::WindowAt(int32_t index) const
 {
     std::lock_guard<std::mutex> lock(fAppState->windowsMutex);
-    if (index < 0 || size_t(index) >= fAppState->live.size())
-        return nullptr;
+    if (index < 0 || size_t(index) >= fAppState->live.size()) return nullptr;
     return fAppState->live[size_t(index)];
 }
 
@@ -226,6 +209,5 @@ void BApplication::WindowQuitting(BWindow* window)
 void BApplication::WindowDeleted(BWindow* window)
 {
     std::lock_guard<std::mutex> lock(fAppState->windowsMutex);
-    for (auto* v : {&fAppState->live, &fAppState->all})
-        v->erase(std::remove(v->begin(), v->end(), window), v->end());
+    for (auto* v : {&fAppState->live, &fAppState->all}) v->erase(std::remove(v->begin(), v->end(), window), v->end());
 }

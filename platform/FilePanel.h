@@ -19,8 +19,8 @@ public:
     // cancelling sends nothing. `filter` is a name filter such as
     // "PNG pictures (*.png)", `suffix` the extension added to a name without
     // one ("png").
-    BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title,
-               const char* filter, const char* suffix);
+    BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title, const char* filter,
+               const char* suffix);
     // Closes the panel if it is open; nothing is sent then. GUI thread.
     ~BFilePanel();
     BFilePanel(const BFilePanel&) = delete;

@@ -17,8 +17,7 @@ std::deque<std::function<void()>> queue;  // under queueMutex
 bool take_call(std::function<void()>* fn)
 {
     std::lock_guard<std::mutex> lock(queueMutex);
-    if (queue.empty())
-        return false;
+    if (queue.empty()) return false;
     *fn = std::move(queue.front());
     queue.pop_front();
     return true;
@@ -56,23 +55,18 @@ void gui_run_wait(std::function<void()> fn)
     ran.wait();
 }
 
-void sync_with_posters()
-{
-    std::lock_guard<std::mutex> lock(queueMutex);
-}
+void sync_with_posters() { std::lock_guard<std::mutex> lock(queueMutex); }
 
 void run_next_call()
 {
     std::function<void()> fn;
-    if (take_call(&fn))
-        fn();
+    if (take_call(&fn)) fn();
 }
 
 void run_all_calls()
 {
     std::function<void()> fn;
-    while (take_call(&fn))
-        fn();
+    while (take_call(&fn)) fn();
 }
 
 }  // namespace gl_sp_kit

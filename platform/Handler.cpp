@@ -8,26 +8,13 @@ BHandler::~BHandler() = default;
 
 void BHandler::MessageReceived(BMessage* message)
 {
-    if (fNextHandler)
-        fNextHandler->MessageReceived(message);
+    if (fNextHandler) fNextHandler->MessageReceived(message);
 }
 
-BLooper* BHandler::Looper() const
-{
-    return fLooper;
-}
+BLooper* BHandler::Looper() const { return fLooper; }
 
-BHandler* BHandler::NextHandler() const
-{
-    return fNextHandler;
-}
+BHandler* BHandler::NextHandler() const { return fNextHandler; }
 
-void BHandler::SetNextHandler(BHandler* handler)
-{
-    fNextHandler = handler;
-}
+void BHandler::SetNextHandler(BHandler* handler) { fNextHandler = handler; }
 
-const char* BHandler::Name() const
-{
-    return fName.c_str();
-}
+const char* BHandler::Name() const { return fName.c_str(); }

@@ -33,15 +33,11 @@ struct BLooper::Private {
     std::atomic<thread_id> thread{-1};
 };
 
-BLooper::BLooper(const char* name) : BHandler(name), fLooperState(new Private)
-{
-    AddHandler(this);
-}
+BLooper::BLooper(const char* name) : BHandler(name), fLooperState(new Private) { AddHandler(this); }
 
 BLooper::~BLooper()
 {
-    for (auto& e : fLooperState->queue)
-        delete e.message;
+    for (auto& e : fLooperState->queue) delete e.message;
     delete fLooperState;
 }
 
@@ -55,8 +51,7 @@ status_t BLooper::PostMessage(uint32_t what)
 
 status_t BLooper::PostMessage(BMessage* message, BHandler* target)
 {
-    if (!message)
-        return B_BAD_VALUE;
+    if (!message) return B_BAD_VALUE;
     auto* copy = new BMessage(*message);
     {
         std::lock_guard<std::mutex> lock(fLooperState->queueMutex);
@@ -77,11 +72,9 @@ bool BLooper::NextMessage(BMessage** message, BHandler** target, bool wait)
 {
     std::unique_lock<std::mutex> lock(fLooperState->queueMutex);
     if (wait) {
-        fLooperState->queueCond.wait(
-            lock, [&] { return fLooperState->quitting || !fLooperState->queue.empty(); });
+        fLooperState->queueCond.wait(lock, [&] { return fLooperState->quitting || !fLooperState->queue.empty(); });
     }
-    if (fLooperState->quitting || fLooperState->queue.empty())
-        return false;
+    if (fLooperState->quitting || fLooperState->queue.empty()) return false;
     *message = fLooperState->queue.front().message;
     *target = fLooperState->queue.front().target;
     fLooperState->queue.pop_front();
@@ -131,8 +124,7 @@ void BLooper::Unlock()
 {
     const auto me = std::this_thread::get_id();
     std::unique_lock<std::mutex> lock(fLooperState->lockMutex);
-    if (fLooperState->depth == 0 || fLooperState->owner != me)
-        return;
+    if (fLooperState->depth == 0 || fLooperState->owner != me) return;
     if (--fLooperState->depth == 0) {
         fLooperState->owner = std::thread::id();
         // Under the mutex: the next holder may quit and delete the looper.
@@ -149,8 +141,7 @@ bool BLooper::IsLocked() const
 int32_t BLooper::UnlockAll()
 {
     std::unique_lock<std::mutex> lock(fLooperState->lockMutex);
-    if (fLooperState->depth == 0 || fLooperState->owner != std::this_thread::get_id())
-        return 0;
+    if (fLooperState->depth == 0 || fLooperState->owner != std::this_thread::get_id()) return 0;
     int32_t levels = fLooperState->depth;
     fLooperState->depth = 0;
     fLooperState->owner = std::thread::id();
@@ -162,8 +153,7 @@ int32_t BLooper::UnlockAll()
 
 thread_id BLooper::Run()
 {
-    if (Thread() >= 0)
-        return Thread();
+    if (Thread() >= 0) return Thread();
     return StartThread();
 }
 
@@ -176,10 +166,7 @@ thread_id BLooper::StartThread()
     return id;
 }
 
-thread_id BLooper::Thread() const
-{
-    return fLooperState->thread;
-}
+thread_id BLooper::Thread() const { return fLooperState->thread; }
 
 int32_t BLooper::ThreadEntry(void* looper)
 {
@@ -191,15 +178,11 @@ void BLooper::RunLoop()
 {
     BMessage* message;
     BHandler* target;
-    while (NextMessage(&message, &target, true))
-        DispatchLocked(message, target);
+    while (NextMessage(&message, &target, true)) DispatchLocked(message, target);
     LoopEnded();
 }
 
-void BLooper::LoopEnded()
-{
-    delete this;
-}
+void BLooper::LoopEnded() { delete this; }
 
 void BLooper::Quit()
 {
@@ -219,10 +202,7 @@ void BLooper::Quit()
     wait_for_thread(thread, nullptr);
 }
 
-bool BLooper::QuitRequested()
-{
-    return true;
-}
+bool BLooper::QuitRequested() { return true; }
 
 // --- dispatch ---
 
@@ -242,8 +222,7 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* target)
 void BLooper::MessageReceived(BMessage* message)
 {
     if (message->what == B_QUIT_REQUESTED) {
-        if (QuitRequested())
-            Quit();
+        if (QuitRequested()) Quit();
         return;
     }
     BHandler::MessageReceived(message);
@@ -251,12 +230,10 @@ void BLooper::MessageReceived(BMessage* message)
 
 void BLooper::AddHandler(BHandler* handler)
 {
-    if (handler)
-        handler->fLooper = this;
+    if (handler) handler->fLooper = this;
 }
 
 void BLooper::RemoveHandler(BHandler* handler)
 {
-    if (handler && handler->fLooper == this)
-        handler->fLooper = nullptr;
+    if (handler && handler->fLooper == this) handler->fLooper = nullptr;
 }

@@ -23,17 +23,14 @@ std::mutex& BMenuItem::MarksMutex()
 }
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32_t modifiers)
-    : fLabel(label ? label : ""), fMessage(message), fSubmenu(nullptr), fShortcut(shortcut),
-      fModifiers(modifiers)
+    : fLabel(label ? label : ""), fMessage(message), fSubmenu(nullptr), fShortcut(shortcut), fModifiers(modifiers)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : fLabel(submenu ? submenu->Name() : ""), fMessage(message), fSubmenu(submenu), fShortcut(0),
-      fModifiers(0)
+    : fLabel(submenu ? submenu->Name() : ""), fMessage(message), fSubmenu(submenu), fShortcut(0), fModifiers(0)
 {
-    if (submenu)
-        submenu->fSuperitem = this;
+    if (submenu) submenu->fSuperitem = this;
 }
 
 BMenuItem::~BMenuItem()
@@ -51,18 +48,15 @@ void BMenuItem::SetMarked(bool marked)
         for (BMenuItem* other : fMenu->fItems) {
             if (other != this && other->fMarked) {
                 other->fMarked = false;
-                if (other->fNative)
-                    changes.emplace_back(other, false);
+                if (other->fNative) changes.emplace_back(other, false);
             }
         }
     }
     fMarked = marked;
-    if (fNative)
-        changes.emplace_back(this, marked);
+    if (fNative) changes.emplace_back(this, marked);
     // Still under the marks mutex so the native checks see the changes in
     // order.
-    if (!changes.empty())
-        ShowMarks(changes);
+    if (!changes.empty()) ShowMarks(changes);
 }
 
 bool BMenuItem::IsMarked() const
@@ -71,48 +65,28 @@ bool BMenuItem::IsMarked() const
     return fMarked;
 }
 
-void BMenuItem::SetTarget(BHandler* target)
-{
-    fTarget = target;
-}
+void BMenuItem::SetTarget(BHandler* target) { fTarget = target; }
 
-BHandler* BMenuItem::Target() const
-{
-    return fTarget;
-}
+BHandler* BMenuItem::Target() const { return fTarget; }
 
-const char* BMenuItem::Label() const
-{
-    return fLabel.c_str();
-}
+const char* BMenuItem::Label() const { return fLabel.c_str(); }
 
-BMessage* BMenuItem::Message() const
-{
-    return fMessage;
-}
+BMessage* BMenuItem::Message() const { return fMessage; }
 
-BMenu* BMenuItem::Submenu() const
-{
-    return fSubmenu;
-}
+BMenu* BMenuItem::Submenu() const { return fSubmenu; }
 
 char BMenuItem::Shortcut(uint32_t* modifiers) const
 {
-    if (modifiers)
-        *modifiers = fModifiers;
+    if (modifiers) *modifiers = fModifiers;
     return fShortcut;
 }
 
-BMenu* BMenuItem::Menu() const
-{
-    return fMenu;
-}
+BMenu* BMenuItem::Menu() const { return fMenu; }
 
 BWindow* BMenuItem::FindWindow() const
 {
     for (BMenu* menu = fMenu; menu;) {
-        if (menu->Window())
-            return menu->Window();
+        if (menu->Window()) return menu->Window();
         BMenuItem* super = menu->Superitem();
         menu = super ? super->Menu() : nullptr;
     }
@@ -125,13 +99,11 @@ void BMenuItem::Invoked()
         SetMarked(true);
     else
         SetNativeChecked(IsMarked());  // the native side toggled it; marks change only here
-    if (!fMessage)
-        return;
+    if (!fMessage) return;
     BMessage message(*fMessage);
     message.AddPointer("source", this);
     if (fTarget) {
-        if (BLooper* looper = fTarget->Looper())
-            looper->PostMessage(&message, fTarget);
+        if (BLooper* looper = fTarget->Looper()) looper->PostMessage(&message, fTarget);
     } else if (BWindow* window = FindWindow()) {
         window->PostMessage(&message);
     }
@@ -139,10 +111,7 @@ void BMenuItem::Invoked()
 
 // --- BMenu ---
 
-BMenu::BMenu(const char* name, int32_t layout)
-    : BView(BRect(), name, B_FOLLOW_NONE, 0), fLayout(layout)
-{
-}
+BMenu::BMenu(const char* name, int32_t layout) : BView(BRect(), name, B_FOLLOW_NONE, 0), fLayout(layout) {}
 
 BMenu::BMenu(BRect frame, const char* name, uint32_t resizingMode, int32_t layout)
     : BView(frame, name, resizingMode, 0), fLayout(layout)
@@ -151,15 +120,13 @@ BMenu::BMenu(BRect frame, const char* name, uint32_t resizingMode, int32_t layou
 
 BMenu::~BMenu()
 {
-    for (BMenuItem* item : fItems)
-        delete item;
+    for (BMenuItem* item : fItems) delete item;
     DeleteNative();
 }
 
 bool BMenu::AddItem(BMenuItem* item)
 {
-    if (!item || item->fMenu)
-        return false;
+    if (!item || item->fMenu) return false;
     item->fMenu = this;
     fItems.push_back(item);
     gl_sp_kit::gui_run_wait([this, item] { AddNativeItem(item); });
@@ -168,33 +135,25 @@ bool BMenu::AddItem(BMenuItem* item)
 
 bool BMenu::AddItem(BMenu* submenu)
 {
-    if (!submenu)
-        return false;
+    if (!submenu) return false;
     return AddItem(new BMenuItem(submenu));
 }
 
-int32_t BMenu::CountItems() const
-{
-    return int32_t(fItems.size());
-}
+int32_t BMenu::CountItems() const { return int32_t(fItems.size()); }
 
 BMenuItem* BMenu::ItemAt(int32_t index) const
 {
-    if (index < 0 || size_t(index) >= fItems.size())
-        return nullptr;
+    if (index < 0 || size_t(index) >= fItems.size()) return nullptr;
     return fItems[size_t(index)];
 }
 
 BMenuItem* BMenu::FindItem(const char* label) const
 {
-    if (!label)
-        return nullptr;
+    if (!label) return nullptr;
     for (BMenuItem* item : fItems) {
-        if (std::strcmp(item->Label(), label) == 0)
-            return item;
+        if (std::strcmp(item->Label(), label) == 0) return item;
         if (item->Submenu()) {
-            if (BMenuItem* found = item->Submenu()->FindItem(label))
-                return found;
+            if (BMenuItem* found = item->Submenu()->FindItem(label)) return found;
         }
     }
     return nullptr;
@@ -202,16 +161,14 @@ BMenuItem* BMenu::FindItem(const char* label) const
 
 status_t BMenu::SetTargetForItems(BHandler* target)
 {
-    for (BMenuItem* item : fItems)
-        item->SetTarget(target);
+    for (BMenuItem* item : fItems) item->SetTarget(target);
     return B_OK;
 }
 
 void BMenu::SetRadioMode(bool on)
 {
     std::lock_guard<std::mutex> lock(BMenuItem::MarksMutex());
-    if (fRadioMode == on)
-        return;
+    if (fRadioMode == on) return;
     fRadioMode = on;
     ShowRadioMode(on);
 }
@@ -222,20 +179,13 @@ bool BMenu::IsRadioMode() const
     return fRadioMode;
 }
 
-const char* BMenu::Name() const
-{
-    return BHandler::Name();
-}
+const char* BMenu::Name() const { return BHandler::Name(); }
 
-BMenuItem* BMenu::Superitem() const
-{
-    return fSuperitem;
-}
+BMenuItem* BMenu::Superitem() const { return fSuperitem; }
 
 // --- BMenuBar ---
 
-BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t layout,
-                   bool resizeToFit)
+BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t layout, bool resizeToFit)
     : BMenu(frame, name, resizingMode, layout), fResizeToFit(resizeToFit)
 {
 }
@@ -252,8 +202,7 @@ std::vector<int32_t> choose_mnemonics(const std::vector<std::string>& titles, co
         int32_t at = -1;
         for (size_t i = 0; i < title.size() && at < 0; ++i) {
             const unsigned char c = static_cast<unsigned char>(title[i]);
-            if (c >= 0x80 || !std::isalpha(c))
-                continue;
+            if (c >= 0x80 || !std::isalpha(c)) continue;
             const char upper = char(std::toupper(c));
             if (used.find(upper) == std::string::npos) {
                 at = int32_t(i);
@@ -273,10 +222,8 @@ std::string alt_shortcut_letters(const BMenu* menu)
         uint32_t modifiers = 0;
         const unsigned char key = static_cast<unsigned char>(item->Shortcut(&modifiers));
         const bool alt = (modifiers & B_COMMAND_KEY) || !(modifiers & B_CONTROL_KEY);
-        if (key && key < 0x80 && std::isalpha(key) && alt)
-            letters += char(std::toupper(key));
-        if (item->Submenu())
-            letters += alt_shortcut_letters(item->Submenu());
+        if (key && key < 0x80 && std::isalpha(key) && alt) letters += char(std::toupper(key));
+        if (item->Submenu()) letters += alt_shortcut_letters(item->Submenu());
     }
     return letters;
 }

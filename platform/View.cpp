@@ -14,14 +14,10 @@ BView::BView(BRect frame, const char* name, uint32_t resizingMode, uint32_t flag
 
 BView::~BView()
 {
-    for (BView* child : fChildren)
-        delete child;
+    for (BView* child : fChildren) delete child;
 }
 
-BWindow* BView::Window() const
-{
-    return fWindow;
-}
+BWindow* BView::Window() const { return fWindow; }
 
 void BView::AttachedToWindow() {}
 
@@ -37,22 +33,19 @@ void BView::MessageReceived(BMessage* message)
 
 void BView::KeyDown(const char* bytes, int32_t numBytes)
 {
-    if (fParent)
-        fParent->KeyDown(bytes, numBytes);
+    if (fParent) fParent->KeyDown(bytes, numBytes);
 }
 
 BRect BView::Frame() const
 {
-    if (!fWindow)
-        return fFrame;
+    if (!fWindow) return fFrame;
     std::lock_guard<std::mutex> lock(fWindow->GeometryMutex());
     return fFrame;
 }
 
 void BView::AddChild(BView* child)
 {
-    if (!child || child->fParent || child->fWindow)
-        return;
+    if (!child || child->fParent || child->fWindow) return;
     child->fParent = this;
     if (!fWindow) {
         fChildren.push_back(child);
@@ -67,27 +60,17 @@ void BView::AddChild(BView* child)
     fWindow->Unlock();
 }
 
-BView* BView::Parent() const
-{
-    return fParent;
-}
+BView* BView::Parent() const { return fParent; }
 
-int32_t BView::CountChildren() const
-{
-    return int32_t(fChildren.size());
-}
+int32_t BView::CountChildren() const { return int32_t(fChildren.size()); }
 
 BView* BView::ChildAt(int32_t index) const
 {
-    if (index < 0 || size_t(index) >= fChildren.size())
-        return nullptr;
+    if (index < 0 || size_t(index) >= fChildren.size()) return nullptr;
     return fChildren[size_t(index)];
 }
 
-uint32_t BView::ResizingMode() const
-{
-    return fResizingMode;
-}
+uint32_t BView::ResizingMode() const { return fResizingMode; }
 
 void BView::AttachNative() {}
 
@@ -105,8 +88,7 @@ void BView::Attach(BWindow* window)
     }
     PlaceNative(BRect(x + fFrame.left, y + fFrame.top, x + fFrame.right, y + fFrame.bottom));
     AttachedToWindow();
-    for (BView* child : fChildren)
-        child->Attach(window);
+    for (BView* child : fChildren) child->Attach(window);
 }
 
 // Applies the resizing mode for a parent that grew by (dw, dh). Called
@@ -122,18 +104,15 @@ void BView::ParentResized(float dw, float dh)
     const bool top = fResizingMode & topBit, bottom = fResizingMode & bottomBit;
     if (right) {
         fFrame.right += dw;
-        if (!left)
-            fFrame.left += dw;
+        if (!left) fFrame.left += dw;
     }
     if (bottom) {
         fFrame.bottom += dh;
-        if (!top)
-            fFrame.top += dh;
+        if (!top) fFrame.top += dh;
     }
     const float cw = fFrame.Width() - oldW, ch = fFrame.Height() - oldH;
     if (cw != 0 || ch != 0) {
-        for (BView* child : fChildren)
-            child->ParentResized(cw, ch);
+        for (BView* child : fChildren) child->ParentResized(cw, ch);
     }
 }
 
@@ -143,10 +122,8 @@ void BView::PlaceAll(float originX, float originY)
     BRect frame;
     {
         std::lock_guard<std::mutex> lock(fWindow->GeometryMutex());
-        frame = BRect(originX + fFrame.left, originY + fFrame.top, originX + fFrame.right,
-                      originY + fFrame.bottom);
+        frame = BRect(originX + fFrame.left, originY + fFrame.top, originX + fFrame.right, originY + fFrame.bottom);
     }
     PlaceNative(frame);
-    for (BView* child : fChildren)
-        child->PlaceAll(frame.left, frame.top);
+    for (BView* child : fChildren) child->PlaceAll(frame.left, frame.top);
 }

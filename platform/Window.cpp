@@ -27,8 +27,7 @@ struct BWindow::Private {
     std::atomic<bool> quitting{false};
 };
 
-BWindow::BWindow(BRect frame, const char* title, int32_t /*type*/, uint32_t /*flags*/,
-                 uint32_t /*workspace*/)
+BWindow::BWindow(BRect frame, const char* title, int32_t /*type*/, uint32_t /*flags*/, uint32_t /*workspace*/)
     : BLooper(title), fWindowState(new Private)
 {
     fWindowState->title = title ? title : "";
@@ -36,8 +35,7 @@ BWindow::BWindow(BRect frame, const char* title, int32_t /*type*/, uint32_t /*fl
     fWindowState->height = int(frame.Height());
     Lock();  // released by Show()
     gui_run_wait([this, frame] { CreateNative(frame); });
-    if (be_app)
-        be_app->WindowCreated(this);
+    if (be_app) be_app->WindowCreated(this);
 }
 
 BWindow::~BWindow()
@@ -48,23 +46,17 @@ BWindow::~BWindow()
         children.swap(fWindowState->children);
     }
     HideNativeNow();
-    for (BView* child : children)
-        delete child;
+    for (BView* child : children) delete child;
     DeleteNative();
-    if (be_app)
-        be_app->WindowDeleted(this);
+    if (be_app) be_app->WindowDeleted(this);
     delete fWindowState;
 }
 
-std::mutex& BWindow::GeometryMutex() const
-{
-    return fWindowState->geometryMutex;
-}
+std::mutex& BWindow::GeometryMutex() const { return fWindowState->geometryMutex; }
 
 void BWindow::AddChild(BView* child, BView* /*before*/)
 {
-    if (!child || child->fParent || child->fWindow)
-        return;
+    if (!child || child->fParent || child->fWindow) return;
     {
         std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
         fWindowState->children.push_back(child);
@@ -83,8 +75,7 @@ int32_t BWindow::CountChildren() const
 BView* BWindow::ChildAt(int32_t index) const
 {
     std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-    if (index < 0 || size_t(index) >= fWindowState->children.size())
-        return nullptr;
+    if (index < 0 || size_t(index) >= fWindowState->children.size()) return nullptr;
     return fWindowState->children[size_t(index)];
 }
 
@@ -92,8 +83,7 @@ BView* BWindow::KeyView() const
 {
     std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
     for (BView* child : fWindowState->children) {
-        if (!dynamic_cast<BMenuBar*>(child))
-            return child;
+        if (!dynamic_cast<BMenuBar*>(child)) return child;
     }
     return nullptr;
 }
@@ -101,41 +91,30 @@ BView* BWindow::KeyView() const
 void BWindow::Show()
 {
     if (!fWindowState->started.exchange(true)) {
-        if (IsLocked())
-            Unlock();  // the level the constructor took
+        if (IsLocked()) Unlock();  // the level the constructor took
         StartThread();
     }
     ShowNative();
 }
 
-void BWindow::Hide()
-{
-    HideNative();
-}
+void BWindow::Hide() { HideNative(); }
 
-bool BWindow::QuitRequested()
-{
-    return true;
-}
+bool BWindow::QuitRequested() { return true; }
 
 void BWindow::Quit()
 {
     const bool own = Thread() >= 0 && Thread() == find_thread(nullptr);
     if (fWindowState->quitting.exchange(true)) {
-        if (!own)
-            UnlockAll();
+        if (!own) UnlockAll();
         return;
     }
-    if (be_app)
-        be_app->WindowQuitting(this);
+    if (be_app) be_app->WindowQuitting(this);
     const bool running = Thread() >= 0;
-    if (!own)
-        UnlockAll();
+    if (!own) UnlockAll();
     // Nothing of the window may be touched after this: its thread can end
     // and the GUI thread delete it.
     StopLoop();
-    if (!running)
-        gui_post([this] { FinishOnGuiThread(); });
+    if (!running) gui_post([this] { FinishOnGuiThread(); });
     // Otherwise LoopEnded(), at the end of the window's thread, does it.
 }
 
@@ -146,8 +125,7 @@ void BWindow::LoopEnded()
 
 void BWindow::FinishOnGuiThread()
 {
-    if (Thread() >= 0)
-        wait_for_thread(Thread(), nullptr);  // it is returning right now
+    if (Thread() >= 0) wait_for_thread(Thread(), nullptr);  // it is returning right now
     delete this;
 }
 
@@ -155,20 +133,17 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
     if (message->what == B_KEY_DOWN) {
         BView* view = dynamic_cast<BView*>(target);
-        if (!view)
-            view = KeyView();
+        if (!view) view = KeyView();
         const void* bytes = nullptr;
         size_t size = 0;
         if (view && message->FindBytes("bytes", &bytes, &size) == B_OK)
             view->KeyDown(static_cast<const char*>(bytes), int32_t(size));
         return;
     }
-    if (message->what == B_PULSE && (!target || target == this))
-        return;
+    if (message->what == B_PULSE && (!target || target == this)) return;
     if (!target || target == this) {
         if (message->what == B_QUIT_REQUESTED) {
-            if (QuitRequested())
-                Quit();
+            if (QuitRequested()) Quit();
             return;
         }
         if (!target) {
@@ -189,18 +164,14 @@ BRect BWindow::Bounds() const
     return BRect(0, 0, float(fWindowState->width), float(fWindowState->height));
 }
 
-const char* BWindow::Title() const
-{
-    return fWindowState->title.c_str();
-}
+const char* BWindow::Title() const { return fWindowState->title.c_str(); }
 
 void BWindow::SetTitle(const char* title)
 {
     std::string text = title ? title : "";
     {
         std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
-        if (text == fWindowState->title)
-            return;
+        if (text == fWindowState->title) return;
         fWindowState->title = text;
     }
     SetNativeTitle(text);
@@ -208,14 +179,10 @@ void BWindow::SetTitle(const char* title)
 
 void BWindow::PostPulse()
 {
-    if (!fWindowState->quitting)
-        PostMessage(B_PULSE);
+    if (!fWindowState->quitting) PostMessage(B_PULSE);
 }
 
-void BWindow::SetPulseRate(bigtime_t rate)
-{
-    SetNativePulse(rate < 0 ? 0 : rate);
-}
+void BWindow::SetPulseRate(bigtime_t rate) { SetNativePulse(rate < 0 ? 0 : rate); }
 
 // GUI thread, from the native window's resize event.
 void BWindow::Resized(int width, int height)
@@ -228,11 +195,9 @@ void BWindow::Resized(int width, int height)
         fWindowState->width = width;
         fWindowState->height = height;
         if (dw != 0 || dh != 0) {
-            for (BView* child : fWindowState->children)
-                child->ParentResized(dw, dh);
+            for (BView* child : fWindowState->children) child->ParentResized(dw, dh);
         }
         children = fWindowState->children;
     }
-    for (BView* child : children)
-        child->PlaceAll(0, 0);
+    for (BView* child : children) child->PlaceAll(0, 0);
 }

@@ -74,8 +74,7 @@ bool start(const std::shared_ptr<ThreadRecord>& rec)
 {
     ThreadTable& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    if (rec->state != State::Created)
-        return false;
+    if (rec->state != State::Created) return false;
     rec->state = State::Running;
     rec->thread = std::thread(threadBody, rec);
     return true;
@@ -85,8 +84,7 @@ bool start(const std::shared_ptr<ThreadRecord>& rec)
 
 thread_id spawn_thread(thread_func func, const char* name, int32_t /*priority*/, void* data)
 {
-    if (!func)
-        return B_BAD_VALUE;
+    if (!func) return B_BAD_VALUE;
     auto rec = std::make_shared<ThreadRecord>();
     rec->id = nextId++;
     rec->name = name ? name : "";
@@ -101,25 +99,21 @@ thread_id spawn_thread(thread_func func, const char* name, int32_t /*priority*/,
 status_t resume_thread(thread_id id)
 {
     auto rec = lookup(id);
-    if (!rec || !start(rec))
-        return B_BAD_THREAD_ID;
+    if (!rec || !start(rec)) return B_BAD_THREAD_ID;
     return B_OK;
 }
 
 status_t wait_for_thread(thread_id id, status_t* exitValue)
 {
     auto rec = lookup(id);
-    if (!rec)
-        return B_BAD_THREAD_ID;
-    if (id == find_thread(nullptr))
-        return B_ERROR;
+    if (!rec) return B_BAD_THREAD_ID;
+    if (id == find_thread(nullptr)) return B_ERROR;
     start(rec);  // a never resumed thread is started, then waited for
     ThreadTable& t = table();
     {
         std::unique_lock<std::mutex> lock(t.mutex);
         t.ended.wait(lock, [&] { return rec->state == State::Ended; });
-        if (exitValue)
-            *exitValue = rec->exitValue;
+        if (exitValue) *exitValue = rec->exitValue;
     }
     // The thread has stored its result and is returning; joining frees it.
     std::call_once(rec->joined, [&] { rec->thread.join(); });
@@ -129,16 +123,14 @@ status_t wait_for_thread(thread_id id, status_t* exitValue)
 thread_id find_thread(const char* name)
 {
     if (!name) {
-        if (currentId == 0)
-            currentId = nextId++;
+        if (currentId == 0) currentId = nextId++;
         return currentId;
     }
     ThreadTable& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     thread_id found = B_NAME_NOT_FOUND;
     for (const auto& [id, rec] : t.threads) {
-        if (rec->state != State::Ended && rec->name == name && (found < 0 || id < found))
-            found = id;
+        if (rec->state != State::Ended && rec->name == name && (found < 0 || id < found)) found = id;
     }
     return found;
 }

@@ -7,8 +7,7 @@
 
 status_t snooze(bigtime_t microseconds)
 {
-    if (microseconds > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     return B_OK;
 }
 

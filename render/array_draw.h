@@ -3,9 +3,9 @@
 // Draws a frame's vertex and colour arrays with one glDrawArrays(GL_LINES),
 // or, for a frame with traced lines, one glDrawArrays per span (GL_LINES for
 // a run of glyphs, GL_LINE_STRIP for a line): the same segments in the same
-// order and primitives as the glyph-by-glyph frame, so the same picture. Where the context has buffer objects (GL 1.5, or
-// ARB_vertex_buffer_object) the arrays are uploaded once per recompute and
-// drawn from the buffer; otherwise they are drawn from memory.
+// order and primitives as the glyph-by-glyph frame, so the same picture. Where the context has buffer objects (GL 1.5,
+// or ARB_vertex_buffer_object) the arrays are uploaded once per recompute and drawn from the buffer; otherwise they are
+// drawn from memory.
 //
 // Every GL entry point comes from a lookup the caller gives (the context's
 // eglGetProcAddress, for instance), so this links no GL library. Use with the

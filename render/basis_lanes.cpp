@@ -38,7 +38,8 @@ template <class doubles, class floats>
     const floats hi = __builtin_convertvector(v + m, floats);
     out = lo;
     // a < inf is false for NaN and infinity; a > 0 excludes both zeros.
-    const auto ok = (a > 0.0) & (a < HUGE_VAL) & (__builtin_convertvector(lo, doubles) == __builtin_convertvector(hi, doubles));
+    const auto ok =
+        (a > 0.0) & (a < HUGE_VAL) & (__builtin_convertvector(lo, doubles) == __builtin_convertvector(hi, doubles));
     bool all = true;
     for (int i = 0; i < static_cast<int>(sizeof(doubles) / sizeof(double)); ++i) all &= ok[i] != 0;
     return all;
@@ -61,8 +62,8 @@ template <class doubles>
 [[gnu::always_inline]] inline void sincos_lanes(doubles x, doubles& s, doubles& c)
 {
     constexpr double two_over_pi = 0.6366197723675814;
-    constexpr double p1 = 1.5707963267948966;     // pi/2 rounded to double
-    constexpr double p2 = 6.123233995736766e-17;  // pi/2 - p1
+    constexpr double p1 = 1.5707963267948966;           // pi/2 rounded to double
+    constexpr double p2 = 6.123233995736766e-17;        // pi/2 - p1
     constexpr double round_shift = 6755399441055744.0;  // 1.5 * 2^52: adds and subtracts to the nearest integer
     const doubles k = (x * two_over_pi + round_shift) - round_shift;
     const doubles r = (x - k * p1) - k * p2;
@@ -261,15 +262,9 @@ bool available()
     return avx2;
 }
 
-bool tips_at(const float c[3], tips& out)
-{
-    return available() && tips_in_lanes(c, out);
-}
+bool tips_at(const float c[3], tips& out) { return available() && tips_in_lanes(c, out); }
 
-int tips_at_pair(const float* const c[2], tips out[2])
-{
-    return available() ? pair_in_lanes(c, out) : 0;
-}
+int tips_at_pair(const float* const c[2], tips out[2]) { return available() ? pair_in_lanes(c, out) : 0; }
 
 bool sincos4(const double x[4], double sin[4], double cos[4])
 {

@@ -18,20 +18,14 @@ constexpr float viridis[control_count][3] = {
     {0.369214f, 0.788888f, 0.382914f}, {0.678489f, 0.863742f, 0.189503f}, {0.993248f, 0.906157f, 0.143936f},
 };
 // Where each control colour sits on [0, 1]: entry / 255.
-constexpr double control_position(int i)
-{
-    return (i == control_count - 1 ? 255.0 : 32.0 * i) / 255.0;
-}
+constexpr double control_position(int i) { return (i == control_count - 1 ? 255.0 : 32.0 * i) / 255.0; }
 
 constexpr double pi = 3.141592653589793;
 constexpr double half_pi = 1.5707963267948966;
 
 }  // namespace
 
-bool magnitude_range::valid() const
-{
-    return std::isfinite(min) && std::isfinite(max) && min > 0.0 && min <= max;
-}
+bool magnitude_range::valid() const { return std::isfinite(min) && std::isfinite(max) && min > 0.0 && min <= max; }
 
 double map_position(double magnitude, const magnitude_range& range)
 {

@@ -32,10 +32,7 @@ constexpr int table_size = sizeof(table) / sizeof(table[0]);
 
 std::atomic<uint64_t> change_count{0};
 
-void count_change()
-{
-    change_count.fetch_add(1, std::memory_order_release);
-}
+void count_change() { change_count.fetch_add(1, std::memory_order_release); }
 
 }  // namespace
 
@@ -56,10 +53,7 @@ display_values read_display_values()
     return v;
 }
 
-uint64_t settings_change_count()
-{
-    return change_count.load(std::memory_order_acquire);
-}
+uint64_t settings_change_count() { return change_count.load(std::memory_order_acquire); }
 
 void flip_setting(std::atomic<bool>& setting)
 {
@@ -94,10 +88,7 @@ void lower_count(std::atomic<int32_t>& count, int32_t step, int32_t bound)
     count_change();
 }
 
-int32_t shell_distance_bound(int32_t current_rez)
-{
-    return clamp_to_int32(1 - static_cast<int64_t>(current_rez));
-}
+int32_t shell_distance_bound(int32_t current_rez) { return clamp_to_int32(1 - static_cast<int64_t>(current_rez)); }
 
 int64_t chain_length(int32_t follow_count, bool boost)
 {

@@ -39,15 +39,9 @@ inline vec3d add_scaled(const vec3d& a, double h, const vec3d& v)
     return {a.x + h * v.x, a.y + h * v.y, a.z + h * v.z};
 }
 
-inline vec3d minus(const vec3d& a, const vec3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+inline vec3d minus(const vec3d& a, const vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-inline double dot(const vec3d& a, const vec3d& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+inline double dot(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // ---------------------------------------------------------------------------
 // One Dormand-Prince 5(4) step of length h from y0, whose tangent k1 is known.
@@ -67,8 +61,7 @@ constexpr double a41 = 44.0 / 45.0, a42 = -56.0 / 15.0, a43 = 32.0 / 9.0;
 constexpr double a51 = 19372.0 / 6561.0, a52 = -25360.0 / 2187.0, a53 = 64448.0 / 6561.0, a54 = -212.0 / 729.0;
 constexpr double a61 = 9017.0 / 3168.0, a62 = -355.0 / 33.0, a63 = 46732.0 / 5247.0, a64 = 49.0 / 176.0,
                  a65 = -5103.0 / 18656.0;
-constexpr double b1 = 35.0 / 384.0, b3 = 500.0 / 1113.0, b4 = 125.0 / 192.0, b5 = -2187.0 / 6784.0,
-                 b6 = 11.0 / 84.0;
+constexpr double b1 = 35.0 / 384.0, b3 = 500.0 / 1113.0, b4 = 125.0 / 192.0, b5 = -2187.0 / 6784.0, b6 = 11.0 / 84.0;
 // Fifth- minus fourth-order weights.
 constexpr double e1 = 71.0 / 57600.0, e3 = -71.0 / 16695.0, e4 = 71.0 / 1920.0, e5 = -17253.0 / 339200.0,
                  e6 = 22.0 / 525.0, e7 = -1.0 / 40.0;
@@ -191,9 +184,8 @@ struct side_result {
     double closing_distance;
 };
 
-side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, double budget,
-                       approach_target* targets, int target_count, const trace_options& o, field_line& line,
-                       int64_t& steps, int64_t& rejected)
+side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, double budget, approach_target* targets,
+                       int target_count, const trace_options& o, field_line& line, int64_t& steps, int64_t& rejected)
 {
     vec3d y = line.exact.back();
     tangent_sample here = seed_tangent;
@@ -247,8 +239,7 @@ side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, 
         }
         if (!fixed) {
             const double factor =
-                next.error > 0.0 ? std::min(5.0, std::max(0.2, 0.9 * std::pow(o.tolerance / next.error, 0.2)))
-                                 : 5.0;
+                next.error > 0.0 ? std::min(5.0, std::max(0.2, 0.9 * std::pow(o.tolerance / next.error, 0.2))) : 5.0;
             h = try_h * factor;
         }
     }
@@ -286,10 +277,7 @@ double line_length_for_chain(int64_t chain_length)
     return chain_length > 0 ? static_cast<double>(chain_length) : 0.0;
 }
 
-vec3d seed_of(spherical_polar p)
-{
-    return {p.get_x(), p.get_y(), p.get_z()};
-}
+vec3d seed_of(spherical_polar p) { return {p.get_x(), p.get_y(), p.get_z()}; }
 
 void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double length, const trace_options& options,
                       field_line& line)

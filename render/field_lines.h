@@ -38,13 +38,13 @@
 #include <vector>
 
 struct trace_options {
-    double tolerance = 1e-10;       // error bound per step, model length units
-    double close_distance = 1e-6;   // a closest approach this near the seed closes the line
-    double leave_distance = 1e-3;   // closing is looked for only after leaving this ball
-    double psi_floor = 1e-12;       // psi below this is the degenerate set
-    double max_step = 0.5;          // no step longer than this (closest approaches stay resolved)
-    double min_step = 1e-9;         // a step that must shrink below this stops the line
-    double fixed_step = 0.0;        // > 0: every step this long, no error control (order checks)
+    double tolerance = 1e-10;      // error bound per step, model length units
+    double close_distance = 1e-6;  // a closest approach this near the seed closes the line
+    double leave_distance = 1e-3;  // closing is looked for only after leaving this ball
+    double psi_floor = 1e-12;      // psi below this is the degenerate set
+    double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
+    double min_step = 1e-9;        // a step that must shrink below this stops the line
+    double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
 };
 
 // Why one side of a line ended.
@@ -84,8 +84,8 @@ double line_length_for_chain(int64_t chain_length);
 
 // Traces the line of `kind` through `seed` (Cartesian, double) for at most
 // `length` units in total. Replaces whatever `line` held.
-void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double length,
-                      const trace_options& options, field_line& line);
+void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double length, const trace_options& options,
+                      field_line& line);
 
 // The seed a grid point gives: its Cartesian copy widened to double.
 vec3d seed_of(spherical_polar p);
@@ -101,8 +101,7 @@ struct magnitude_range;
 
 enum class line_coloring : uint8_t { chain_color, by_magnitude };
 
-void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring,
-                     const magnitude_range* range);
+void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range);
 
 // What the frame needs to draw field lines instead of chains at a grid point:
 // a buffer per field, grown once for the longest line a frame may ask for.

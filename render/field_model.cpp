@@ -13,10 +13,7 @@ constexpr double mu0 = static_cast<double>(1.256637e-6f);
 constexpr double length_scale = 0.3;
 constexpr double j_radial_factor = static_cast<double>(-2.0f);
 
-double current_n()
-{
-    return static_cast<double>(read_setting(n));
-}
+double current_n() { return static_cast<double>(read_setting(n)); }
 
 }  // namespace
 
@@ -29,8 +26,7 @@ field_point field_at(float r, float theta)
     const double a = pi * rd;
     const double s = static_cast<float>(std::sin(a));
     p.f_b = static_cast<float>((-1.0 * s * s) / ((rd * b_divisor) * rd));
-    p.f_j = static_cast<float>(
-        (s * s) / (pi * mu0 * length_scale * length_scale * length_scale * rd * rd * rd));
+    p.f_j = static_cast<float>((s * s) / (pi * mu0 * length_scale * length_scale * length_scale * rd * rd * rd));
     p.tan_pi_r = std::tan(a);
     p.cos_theta = std::cos(static_cast<double>(theta));
     p.sin_theta = std::sin(static_cast<double>(theta));
@@ -44,20 +40,15 @@ float field_coefficient(field_kind kind, basis_axis axis, const field_point& p)
     if (kind == field_kind::b) {
         const double fb = p.f_b;
         switch (axis) {
-        case basis_axis::r:
-            return static_cast<float>((fb * current_n()) * p.cos_theta);
-        case basis_axis::theta:
-            return static_cast<float>((1.0 / t) * (-fb * current_n() * pi * r) * p.sin_theta);
-        case basis_axis::phi:
-            return static_cast<float>((pi * fb * r) * p.sin_theta);
+        case basis_axis::r: return static_cast<float>((fb * current_n()) * p.cos_theta);
+        case basis_axis::theta: return static_cast<float>((1.0 / t) * (-fb * current_n() * pi * r) * p.sin_theta);
+        case basis_axis::phi: return static_cast<float>((pi * fb * r) * p.sin_theta);
         }
     } else {
         const double fj = p.f_j;
         switch (axis) {
-        case basis_axis::r:
-            return static_cast<float>((fj * j_radial_factor * pi * r) * p.cos_theta);
-        case basis_axis::theta:
-            return static_cast<float>((1.0 / t) * (2.0 * fj * pi * pi * r * r) * p.sin_theta);
+        case basis_axis::r: return static_cast<float>((fj * j_radial_factor * pi * r) * p.cos_theta);
+        case basis_axis::theta: return static_cast<float>((1.0 / t) * (2.0 * fj * pi * pi * r * r) * p.sin_theta);
         case basis_axis::phi: {
             const double m = (r * pi_squared) * r;
             return static_cast<float>((fj * current_n() * p.sin_theta) * (m / (t * t) - m - 1.0));

@@ -47,10 +47,7 @@ struct immediate_sink {
 
 }  // namespace
 
-void draw_frame()
-{
-    draw_frame(nullptr);
-}
+void draw_frame() { draw_frame(nullptr); }
 
 bool draw_frame(frame_control* control)
 {

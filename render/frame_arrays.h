@@ -35,10 +35,10 @@ struct frame_arrays {
     static constexpr int floats_per_vertex = 3;
     static constexpr int floats_per_color = 4;
 
-    std::vector<float> vertices;  // 3 floats per vertex; only the first vertex_count() count
-    std::vector<float> colors;    // 4 floats per vertex
-    int64_t glyphs = 0;           // two-vertex GL_LINES glyphs
-    int64_t strip_points = 0;     // vertices of line strips
+    std::vector<float> vertices;    // 3 floats per vertex; only the first vertex_count() count
+    std::vector<float> colors;      // 4 floats per vertex
+    int64_t glyphs = 0;             // two-vertex GL_LINES glyphs
+    int64_t strip_points = 0;       // vertices of line strips
     std::vector<array_span> spans;  // empty: the glyphs alone, one GL_LINES call
 
     // Makes room for `count` glyphs and sets `glyphs` to it (no strips); the

@@ -6,9 +6,9 @@
 // redraws the kept arrays under its own rotation and computes nothing.
 //
 // update() looks at the settings' change count; when it moved, it reads all
-// settings once, and when they differ from the kept ones it recomputes the arrays on the worker pool. A frame with more glyphs than the
-// budget is not kept: update() says so and the caller draws it glyph by glyph
-// (draw_frame), as it always was.
+// settings once, and when they differ from the kept ones it recomputes the arrays on the worker pool. A frame with more
+// glyphs than the budget is not kept: update() says so and the caller draws it glyph by glyph (draw_frame), as it
+// always was.
 //
 // Owned and used by one thread (the drawing thread); the settings may change
 // from any thread meanwhile. A recompute that sees a stop request is

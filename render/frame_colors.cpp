@@ -33,10 +33,7 @@ point_magnitudes magnitudes_at(int32_t n, float r, float theta)
     return {norm(bv), norm(jv), norm(cross(jv, bv))};
 }
 
-frame_grid grid_of(const display_values& v)
-{
-    return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n};
-}
+frame_grid grid_of(const display_values& v) { return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n}; }
 
 frame_ranges grid_ranges_of(const frame_grid& grid)
 {
@@ -60,10 +57,7 @@ frame_ranges grid_ranges_of(const frame_grid& grid)
     return ranges;
 }
 
-bool colored_index(int32_t color)
-{
-    return color >= color_b && color <= color_b_chain;
-}
+bool colored_index(int32_t color) { return color >= color_b && color <= color_b_chain; }
 
 double magnitude_of_index(const point_magnitudes& m, int32_t color)
 {
@@ -82,8 +76,8 @@ const magnitude_range& range_of_index(const frame_ranges& r, int32_t color)
 void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
 {
     for (int32_t index = color_b; index <= color_b_chain; ++index) {
-        magnitude_color(magnitude_of_index(m, index), range_of_index(ranges, index),
-                        color_for_index(index).rgba[3], colors_[index]);
+        magnitude_color(magnitude_of_index(m, index), range_of_index(ranges, index), color_for_index(index).rgba[3],
+                        colors_[index]);
     }
     on_ = true;
 }

@@ -66,10 +66,7 @@ public:
     void set(const frame_ranges& ranges, const point_magnitudes& m);
     // The colour a glyph of colour index `color` takes at this point, or null
     // when it keeps its table colour (colours off, axes, basis).
-    const float* for_index(int32_t color) const
-    {
-        return on_ && colored_index(color) ? colors_[color] : nullptr;
-    }
+    const float* for_index(int32_t color) const { return on_ && colored_index(color) ? colors_[color] : nullptr; }
 
 private:
     bool on_ = false;

@@ -24,7 +24,8 @@ struct slot_sink {
     }
     slot_sink ahead(int64_t glyphs) const
     {
-        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex, c + glyphs * 2 * frame_arrays::floats_per_color};
+        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex,
+                         c + glyphs * 2 * frame_arrays::floats_per_color};
     }
     void skip(int64_t glyphs) { *this = ahead(glyphs); }
 };
@@ -38,10 +39,7 @@ struct job {
     std::atomic<bool> stopped{false};
 };
 
-slot_sink sink_at(frame_arrays& out, int64_t glyph)
-{
-    return slot_sink{out.vertex_at(glyph), out.color_at(glyph)};
-}
+slot_sink sink_at(frame_arrays& out, int64_t glyph) { return slot_sink{out.vertex_at(glyph), out.color_at(glyph)}; }
 
 // The grid points [first, last) in the order of the walk.
 void compute_points(job& w, int64_t first, int64_t last)
@@ -84,8 +82,8 @@ void run_task(void* context, int64_t task)
 
 }  // namespace
 
-compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
-                              worker_pool* pool, frame_control* control)
+compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget, worker_pool* pool,
+                              frame_control* control)
 {
     if (values.field_lines || values.color_by_magnitude) {
         return compute_traced_frame(values, out, glyph_budget, pool, control);

@@ -67,8 +67,7 @@ public:
         if (const float* c = coloring_.glyph_color(color)) {
             recolor_last_glyph(c);
         } else if (pending_ && coloring_.on() && colored_index(color)) {
-            pending_->push_back(
-                {out_.vertex_count() - 2, 2, color, magnitude_of_index(coloring_.magnitudes(), color)});
+            pending_->push_back({out_.vertex_count() - 2, 2, color, magnitude_of_index(coloring_.magnitudes(), color)});
         }
     }
     template <class settings>

@@ -23,8 +23,10 @@ int64_t rows_before_equator(int32_t rez)
     int64_t low = 0, high = rez;  // rows < low are visited; rows >= high are not
     while (low < high) {
         const int64_t mid = low + (high - low) / 2;
-        if (beyond_equator(rez, mid)) high = mid;
-        else low = mid + 1;
+        if (beyond_equator(rez, mid))
+            high = mid;
+        else
+            low = mid + 1;
     }
     return low;
 }
@@ -57,8 +59,8 @@ frame_layout lay_out_frame(const display_values& v)
     l.axes_glyphs = v.render_axes ? 3 : 0;
     const int64_t links = chain_length(v.follow, v.follow_boost);
     const int64_t chain = links > 0 ? links : 0;
-    l.point_glyphs = (v.render_b ? 1 : 0) + (v.follow_b ? chain : 0) + (v.render_basis ? 3 : 0) +
-                     (v.render_j ? 1 : 0) + (v.follow_j ? chain : 0) + (v.render_jxb ? 1 : 0);
+    l.point_glyphs = (v.render_b ? 1 : 0) + (v.follow_b ? chain : 0) + (v.render_basis ? 3 : 0) + (v.render_j ? 1 : 0) +
+                     (v.follow_j ? chain : 0) + (v.render_jxb ? 1 : 0);
 
     const __int128 steps = static_cast<__int128>(l.points_per_shell) + (v.rez - l.full_rows);
     const __int128 per_shell = steps * l.axes_glyphs + static_cast<__int128>(l.points_per_shell) * l.point_glyphs;

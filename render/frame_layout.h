@@ -17,8 +17,8 @@
 
 struct frame_layout {
     int32_t rez = 0;
-    int64_t first_shell = 0;       // shell index of the first shell drawn
-    int64_t offset = 0;            // shell_distance, or 0 with all shells drawn
+    int64_t first_shell = 0;  // shell index of the first shell drawn
+    int64_t offset = 0;       // shell_distance, or 0 with all shells drawn
     int64_t shells = 0;
     int64_t full_rows = 0;         // rows per shell whose points are visited
     int64_t points_per_shell = 0;  // full_rows * rez
@@ -33,10 +33,7 @@ struct frame_layout {
 
     // Index of the first glyph of grid point q (0 .. points_per_shell - 1)
     // of shell s (0 .. shells - 1); the axes of its azimuth step come first.
-    int64_t step_start(int64_t s, int64_t q) const
-    {
-        return s * glyphs_per_shell + q * (axes_glyphs + point_glyphs);
-    }
+    int64_t step_start(int64_t s, int64_t q) const { return s * glyphs_per_shell + q * (axes_glyphs + point_glyphs); }
     // Index of the first glyph of the axes-only steps that end shell s.
     int64_t tail_start(int64_t s) const { return step_start(s, points_per_shell); }
 };

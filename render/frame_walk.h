@@ -360,8 +360,7 @@ void force_glyph(const settings& s, sink& out, const float p[3], const float j_t
         u[i] = static_cast<float>(static_cast<double>(j_tip[i]) - p[i]);
         w[i] = static_cast<float>(static_cast<double>(b_tip[i]) - p[i]);
     }
-    const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]),
-                        static_cast<float>(u[2] * w[0] - u[0] * w[2]),
+    const float c[3] = {static_cast<float>(u[1] * w[2] - u[2] * w[1]), static_cast<float>(u[2] * w[0] - u[0] * w[2]),
                         static_cast<float>(u[0] * w[1] - u[1] * w[0])};
     float tip[3];
     for (int i = 0; i < 3; ++i) tip[i] = static_cast<float>(static_cast<double>(p[i]) + c[i]);
@@ -392,8 +391,8 @@ struct paired_point {
     float j_tip[3];
     bool j_drawn;
     int64_t links;
-    sink out;      // the point's own glyphs, then the B chain
-    sink j_chain;  // the J chain
+    sink out;              // the point's own glyphs, then the B chain
+    sink j_chain;          // the J chain
     local_basis chain[2];  // the current link of the B and the J chain
 
     // Up to the chains: the B glyph written, the J glyph made.

@@ -115,10 +115,7 @@ void draw_text(const char* text, float x, float y, float unit)
     glEnd();
 }
 
-float text_width(const char* text, float unit)
-{
-    return static_cast<float>(std::strlen(text)) * 6.0f * unit;
-}
+float text_width(const char* text, float unit) { return static_cast<float>(std::strlen(text)) * 6.0f * unit; }
 
 // The layout on the unit square.
 constexpr float bar_left = 0.95f, bar_right = 0.97f, bar_bottom = 0.25f, bar_top = 0.75f;

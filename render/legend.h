@@ -12,8 +12,8 @@
 struct legend_layout {
     field_kind kind;
     magnitude_range range;
-    char title[8];        // "|B|", "|J|" or "|JxB|"
-    char low_label[16];   // the range's ends, three significant digits: "1.23e-5"
+    char title[8];       // "|B|", "|J|" or "|JxB|"
+    char low_label[16];  // the range's ends, three significant digits: "1.23e-5"
     char high_label[16];
 };
 

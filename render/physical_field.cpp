@@ -36,8 +36,7 @@ model_terms terms_at(double r, double sin_theta, double cos_theta)
 
 spherical_components b_components(const model_terms& t, double n)
 {
-    return {t.f_b * n * t.cos_theta, -t.f_b * n * pi * t.r * t.cot * t.sin_theta,
-            pi * t.f_b * t.r * t.sin_theta};
+    return {t.f_b * n * t.cos_theta, -t.f_b * n * pi * t.r * t.cot * t.sin_theta, pi * t.f_b * t.r * t.sin_theta};
 }
 
 spherical_components j_components(const model_terms& t, double n)

@@ -58,10 +58,7 @@ struct field_pair {
 };
 field_pair fields_at_point(int32_t n, const vec3d& p);
 
-inline double norm(const vec3d& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
+inline double norm(const vec3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 inline vec3d cross(const vec3d& a, const vec3d& b)
 {

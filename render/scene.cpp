@@ -98,8 +98,8 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     return whole;
 }
 
-bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame,
-                       array_drawer& drawer, const scene_placement& placement)
+bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame, array_drawer& drawer,
+                       const scene_placement& placement)
 {
     if (!frame.holds_frame()) return false;
     begin_scene(x_angle, y_angle, z_angle, placement);

@@ -78,5 +78,5 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
 // last frame again, for a repaint. False, with no GL call, when the arrays do
 // not hold a drawn frame (none yet, a stopped recompute, a frame too large to
 // keep).
-bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame,
-                       array_drawer& drawer, const scene_placement& placement = {});
+bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame, array_drawer& drawer,
+                       const scene_placement& placement = {});

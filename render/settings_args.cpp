@@ -28,8 +28,7 @@ bool parse_integer(const char* text, long long& value)
 
 }  // namespace
 
-bool parse_setting_word(const char* word, std::string& name_out, long long& value_out,
-                        std::string& error)
+bool parse_setting_word(const char* word, std::string& name_out, long long& value_out, std::string& error)
 {
     const char* eq = std::strchr(word, '=');
     if (!eq) {

@@ -11,5 +11,4 @@
 bool apply_setting_words(int count, char* const* words, std::string& error);
 
 // Checks one word; on success stores what it sets in `name_out` / `value_out`.
-bool parse_setting_word(const char* word, std::string& name_out, long long& value_out,
-                        std::string& error);
+bool parse_setting_word(const char* word, std::string& name_out, long long& value_out, std::string& error);

@@ -11,6 +11,7 @@
 // last two are the viewer's own additions (true field lines instead of the
 // chains, and colours by the field's magnitude), off at start.
 
+// clang-format off
 #define GL_SP_DISPLAY_SETTINGS(count, flag) \
     count(rez, 11)                          \
     count(shell_distance, 0)                \
@@ -31,3 +32,4 @@
     flag(follow_jxb, false)                 \
     flag(field_lines, false)                \
     flag(color_by_magnitude, false)
+// clang-format on

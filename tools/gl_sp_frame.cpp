@@ -46,10 +46,7 @@ private:
     std::string line_;
 };
 
-void usage(FILE* out)
-{
-    std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n");
-}
+void usage(FILE* out) { std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n"); }
 
 }  // namespace
 

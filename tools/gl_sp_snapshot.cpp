@@ -60,8 +60,8 @@ int fail(int code, const std::string& message)
 // the context is made and again once it is (Mesa's own share then counted).
 bool room_for(int64_t bytes)
 {
-    void* block = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
+    void* block =
+        mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED) return false;
     munmap(block, static_cast<size_t>(bytes));
     return true;
@@ -81,8 +81,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         if (std::printf("%s\n", snapshot_usage()) < 0) output.note_failure();
         return output.finish(0);
     }
-    if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(),
-                             error)) {
+    if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(), error)) {
         return fail(2, error);
     }
 

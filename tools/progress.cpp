@@ -34,7 +34,10 @@ void write_all(int fd, const std::string& text)
 }  // namespace
 
 progress_reporter::progress_reporter(const char* label, int64_t total, int fd, clock now)
-    : label_(label), total_(std::max<int64_t>(total, 1)), fd_(fd), now_(now ? std::move(now) : steady_seconds),
+    : label_(label),
+      total_(std::max<int64_t>(total, 1)),
+      fd_(fd),
+      now_(now ? std::move(now) : steady_seconds),
       next_look_(std::numeric_limits<int64_t>::max())
 {
     if (total < 1 || !isatty(fd)) return;

@@ -109,8 +109,8 @@ int64_t megabytes(int64_t bytes) { return (bytes + (int64_t{1} << 20) - 1) >> 20
 std::string not_enough_memory_message(int width, int height)
 {
     const int64_t bytes = static_cast<int64_t>(width) * height * snapshot_bytes_per_pixel;
-    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
-           " picture: about " + std::to_string(megabytes(bytes)) + " MB needed";
+    return "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) + " picture: about " +
+           std::to_string(megabytes(bytes)) + " MB needed";
 }
 
 std::string frame_memory_message(int64_t glyphs)

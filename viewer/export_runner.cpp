@@ -32,8 +32,7 @@ std::string export_tool_path()
 {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "gl_sp_export";
+    if (length <= 0) return "gl_sp_export";
     std::string path(self, size_t(length));
     return path.substr(0, path.rfind('/') + 1) + "gl_sp_export";
 }
@@ -45,16 +44,14 @@ namespace {
 std::string run_tool(const std::string& tool, const std::vector<std::string>& args)
 {
     int err_pipe[2];
-    if (pipe2(err_pipe, O_CLOEXEC) != 0)
-        return std::string("cannot run the export: ") + std::strerror(errno);
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) return std::string("cannot run the export: ") + std::strerror(errno);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(tool.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
@@ -68,22 +65,16 @@ std::string run_tool(const std::string& tool, const std::vector<std::string>& ar
     char buffer[512];
     ssize_t got;
     while ((got = read(err_pipe[0], buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
         err.append(buffer, size_t(got));
     }
     close(err_pipe[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return std::string();
-    while (!err.empty() && (err.back() == '\n' || err.back() == '\r'))
-        err.pop_back();
-    if (!err.empty())
-        return err.substr(0, err.find('\n'));
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+    while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
+    if (!err.empty()) return err.substr(0, err.find('\n'));
     return "the export failed (" + tool + " ended with status " + std::to_string(status) + ")";
 }
 
@@ -92,12 +83,10 @@ std::string run_tool(const std::string& tool, const std::vector<std::string>& ar
 void start_export(const std::string& path, uint32_t reply)
 {
     std::vector<std::string> args = {"--out", path};
-    for (std::string& word : current_setting_words())
-        args.push_back(std::move(word));
+    for (std::string& word : current_setting_words()) args.push_back(std::move(word));
     std::thread([tool = export_tool_path(), args = std::move(args), reply] {
         BMessage done(reply);
         done.AddString("error", run_tool(tool, args));
-        if (be_app)
-            be_app->PostMessage(&done);
+        if (be_app) be_app->PostMessage(&done);
     }).detach();
 }

@@ -26,14 +26,10 @@ void add_turn(std::atomic<int32_t>& pending, int32_t degrees)
 {
     const int32_t step = degrees % 360;
     int32_t now = pending.load(relaxed);
-    while (!pending.compare_exchange_weak(now, (now + step) % 360, relaxed)) {
-    }
+    while (!pending.compare_exchange_weak(now, (now + step) % 360, relaxed)) {}
 }
 
-void* view_proc(const char* name, void* view)
-{
-    return static_cast<BGLView*>(view)->GetGLProcAddress(name);
-}
+void* view_proc(const char* name, void* view) { return static_cast<BGLView*>(view)->GetGLProcAddress(name); }
 
 }  // namespace
 
@@ -55,15 +51,9 @@ render_loop::render_loop(BGLView& surface)
 
 render_loop::~render_loop() = default;
 
-void render_loop::set_swap_interval(int32_t interval)
-{
-    start_swap_interval.store(interval, relaxed);
-}
+void render_loop::set_swap_interval(int32_t interval) { start_swap_interval.store(interval, relaxed); }
 
-int32_t render_loop::swap_interval()
-{
-    return start_swap_interval.load(relaxed);
-}
+int32_t render_loop::swap_interval() { return start_swap_interval.load(relaxed); }
 
 void render_loop::start()
 {
@@ -71,11 +61,11 @@ void render_loop::start()
         std::lock_guard<std::mutex> lock(repaint_mutex_);
         drawing_ = true;
     }
-    calcThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->calcThread(); },
-                                "calcThread", B_NORMAL_PRIORITY, this);
+    calcThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->calcThread(); }, "calcThread",
+                                B_NORMAL_PRIORITY, this);
     resume_thread(calcThreadId);
-    drawThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->drawThread(); },
-                                "drawThread", B_NORMAL_PRIORITY, this);
+    drawThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->drawThread(); }, "drawThread",
+                                B_NORMAL_PRIORITY, this);
     resume_thread(drawThreadId);
 }
 
@@ -312,10 +302,7 @@ void render_loop::pace()
     sleep_unless_woken(idle_sleep);
 }
 
-bool render_loop::handshake_requested() const
-{
-    return continuousFlag.load(relaxed) || stepFlag.load(relaxed);
-}
+bool render_loop::handshake_requested() const { return continuousFlag.load(relaxed) || stepFlag.load(relaxed); }
 
 void render_loop::try_handshake()
 {

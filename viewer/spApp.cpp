@@ -37,5 +37,6 @@ void spApp::MessageReceived(BMessage* message)
     }
     std::string error;
     if (message->FindString("error", &error) == B_OK && !error.empty())
-        (new BAlert("Export", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go(nullptr);
+        (new BAlert("Export", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))
+            ->Go(nullptr);
 }

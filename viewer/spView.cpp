@@ -25,32 +25,14 @@ void spView::AttachedToWindow()
     loop_.start();
 }
 
-void spView::SurfaceExposed()
-{
-    loop_.request_repaint();
-}
+void spView::SurfaceExposed() { loop_.request_repaint(); }
 
-void spView::SurfaceVisibilityChanged(bool visible)
-{
-    loop_.set_visible(visible);
-}
+void spView::SurfaceVisibilityChanged(bool visible) { loop_.set_visible(visible); }
 
-void spView::DrawFrame()
-{
-    draw_frame();
-}
+void spView::DrawFrame() { draw_frame(); }
 
-void spView::SpinCalc()
-{
-    loop_.SpinCalc();
-}
+void spView::SpinCalc() { loop_.SpinCalc(); }
 
-void spView::Display()
-{
-    loop_.Display();
-}
+void spView::Display() { loop_.Display(); }
 
-void spView::ExitThreads()
-{
-    loop_.ExitThreads();
-}
+void spView::ExitThreads() { loop_.ExitThreads(); }

@@ -48,10 +48,7 @@ constexpr float drag_degrees_per_pixel = 0.5f;
 constexpr float zoom_step = 1.1f;
 
 // The step of the chain-length keys: 100 while the chain boost is on.
-int32_t follow_step()
-{
-    return read_setting(follow_boost) ? 100 : 1;
-}
+int32_t follow_step() { return read_setting(follow_boost) ? 100 : 1; }
 
 }  // namespace
 
@@ -126,8 +123,7 @@ void spView::MouseMessage(BMessage* message)
         drag_ = drag_state{true, x, y, 0.0f, 0.0f};
         return;
     }
-    if (!drag_.active)
-        return;
+    if (!drag_.active) return;
     if (message->what == B_MOUSE_UP && !left) {
         drag_.active = false;
         return;
@@ -140,10 +136,8 @@ void spView::MouseMessage(BMessage* message)
     const float whole_x = std::trunc(turn_x), whole_y = std::trunc(turn_y);
     drag_.carry_x = turn_x - whole_x;
     drag_.carry_y = turn_y - whole_y;
-    if (whole_x != 0.0f || whole_y != 0.0f)
-        loop_.turn_by(int32_t(whole_x), int32_t(whole_y));
-    if (!left)
-        drag_.active = false;
+    if (whole_x != 0.0f || whole_y != 0.0f) loop_.turn_by(int32_t(whole_x), int32_t(whole_y));
+    if (!left) drag_.active = false;
 }
 
 void spView::KeyDown(const char* bytes, int32_t numBytes)

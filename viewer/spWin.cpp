@@ -196,14 +196,12 @@ void spWin::MessageReceived(BMessage* message)
     case command_code::export_frame: export_panel_->Show("gl_sp.vtp"); return;
     case command_code::save_picture_to: {
         std::string path;
-        if (message->FindString("path", &path) == B_OK)
-            SavePicture(path);
+        if (message->FindString("path", &path) == B_OK) SavePicture(path);
         return;
     }
     case command_code::export_frame_to: {
         std::string path;
-        if (message->FindString("path", &path) == B_OK)
-            start_export(path, command_code::export_done);
+        if (message->FindString("path", &path) == B_OK) start_export(path, command_code::export_done);
         return;
     }
     case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;
@@ -215,10 +213,8 @@ void spWin::UpdateStatus()
 {
     // The check marks that follow settings a key can change too.
     const display_values values = read_display_values();
-    if (field_lines_item_->IsMarked() != values.field_lines)
-        field_lines_item_->SetMarked(values.field_lines);
-    if (colour_item_->IsMarked() != values.color_by_magnitude)
-        colour_item_->SetMarked(values.color_by_magnitude);
+    if (field_lines_item_->IsMarked() != values.field_lines) field_lines_item_->SetMarked(values.field_lines);
+    if (colour_item_->IsMarked() != values.color_by_magnitude) colour_item_->SetMarked(values.color_by_magnitude);
 
     if (!show_settings_) {
         SetTitle(sp_window_title);
@@ -259,6 +255,5 @@ void spWin::SavePicture(const std::string& path)
         return;
     }
     std::string error;
-    if (!write_png_file(path, width, height, rgb, error))
-        show_box("Save Picture", error);
+    if (!write_png_file(path, width, height, rgb, error)) show_box("Save Picture", error);
 }

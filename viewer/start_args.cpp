@@ -36,23 +36,20 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
 
 const char* start_usage()
 {
-    static const std::string usage =
-        std::string("usage: gl_sp [--no-vsync] [NAME=VALUE ...]\n"
-                    "       gl_sp --help | --version\n"
-                    "\n"
-                    "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
-                    "NAME=VALUE sets a starting display setting, as for gl_sp_frame and\n"
-                    "gl_sp_snapshot (counts take a 32-bit integer, switches 0 or 1), e.g.\n"
-                    "  gl_sp rez=5 follow_boost=1\n"
-                    "A bad word is named on one line and the viewer exits with status 2.\n"
-                    "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
-                    "\n"
-                    "keys:\n") +
-        keys_help_text();
+    static const std::string usage = std::string(
+                                         "usage: gl_sp [--no-vsync] [NAME=VALUE ...]\n"
+                                         "       gl_sp --help | --version\n"
+                                         "\n"
+                                         "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
+                                         "NAME=VALUE sets a starting display setting, as for gl_sp_frame and\n"
+                                         "gl_sp_snapshot (counts take a 32-bit integer, switches 0 or 1), e.g.\n"
+                                         "  gl_sp rez=5 follow_boost=1\n"
+                                         "A bad word is named on one line and the viewer exits with status 2.\n"
+                                         "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
+                                         "\n"
+                                         "keys:\n") +
+                                     keys_help_text();
     return usage.c_str();
 }
 
-const char* start_version()
-{
-    return "gl_sp " GL_SP_VERSION;
-}
+const char* start_version() { return "gl_sp " GL_SP_VERSION; }

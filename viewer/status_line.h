@@ -22,9 +22,9 @@
 struct view_status {
     display_values settings;
     float x_spin = 0.0f, y_spin = 0.0f, z_spin = 0.0f;
-    bool stopped = false;             // Escape ended the drawing
+    bool stopped = false;  // Escape ended the drawing
     float frames_per_second = 0.0f;
-    double frame_progress = -1.0;     // negative: no long frame
+    double frame_progress = -1.0;  // negative: no long frame
 };
 
 std::string status_line(const view_status& status);

@@ -14,15 +14,17 @@ using get_integerv_fn = void (*)(GLenum, GLint*);
 
 }  // namespace
 
-std::unique_ptr<egl_context> egl_context::create(const egl_display& display, void* config,
-                                                 std::string& error)
+std::unique_ptr<egl_context> egl_context::create(const egl_display& display, void* config, std::string& error)
 {
     // Below GL 3.2 EGL ignores the profile and the version alone decides: a
     // 2.1 request gives a compatibility context.
     const EGLint attributes[] = {
-        EGL_CONTEXT_MAJOR_VERSION, 2,
-        EGL_CONTEXT_MINOR_VERSION, 1,
-        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+        EGL_CONTEXT_MAJOR_VERSION,
+        2,
+        EGL_CONTEXT_MINOR_VERSION,
+        1,
+        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
         EGL_NONE,
     };
     EGLContext context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT, attributes);
@@ -54,15 +56,9 @@ void egl_context::release() const
     eglMakeCurrent(display_->handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-bool egl_context::is_current() const
-{
-    return eglGetCurrentContext() == context_;
-}
+bool egl_context::is_current() const { return eglGetCurrentContext() == context_; }
 
-void* egl_context::proc(const char* name) const
-{
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
+void* egl_context::proc(const char* name) const { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
 std::string egl_context::renderer() const
 {

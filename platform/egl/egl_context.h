@@ -18,8 +18,7 @@ class egl_context {
 public:
     // On failure returns nullptr and sets `error`. The display outlives the
     // context.
-    static std::unique_ptr<egl_context> create(const egl_display& display, void* config,
-                                               std::string& error);
+    static std::unique_ptr<egl_context> create(const egl_display& display, void* config, std::string& error);
     // Releases the context first where it is current on the calling thread.
     ~egl_context();
     egl_context(const egl_context&) = delete;

@@ -27,8 +27,8 @@ bool has_extension(const char* list, const char* name)
     return false;
 }
 
-std::unique_ptr<egl_display> egl_display::open(egl_platform platform, void* native,
-                                               display_lifetime lifetime, std::string& error)
+std::unique_ptr<egl_display> egl_display::open(egl_platform platform, void* native, display_lifetime lifetime,
+                                               std::string& error)
 {
     EGLDisplay display = EGL_NO_DISPLAY;
     if (platform == egl_platform::surfaceless) {
@@ -83,21 +83,28 @@ void* egl_display::choose_config(const config_request& request) const
     if (request.surface == surface_kind::pbuffer) surface_bits = EGL_PBUFFER_BIT;
     const bool alpha = request.alpha == alpha_channel::with;
     const EGLint attributes[] = {
-        EGL_SURFACE_TYPE, surface_bits,
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8,
-        EGL_GREEN_SIZE, 8,
-        EGL_BLUE_SIZE, 8,
-        EGL_ALPHA_SIZE, alpha ? 8 : 0,
-        EGL_DEPTH_SIZE, request.depth_bits,
-        EGL_STENCIL_SIZE, request.stencil_bits,
+        EGL_SURFACE_TYPE,
+        surface_bits,
+        EGL_RENDERABLE_TYPE,
+        EGL_OPENGL_BIT,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_ALPHA_SIZE,
+        alpha ? 8 : 0,
+        EGL_DEPTH_SIZE,
+        request.depth_bits,
+        EGL_STENCIL_SIZE,
+        request.stencil_bits,
         EGL_NONE,
     };
     EGLint count = 0;
     if (!eglChooseConfig(display_, attributes, nullptr, 0, &count) || count == 0) return nullptr;
     std::vector<EGLConfig> configs(static_cast<size_t>(count), nullptr);
-    if (!eglChooseConfig(display_, attributes, configs.data(), count, &count) || count == 0)
-        return nullptr;
+    if (!eglChooseConfig(display_, attributes, configs.data(), count, &count) || count == 0) return nullptr;
     configs.resize(static_cast<size_t>(count));
     for (EGLConfig config : configs) {
         const config_sizes s = sizes(config);

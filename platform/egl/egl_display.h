@@ -43,8 +43,8 @@ public:
     // native: the X11 Display* for egl_platform::x11, unused otherwise. On
     // failure returns nullptr and sets `error` to one line saying what was
     // missing.
-    static std::unique_ptr<egl_display> open(egl_platform platform, void* native,
-                                             display_lifetime lifetime, std::string& error);
+    static std::unique_ptr<egl_display> open(egl_platform platform, void* native, display_lifetime lifetime,
+                                             std::string& error);
     ~egl_display();
     egl_display(const egl_display&) = delete;
     egl_display& operator=(const egl_display&) = delete;

@@ -21,8 +21,8 @@ std::unique_ptr<window_surface> window_surface::create(const egl_display& displa
                                                        unsigned long x11_window, std::string& error)
 {
     const EGLint attributes[] = {EGL_RENDER_BUFFER, EGL_BACK_BUFFER, EGL_NONE};
-    EGLSurface surface = eglCreateWindowSurface(display.handle(), config,
-                                                static_cast<EGLNativeWindowType>(x11_window), attributes);
+    EGLSurface surface =
+        eglCreateWindowSurface(display.handle(), config, static_cast<EGLNativeWindowType>(x11_window), attributes);
     if (surface == EGL_NO_SURFACE) {
         error = "cannot create a surface for the X11 window (" + egl_error_text() + ")";
         return nullptr;
@@ -30,18 +30,12 @@ std::unique_ptr<window_surface> window_surface::create(const egl_display& displa
     return std::unique_ptr<window_surface>(new window_surface(display, surface));
 }
 
-void egl_surface::swap_buffers() const
-{
-    eglSwapBuffers(display_->handle(), surface_);
-}
+void egl_surface::swap_buffers() const { eglSwapBuffers(display_->handle(), surface_); }
 
-bool window_surface::set_swap_interval(int interval) const
-{
-    return eglSwapInterval(display_->handle(), interval);
-}
+bool window_surface::set_swap_interval(int interval) const { return eglSwapInterval(display_->handle(), interval); }
 
-std::unique_ptr<pbuffer_surface> pbuffer_surface::create(const egl_display& display, void* config,
-                                                         drawable_size size, std::string& error)
+std::unique_ptr<pbuffer_surface> pbuffer_surface::create(const egl_display& display, void* config, drawable_size size,
+                                                         std::string& error)
 {
     std::unique_ptr<pbuffer_surface> p(new pbuffer_surface(display, config));
     if (!p->make(size, error)) return nullptr;
@@ -63,8 +57,8 @@ bool pbuffer_surface::make(drawable_size size, std::string& error)
     surface_ = eglCreatePbufferSurface(display_->handle(), config_, attributes);
     requested_ = size;
     if (surface_ == EGL_NO_SURFACE) {
-        error = "cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
-                " pbuffer (" + egl_error_text() + ")";
+        error = "cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " pbuffer (" +
+                egl_error_text() + ")";
         return false;
     }
     return true;

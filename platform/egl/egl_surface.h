@@ -35,8 +35,8 @@ protected:
 class window_surface : public egl_surface {
 public:
     // config from a surface_kind::window request.
-    static std::unique_ptr<window_surface> create(const egl_display& display, void* config,
-                                                  unsigned long x11_window, std::string& error);
+    static std::unique_ptr<window_surface> create(const egl_display& display, void* config, unsigned long x11_window,
+                                                  std::string& error);
     // Vertical blanks eglSwapBuffers waits for; 0 does not wait. Applies to
     // the surface of the calling thread's current context: call it with this
     // surface current.
@@ -50,8 +50,8 @@ private:
 class pbuffer_surface : public egl_surface {
 public:
     // config from a surface_kind::pbuffer request. A size below 1 is made 1.
-    static std::unique_ptr<pbuffer_surface> create(const egl_display& display, void* config,
-                                                   drawable_size size, std::string& error);
+    static std::unique_ptr<pbuffer_surface> create(const egl_display& display, void* config, drawable_size size,
+                                                   std::string& error);
     // The size asked for at creation or at the last resize.
     drawable_size requested_size() const { return requested_; }
     // Destroys the pbuffer and makes one of the new size; its picture is lost.
@@ -59,10 +59,7 @@ public:
     bool resize(drawable_size size, std::string& error);
 
 private:
-    pbuffer_surface(const egl_display& display, void* config)
-        : egl_surface(display, nullptr), config_(config)
-    {
-    }
+    pbuffer_surface(const egl_display& display, void* config) : egl_surface(display, nullptr), config_(config) {}
     bool make(drawable_size size, std::string& error);
 
     void* config_;

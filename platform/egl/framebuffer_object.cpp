@@ -18,13 +18,13 @@ using storage_fn = void (*)(GLenum, GLenum, GLsizei, GLsizei);
 using attach_fn = void (*)(GLenum, GLenum, GLenum, GLuint);
 using status_fn = GLenum (*)(GLenum);
 
-constexpr GLenum framebuffer_enum = 0x8D40;         // GL_FRAMEBUFFER
-constexpr GLenum renderbuffer_enum = 0x8D41;        // GL_RENDERBUFFER
-constexpr GLenum color_attachment0 = 0x8CE0;        // GL_COLOR_ATTACHMENT0
-constexpr GLenum depth_attachment = 0x8D00;         // GL_DEPTH_ATTACHMENT
-constexpr GLenum framebuffer_complete = 0x8CD5;     // GL_FRAMEBUFFER_COMPLETE
-constexpr GLenum rgb8_format = 0x8051;              // GL_RGB8
-constexpr GLenum depth_component24_format = 0x81A6; // GL_DEPTH_COMPONENT24
+constexpr GLenum framebuffer_enum = 0x8D40;          // GL_FRAMEBUFFER
+constexpr GLenum renderbuffer_enum = 0x8D41;         // GL_RENDERBUFFER
+constexpr GLenum color_attachment0 = 0x8CE0;         // GL_COLOR_ATTACHMENT0
+constexpr GLenum depth_attachment = 0x8D00;          // GL_DEPTH_ATTACHMENT
+constexpr GLenum framebuffer_complete = 0x8CD5;      // GL_FRAMEBUFFER_COMPLETE
+constexpr GLenum rgb8_format = 0x8051;               // GL_RGB8
+constexpr GLenum depth_component24_format = 0x81A6;  // GL_DEPTH_COMPONENT24
 
 struct fbo_entry_points {
     gen_fn gen_framebuffers;
@@ -40,8 +40,8 @@ struct fbo_entry_points {
     bool complete() const
     {
         return gen_framebuffers && delete_framebuffers && bind_framebuffer && gen_renderbuffers &&
-               delete_renderbuffers && bind_renderbuffer && renderbuffer_storage &&
-               framebuffer_renderbuffer && check_framebuffer_status;
+               delete_renderbuffers && bind_renderbuffer && renderbuffer_storage && framebuffer_renderbuffer &&
+               check_framebuffer_status;
     }
 };
 
@@ -71,10 +71,9 @@ std::unique_ptr<framebuffer_object> framebuffer_object::create(drawable_size siz
 {
     const auto get_string = gl_entry<get_string_fn>("glGetString");
     const GLubyte* version = get_string ? get_string(GL_VERSION) : nullptr;
-    const char* extensions =
-        get_string ? reinterpret_cast<const char*>(get_string(GL_EXTENSIONS)) : nullptr;
-    const bool core = (version && version[0] >= '3' && version[0] <= '9') ||
-                      has_extension(extensions, "GL_ARB_framebuffer_object");
+    const char* extensions = get_string ? reinterpret_cast<const char*>(get_string(GL_EXTENSIONS)) : nullptr;
+    const bool core =
+        (version && version[0] >= '3' && version[0] <= '9') || has_extension(extensions, "GL_ARB_framebuffer_object");
     const bool ext = has_extension(extensions, "GL_EXT_framebuffer_object");
     if (!core && !ext) {
         error = "the OpenGL context has no framebuffer objects (needs GL 3.0 or the EXT/ARB extension)";
@@ -95,13 +94,11 @@ std::unique_ptr<framebuffer_object> framebuffer_object::create(drawable_size siz
     f.bind_renderbuffer(renderbuffer_enum, 0);
     f.gen_framebuffers(1, &fbo->framebuffer_);
     f.bind_framebuffer(framebuffer_enum, fbo->framebuffer_);
-    f.framebuffer_renderbuffer(framebuffer_enum, color_attachment0, renderbuffer_enum,
-                               fbo->renderbuffers_[0]);
-    f.framebuffer_renderbuffer(framebuffer_enum, depth_attachment, renderbuffer_enum,
-                               fbo->renderbuffers_[1]);
+    f.framebuffer_renderbuffer(framebuffer_enum, color_attachment0, renderbuffer_enum, fbo->renderbuffers_[0]);
+    f.framebuffer_renderbuffer(framebuffer_enum, depth_attachment, renderbuffer_enum, fbo->renderbuffers_[1]);
     if (f.check_framebuffer_status(framebuffer_enum) != framebuffer_complete) {
-        error = "cannot make a complete " + std::to_string(size.width) + "x" +
-                std::to_string(size.height) + " framebuffer object";
+        error = "cannot make a complete " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                " framebuffer object";
         return nullptr;
     }
     return fbo;

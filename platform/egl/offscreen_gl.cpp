@@ -18,8 +18,7 @@ using viewport_fn = void (*)(GLint, GLint, GLsizei, GLsizei);
 
 offscreen_gl::offscreen_gl() = default;
 
-std::unique_ptr<offscreen_gl> offscreen_gl::create(int width, int height, std::string& error,
-                                                   target where)
+std::unique_ptr<offscreen_gl> offscreen_gl::create(int width, int height, std::string& error, target where)
 {
     if (width < 1 || height < 1) {
         error = "the picture needs a width and height of at least 1";
@@ -27,8 +26,7 @@ std::unique_ptr<offscreen_gl> offscreen_gl::create(int width, int height, std::s
     }
     std::unique_ptr<offscreen_gl> gl(new offscreen_gl);
     gl->size_ = {width, height};
-    gl->display_ = egl_display::open(egl_platform::surfaceless, nullptr,
-                                     display_lifetime::terminate_on_close, error);
+    gl->display_ = egl_display::open(egl_platform::surfaceless, nullptr, display_lifetime::terminate_on_close, error);
     if (!gl->display_) return nullptr;
     const egl_display& display = *gl->display_;
 
@@ -81,25 +79,13 @@ offscreen_gl::~offscreen_gl()
     if (context_) context_->release();
 }
 
-std::string offscreen_gl::renderer() const
-{
-    return context_->renderer();
-}
+std::string offscreen_gl::renderer() const { return context_->renderer(); }
 
-void* offscreen_gl::proc(const char* name) const
-{
-    return context_->proc(name);
-}
+void* offscreen_gl::proc(const char* name) const { return context_->proc(name); }
 
-drawable_size offscreen_gl::max_viewport_size() const
-{
-    return context_->max_viewport_size();
-}
+drawable_size offscreen_gl::max_viewport_size() const { return context_->max_viewport_size(); }
 
-drawable_size offscreen_gl::max_pbuffer_size() const
-{
-    return display_->max_pbuffer_size(config_);
-}
+drawable_size offscreen_gl::max_pbuffer_size() const { return display_->max_pbuffer_size(config_); }
 
 bool offscreen_gl::read_rgb_top_down(std::vector<uint8_t>& pixels, std::string& error) const
 {

@@ -38,8 +38,7 @@ public:
 
     // Makes the context and leaves it current on the calling thread. On failure
     // returns nullptr and sets `error` to one line saying what was missing.
-    static std::unique_ptr<offscreen_gl> create(int width, int height, std::string& error,
-                                                target where = target::any);
+    static std::unique_ptr<offscreen_gl> create(int width, int height, std::string& error, target where = target::any);
     ~offscreen_gl();
     offscreen_gl(const offscreen_gl&) = delete;
     offscreen_gl& operator=(const offscreen_gl&) = delete;

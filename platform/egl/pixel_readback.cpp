@@ -32,8 +32,7 @@ bool read_rgb_top_down(drawable_size size, std::vector<uint8_t>& pixels, std::st
     std::vector<uint8_t> bottom_up(row * static_cast<size_t>(size.height));
     finish();
     // A lost context repeats its error, hence the bound.
-    for (int i = 0; i < 16 && get_error() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && get_error() != GL_NO_ERROR; ++i) {}
     pixel_store(GL_PACK_ALIGNMENT, 1);
     read_pixels(0, 0, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
     const GLenum status = get_error();

@@ -20,14 +20,13 @@ view_context::~view_context()
     if (context_ && context_->is_current()) context_->release();
 }
 
-std::unique_ptr<view_context> view_context::create(void* x11_display, unsigned long x11_window,
-                                                   drawable_size size, uint32_t options,
-                                                   std::string& error)
+std::unique_ptr<view_context> view_context::create(void* x11_display, unsigned long x11_window, drawable_size size,
+                                                   uint32_t options, std::string& error)
 {
     const bool headless = x11_display == nullptr;
     std::unique_ptr<view_context> v(new view_context);
-    v->display_ = egl_display::open(headless ? egl_platform::surfaceless : egl_platform::x11,
-                                    x11_display, display_lifetime::shared, error);
+    v->display_ = egl_display::open(headless ? egl_platform::surfaceless : egl_platform::x11, x11_display,
+                                    display_lifetime::shared, error);
     if (!v->display_) return nullptr;
     config_request request;
     request.surface = headless ? surface_kind::pbuffer : surface_kind::window;
@@ -64,8 +63,7 @@ const egl_surface* view_context::surface() const
 bool view_context::make_current(drawable_size view_size)
 {
     std::string error;  // the caller has no use for the reason
-    if (pbuffer_ && view_size != pbuffer_->requested_size() && view_size.width > 0 &&
-        view_size.height > 0) {
+    if (pbuffer_ && view_size != pbuffer_->requested_size() && view_size.width > 0 && view_size.height > 0) {
         if (!pbuffer_->resize(view_size, error)) return false;
     }
     if (!context_->make_current(surface())) return false;
@@ -81,15 +79,9 @@ bool view_context::make_current(drawable_size view_size)
     return true;
 }
 
-void view_context::release()
-{
-    context_->release();
-}
+void view_context::release() { context_->release(); }
 
-void view_context::swap_buffers()
-{
-    surface()->swap_buffers();
-}
+void view_context::swap_buffers() { surface()->swap_buffers(); }
 
 void view_context::set_swap_interval(int interval)
 {
@@ -97,19 +89,10 @@ void view_context::set_swap_interval(int interval)
     swap_interval_set_ = false;
 }
 
-void* view_context::proc(const char* name) const
-{
-    return context_->proc(name);
-}
+void* view_context::proc(const char* name) const { return context_->proc(name); }
 
-drawable_size view_context::max_viewport_size() const
-{
-    return context_->max_viewport_size();
-}
+drawable_size view_context::max_viewport_size() const { return context_->max_viewport_size(); }
 
-drawable_size view_context::max_pbuffer_size() const
-{
-    return display_->max_pbuffer_size(config_);
-}
+drawable_size view_context::max_pbuffer_size() const { return display_->max_pbuffer_size(config_); }
 
 }  // namespace gl_sp_egl

@@ -26,9 +26,8 @@ public:
     // x11_display: the X11 Display*, with `x11_window` the X window to draw
     // in. Null display: headless, a pbuffer of `size`. options: BGL_* bits
     // (alpha, depth and stencil are honoured). Null plus `error` on failure.
-    static std::unique_ptr<view_context> create(void* x11_display, unsigned long x11_window,
-                                                drawable_size size, uint32_t options,
-                                                std::string& error);
+    static std::unique_ptr<view_context> create(void* x11_display, unsigned long x11_window, drawable_size size,
+                                                uint32_t options, std::string& error);
     ~view_context();
     view_context(const view_context&) = delete;
     view_context& operator=(const view_context&) = delete;

@@ -44,16 +44,12 @@ void alert_gone(QMessageBox* box)
 QMessageBox* front_alert()
 {
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        if (*it)
-            return *it;
+        if (*it) return *it;
     }
     return nullptr;
 }
 
-int alert_count()
-{
-    return box_count;
-}
+int alert_count() { return box_count; }
 
 }  // namespace gl_sp_qt
 
@@ -62,18 +58,18 @@ namespace {
 QMessageBox::Icon icon_for(int32_t type)
 {
     switch (type) {
-        case B_INFO_ALERT: return QMessageBox::Information;
-        case B_IDEA_ALERT: return QMessageBox::Information;
-        case B_WARNING_ALERT: return QMessageBox::Warning;
-        case B_STOP_ALERT: return QMessageBox::Critical;
-        default: return QMessageBox::NoIcon;
+    case B_INFO_ALERT: return QMessageBox::Information;
+    case B_IDEA_ALERT: return QMessageBox::Information;
+    case B_WARNING_ALERT: return QMessageBox::Warning;
+    case B_STOP_ALERT: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
     }
 }
 
 // Every button accepts; none is the escape button, so the box only closes
 // through a button and Go() always has an index to return.
-QMessageBox* make_box(const std::string& title, const std::string& text,
-                     const std::string* buttons, int32_t count, int32_t type)
+QMessageBox* make_box(const std::string& title, const std::string& text, const std::string* buttons, int32_t count,
+                      int32_t type)
 {
     auto* box = new QMessageBox;
     box->setWindowTitle(QString::fromStdString(title));
@@ -84,8 +80,7 @@ QMessageBox* make_box(const std::string& title, const std::string& text,
         last = box->addButton(QString::fromStdString(buttons[i]), QMessageBox::AcceptRole);
         last->setProperty("gl_sp_index", i);
     }
-    if (last)
-        box->setDefaultButton(last);
+    if (last) box->setDefaultButton(last);
     return box;
 }
 
@@ -106,8 +101,7 @@ QMessageBox* show_box_async(const std::string& title, const std::string& text, c
 
 int32_t index_of(QAbstractButton* button)
 {
-    if (!button)
-        return -1;
+    if (!button) return -1;
     return button->property("gl_sp_index").toInt();
 }
 
@@ -153,10 +147,9 @@ status_t BAlert::Go(BInvoker* invoker)
         delete this;
         return B_BAD_VALUE;
     }
-    gl_sp_qt::gui_post([title = fTitle, text = fText, buttons = std::vector<std::string>(fButtons, fButtons + fButtonCount),
-                        type = fAlertType] {
-        show_box_async(title, text, buttons.data(), int32_t(buttons.size()), type);
-    });
+    gl_sp_qt::gui_post(
+        [title = fTitle, text = fText, buttons = std::vector<std::string>(fButtons, fButtons + fButtonCount),
+         type = fAlertType] { show_box_async(title, text, buttons.data(), int32_t(buttons.size()), type); });
     delete this;
     return B_OK;
 }

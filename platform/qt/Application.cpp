@@ -46,17 +46,8 @@ void BApplication::StopNative()
     qapp = nullptr;
 }
 
-void BApplication::RunNativeLoop()
-{
-    QApplication::exec();
-}
+void BApplication::RunNativeLoop() { QApplication::exec(); }
 
-void BApplication::ExitNativeLoop()
-{
-    QCoreApplication::exit(0);
-}
+void BApplication::ExitNativeLoop() { QCoreApplication::exit(0); }
 
-void BApplication::ProcessNativeEvents(int ms)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-}
+void BApplication::ProcessNativeEvents(int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); }

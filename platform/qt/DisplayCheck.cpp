@@ -34,8 +34,8 @@ std::string requested_text(const char* requested)
     const std::string cause =
         display ? std::string("cannot open the X display \"") + display + "\""
                 : std::string(env("WAYLAND_DISPLAY") ? "this Wayland session has no X display for XWayland"
-                                                     : "cannot open an X display")
-                      + " (DISPLAY is not set)";
+                                                     : "cannot open an X display") +
+                      " (DISPLAY is not set)";
     std::fprintf(stderr, "gl_sp: %s%s; run it under X11 or XWayland, or headless with: xvfb-run -a ./build/gl_sp\n",
                  requested_text(requested).c_str(), cause.c_str());
     std::exit(1);
@@ -47,8 +47,7 @@ Display* probe = nullptr;
 
 void close_display_probe()
 {
-    if (probe)
-        XCloseDisplay(probe);
+    if (probe) XCloseDisplay(probe);
     probe = nullptr;
 }
 
@@ -64,14 +63,11 @@ const char* choose_platform()
         return "offscreen";
     }
     const char* requested = env("QT_QPA_PLATFORM");
-    if (requested && names_xcb(requested))
-        requested = nullptr;
+    if (requested && names_xcb(requested)) requested = nullptr;
     const char* display = env("DISPLAY");
-    if (!display)
-        no_display(requested, nullptr);
+    if (!display) no_display(requested, nullptr);
     Display* x = XOpenDisplay(nullptr);
-    if (!x)
-        no_display(requested, display);
+    if (!x) no_display(requested, display);
     // Kept open until Qt has its own connection: a server with no other
     // client (a bare Xvfb) resets when its last client leaves and refuses
     // connections meanwhile.

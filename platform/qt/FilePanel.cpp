@@ -24,8 +24,13 @@ struct BFilePanel::Native {
 
 BFilePanel::BFilePanel(file_panel_mode, BHandler* target, const BMessage& message, const char* title,
                        const char* filter, const char* suffix)
-    : fNative(new Native{target, message, QString::fromUtf8(title ? title : ""),
-                         QString::fromUtf8(filter ? filter : ""), QString::fromUtf8(suffix ? suffix : ""), {}, {}})
+    : fNative(new Native{target,
+                         message,
+                         QString::fromUtf8(title ? title : ""),
+                         QString::fromUtf8(filter ? filter : ""),
+                         QString::fromUtf8(suffix ? suffix : ""),
+                         {},
+                         {}})
 {
 }
 
@@ -52,18 +57,14 @@ void BFilePanel::Show(const char* name)
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setWindowModality(Qt::NonModal);
-        if (!native->filter.isEmpty())
-            dialog->setNameFilter(native->filter);
-        if (!native->suffix.isEmpty())
-            dialog->setDefaultSuffix(native->suffix);
-        if (!name.isEmpty())
-            dialog->selectFile(name);
+        if (!native->filter.isEmpty()) dialog->setNameFilter(native->filter);
+        if (!native->suffix.isEmpty()) dialog->setDefaultSuffix(native->suffix);
+        if (!name.isEmpty()) dialog->selectFile(name);
         // Sent once the dialog is hidden (finished comes after the hide), so
         // the answer never races the dialog's own picture on the screen.
         QObject::connect(dialog, &QFileDialog::finished, dialog, [native, dialog](int result) {
             const QStringList files = dialog->selectedFiles();
-            if (result != QDialog::Accepted || files.isEmpty())
-                return;
+            if (result != QDialog::Accepted || files.isEmpty()) return;
             const QString path = files.first();
             BMessage message(native->message);
             message.AddString("path", path.toStdString());
@@ -81,7 +82,4 @@ void BFilePanel::Show(const char* name)
     });
 }
 
-bool BFilePanel::IsShowing() const
-{
-    return fNative->showing;
-}
+bool BFilePanel::IsShowing() const { return fNative->showing; }

@@ -112,13 +112,9 @@ struct GLViewAccess {
     static QWidget* widget(BGLView* view) { return view->fGL->widget; }
 };
 
-QWidget* gl_view_widget(BGLView* view)
-{
-    return GLViewAccess::widget(view);
-}
+QWidget* gl_view_widget(BGLView* view) { return GLViewAccess::widget(view); }
 
-BGLView::BGLView(BRect frame, const char* name, uint32_t resizingMode, uint32_t /*mode*/,
-                 uint32_t options)
+BGLView::BGLView(BRect frame, const char* name, uint32_t resizingMode, uint32_t /*mode*/, uint32_t options)
     : BView(frame, name, resizingMode, 0), fGL(new Private)
 {
     fGL->options = options;
@@ -138,8 +134,7 @@ void BGLView::AttachNative()
 {
     gui_run_wait([this] {
         gl_sp_qt::NativeWindow* window = WindowAccess::native(Window());
-        if (!window)
-            return;
+        if (!window) return;
         auto* widget = new gl_sp_qt::GLWidget(window, Window());
         fGL->widget = widget;
         window->setFocusTarget(widget);
@@ -150,16 +145,13 @@ void BGLView::AttachNative()
         void* x11Display = nullptr;
         unsigned long xWindow = 0;
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-                x11Display = x11->display();
+            if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) x11Display = x11->display();
             xWindow = static_cast<unsigned long>(widget->winId());
         }
         std::string error;
-        fGL->context = gl_sp_egl::view_context::create(
-            x11Display, xWindow, {1, 1}, fGL->options, error);
+        fGL->context = gl_sp_egl::view_context::create(x11Display, xWindow, {1, 1}, fGL->options, error);
         if (!fGL->context) {
-            std::fprintf(stderr, "gl_sp: no OpenGL context for view \"%s\": %s\n", Name(),
-                         error.c_str());
+            std::fprintf(stderr, "gl_sp: no OpenGL context for view \"%s\": %s\n", Name(), error.c_str());
             return;
         }
         // The limits need the context current; nobody else draws yet.
@@ -177,8 +169,7 @@ void BGLView::AttachNative()
 void BGLView::PlaceNative(BRect frame)
 {
     gui_run([w = fGL->widget, frame, max = fGL->max_size] {
-        if (w)
-            w->setGeometry(widget_rect(frame, max));
+        if (w) w->setGeometry(widget_rect(frame, max));
     });
 }
 
@@ -209,25 +200,17 @@ void BGLView::GetDrawableSize(int32_t* width, int32_t* height) const
     if (height) *height = size.height;
 }
 
-void* BGLView::GetGLProcAddress(const char* name) const
-{
-    return fGL->context ? fGL->context->proc(name) : nullptr;
-}
+void* BGLView::GetGLProcAddress(const char* name) const { return fGL->context ? fGL->context->proc(name) : nullptr; }
 
-void BGLView::SetSwapInterval(int32_t interval)
-{
-    fGL->swap_interval.store(interval, std::memory_order_relaxed);
-}
+void BGLView::SetSwapInterval(int32_t interval) { fGL->swap_interval.store(interval, std::memory_order_relaxed); }
 
 void BGLView::UnlockGL()
 {
-    if (fGL->context)
-        fGL->context->release();
+    if (fGL->context) fGL->context->release();
     fGL->mutex.unlock();
 }
 
 void BGLView::SwapBuffers()
 {
-    if (fGL->context)
-        fGL->context->swap_buffers();
+    if (fGL->context) fGL->context->swap_buffers();
 }

@@ -20,10 +20,7 @@ GLWidget::GLWidget(QWidget* parent, BWindow* owner) : QWidget(parent), fOwner(ow
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QPaintEngine* GLWidget::paintEngine() const
-{
-    return nullptr;
-}
+QPaintEngine* GLWidget::paintEngine() const { return nullptr; }
 
 void GLWidget::paintEvent(QPaintEvent*) {}
 
@@ -40,12 +37,9 @@ namespace {
 int32_t kit_buttons(Qt::MouseButtons buttons)
 {
     int32_t held = 0;
-    if (buttons & Qt::LeftButton)
-        held |= B_PRIMARY_MOUSE_BUTTON;
-    if (buttons & Qt::RightButton)
-        held |= B_SECONDARY_MOUSE_BUTTON;
-    if (buttons & Qt::MiddleButton)
-        held |= B_TERTIARY_MOUSE_BUTTON;
+    if (buttons & Qt::LeftButton) held |= B_PRIMARY_MOUSE_BUTTON;
+    if (buttons & Qt::RightButton) held |= B_SECONDARY_MOUSE_BUTTON;
+    if (buttons & Qt::MiddleButton) held |= B_TERTIARY_MOUSE_BUTTON;
     return held;
 }
 
@@ -66,32 +60,22 @@ void GLWidget::mousePressEvent(QMouseEvent* event)
     post_mouse(fOwner, B_MOUSE_DOWN, event);
 }
 
-void GLWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    post_mouse(fOwner, B_MOUSE_MOVED, event);
-}
+void GLWidget::mouseMoveEvent(QMouseEvent* event) { post_mouse(fOwner, B_MOUSE_MOVED, event); }
 
-void GLWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    post_mouse(fOwner, B_MOUSE_UP, event);
-}
+void GLWidget::mouseReleaseEvent(QMouseEvent* event) { post_mouse(fOwner, B_MOUSE_UP, event); }
 
 void GLWidget::wheelEvent(QWheelEvent* event)
 {
     // 120 units of angleDelta are one notch; turning away from the user is
     // positive in Qt and negative here.
     const float notches = -float(event->angleDelta().y()) / 120.0f;
-    if (notches == 0.0f)
-        return;
+    if (notches == 0.0f) return;
     BMessage message(B_MOUSE_WHEEL_CHANGED);
     message.AddFloat("be:wheel_delta_y", notches);
     fOwner->PostMessage(&message);
     event->accept();
 }
 
-bool GLWidget::focusNextPrevChild(bool)
-{
-    return false;
-}
+bool GLWidget::focusNextPrevChild(bool) { return false; }
 
 }  // namespace gl_sp_qt

@@ -20,8 +20,7 @@ public:
     bool event(QEvent* e) override
     {
         gl_sp_kit::sync_with_posters();
-        if (e->type() != run_event_type)
-            return QObject::event(e);
+        if (e->type() != run_event_type) return QObject::event(e);
         gl_sp_kit::run_next_call();
         return true;
     }
@@ -37,8 +36,7 @@ namespace gl_sp_kit {
 
 void gui_init()
 {
-    if (!gl_sp_qt::runner)
-        gl_sp_qt::runner = new gl_sp_qt::Runner;
+    if (!gl_sp_qt::runner) gl_sp_qt::runner = new gl_sp_qt::Runner;
 }
 
 void gui_shutdown()
@@ -54,9 +52,6 @@ bool on_gui_thread()
     return app && QThread::currentThread() == app->thread();
 }
 
-void gui_wake()
-{
-    QCoreApplication::postEvent(gl_sp_qt::runner, new QEvent(gl_sp_qt::run_event_type));
-}
+void gui_wake() { QCoreApplication::postEvent(gl_sp_qt::runner, new QEvent(gl_sp_qt::run_event_type)); }
 
 }  // namespace gl_sp_kit

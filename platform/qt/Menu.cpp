@@ -44,8 +44,7 @@ namespace {
 // when it is not negative.
 QString qt_label(const std::string& label, int32_t mnemonic = -1)
 {
-    if (mnemonic < 0 || size_t(mnemonic) >= label.size())
-        return QString::fromStdString(label).replace('&', "&&");
+    if (mnemonic < 0 || size_t(mnemonic) >= label.size()) return QString::fromStdString(label).replace('&', "&&");
     return QString::fromStdString(label.substr(0, size_t(mnemonic))).replace('&', "&&") + '&' +
            QString::fromStdString(label.substr(size_t(mnemonic))).replace('&', "&&");
 }
@@ -62,16 +61,12 @@ QActionGroup* radio_group(MenuNative* native, QObject* owner)
 
 QKeySequence qt_shortcut(char shortcut, uint32_t modifiers)
 {
-    if (!shortcut)
-        return QKeySequence();
+    if (!shortcut) return QKeySequence();
     const auto key = Qt::Key(std::toupper(static_cast<unsigned char>(shortcut)));
     Qt::KeyboardModifiers mods;
-    if ((modifiers & B_COMMAND_KEY) || !(modifiers & B_CONTROL_KEY))
-        mods |= Qt::AltModifier;
-    if (modifiers & B_CONTROL_KEY)
-        mods |= Qt::ControlModifier;
-    if (modifiers & B_SHIFT_KEY)
-        mods |= Qt::ShiftModifier;
+    if ((modifiers & B_COMMAND_KEY) || !(modifiers & B_CONTROL_KEY)) mods |= Qt::AltModifier;
+    if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
+    if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
     return QKeySequence(QKeyCombination(mods, key));
 }
 
@@ -82,20 +77,18 @@ void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window
 void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window, int32_t mnemonic = -1)
 {
     MenuItemNative*& native = MenuAccess::native(item);
-    if (!native)
-        native = new MenuItemNative;
+    if (!native) native = new MenuItemNative;
     QAction* action;
     if (BMenu* sub = item->Submenu()) {
         auto* qmenu = new QMenu(qt_label(item->Label(), mnemonic), container);
         MenuNative*& subNative = MenuAccess::native(sub);
-        if (!subNative)
-            subNative = new MenuNative;
+        if (!subNative) subNative = new MenuNative;
         subNative->menu = qmenu;
         QObject::connect(qmenu, &QMenu::aboutToHide, window, [window] {
             // A menu closed with Escape can leave the menu bar holding the
             // keyboard; give it back to the view once the menu is gone.
-            QMetaObject::invokeMethod(window, [window] { window->restoreFocus(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window, [window] { window->restoreFocus(); }, Qt::QueuedConnection);
         });
         build_items(sub, qmenu, window);
         action = qmenu->menuAction();
@@ -107,8 +100,7 @@ void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* win
             return m;
         }()));
         action->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action, &QAction::triggered, action,
-                         [item] { MenuAccess::invoked(item); });
+        QObject::connect(action, &QAction::triggered, action, [item] { MenuAccess::invoked(item); });
     }
     {
         std::lock_guard<std::mutex> lock(MenuAccess::marks_mutex());
@@ -127,18 +119,15 @@ void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* win
 
 void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window)
 {
-    for (int32_t i = 0; i < menu->CountItems(); ++i)
-        build_item(menu->ItemAt(i), container, window);
+    for (int32_t i = 0; i < menu->CountItems(); ++i) build_item(menu->ItemAt(i), container, window);
 }
 
 // The native widget the menu's items go into, or null when not built yet.
 QWidget* container(BMenu* menu)
 {
     MenuNative* native = MenuAccess::native(menu);
-    if (!native)
-        return nullptr;
-    if (native->bar)
-        return native->bar;
+    if (!native) return nullptr;
+    if (native->bar) return native->bar;
     return native->menu;
 }
 
@@ -155,14 +144,11 @@ QAction* gl_sp_qt::item_action(BMenuItem* item)
 void BMenuItem::ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks)
 {
     std::vector<std::pair<QPointer<QAction>, bool>> updates;
-    for (const auto& [item, checked] : marks)
-        updates.emplace_back(item->fNative->action, checked);
+    for (const auto& [item, checked] : marks) updates.emplace_back(item->fNative->action, checked);
     gui_run([updates] {
         for (const auto& [action, checked] : updates) {
-            if (!action)
-                continue;
-            if (checked)
-                action->setCheckable(true);
+            if (!action) continue;
+            if (checked) action->setCheckable(true);
             action->setChecked(checked);
         }
     });
@@ -170,8 +156,7 @@ void BMenuItem::ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks)
 
 void BMenuItem::SetNativeChecked(bool checked)
 {
-    if (fNative && fNative->action)
-        fNative->action->setChecked(checked);
+    if (fNative && fNative->action) fNative->action->setChecked(checked);
 }
 
 void BMenuItem::DeleteNative()
@@ -185,11 +170,9 @@ void BMenuItem::DeleteNative()
 void BMenu::AddNativeItem(BMenuItem* item)
 {
     QWidget* into = container(this);
-    if (!into)
-        return;
+    if (!into) return;
     QWidget* w = into;
-    while (w->parentWidget())
-        w = w->parentWidget();
+    while (w->parentWidget()) w = w->parentWidget();
     build_item(item, into, static_cast<gl_sp_qt::NativeWindow*>(w));
 }
 
@@ -197,17 +180,13 @@ void BMenu::ShowRadioMode(bool on)
 {
     std::vector<QPointer<QAction>> actions;
     for (BMenuItem* item : fItems) {
-        if (item->fNative)
-            actions.push_back(item->fNative->action);
+        if (item->fNative) actions.push_back(item->fNative->action);
     }
-    if (actions.empty() || !fNative)
-        return;
+    if (actions.empty() || !fNative) return;
     gui_run([native = fNative, menu = fNative->menu, actions, on] {
-        if (!menu)
-            return;
+        if (!menu) return;
         for (const QPointer<QAction>& action : actions) {
-            if (!action)
-                continue;
+            if (!action) continue;
             if (on) {
                 action->setCheckable(true);
                 radio_group(native, menu)->addAction(action);
@@ -228,34 +207,28 @@ void BMenu::DeleteNative()
 
 BMenuBar::~BMenuBar()
 {
-    if (fNative)
-        delete fNative->bar.data();
+    if (fNative) delete fNative->bar.data();
 }
 
 void BMenuBar::AttachNative()
 {
     gui_run_wait([this] {
         gl_sp_qt::NativeWindow* window = WindowAccess::native(Window());
-        if (!window)
-            return;
-        if (!fNative)
-            fNative = new MenuNative;
+        if (!window) return;
+        if (!fNative) fNative = new MenuNative;
         auto* bar = new QMenuBar(window);
         bar->setNativeMenuBar(false);
         fNative->bar = bar;
         std::vector<std::string> titles;
-        for (int32_t i = 0; i < CountItems(); ++i)
-            titles.push_back(ItemAt(i)->Label());
+        for (int32_t i = 0; i < CountItems(); ++i) titles.push_back(ItemAt(i)->Label());
         const std::vector<int32_t> mnemonics =
             gl_sp_kit::choose_mnemonics(titles, gl_sp_kit::alt_shortcut_letters(this));
-        for (int32_t i = 0; i < CountItems(); ++i)
-            build_item(ItemAt(i), bar, window, mnemonics[size_t(i)]);
+        for (int32_t i = 0; i < CountItems(); ++i) build_item(ItemAt(i), bar, window, mnemonics[size_t(i)]);
         // F10 opens the first menu, as in most desktop programs.
         auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
         f10->setContext(Qt::WindowShortcut);
         QObject::connect(f10, &QShortcut::activated, bar, [bar] {
-            if (!bar->actions().isEmpty())
-                bar->setActiveAction(bar->actions().first());
+            if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
         });
         QObject::connect(bar, &QObject::destroyed, f10, &QObject::deleteLater);
         bar->show();
@@ -265,13 +238,11 @@ void BMenuBar::AttachNative()
 void BMenuBar::PlaceNative(BRect frame)
 {
     gui_run([bar = fNative ? fNative->bar : nullptr, frame, fit = fResizeToFit] {
-        if (!bar)
-            return;
+        if (!bar) return;
         // Resize-to-fit: at least to the window's right edge, so the titles
         // never fold into an overflow button while the window has room.
         int width = int(frame.Width());
-        if (fit && bar->parentWidget())
-            width = std::max(width, bar->parentWidget()->width() - int(frame.left));
+        if (fit && bar->parentWidget()) width = std::max(width, bar->parentWidget()->width() - int(frame.left));
         bar->setGeometry(int(frame.left), int(frame.top), width, int(frame.Height()));
     });
 }

@@ -12,9 +12,9 @@ class QMenu;
 class QMenuBar;
 
 struct MenuNative {
-    QPointer<QMenuBar> bar;           // BMenuBar
-    QPointer<QMenu> menu;             // submenus
-    QPointer<QActionGroup> radio;     // the items of a radio menu
+    QPointer<QMenuBar> bar;        // BMenuBar
+    QPointer<QMenu> menu;          // submenus
+    QPointer<QActionGroup> radio;  // the items of a radio menu
 };
 
 struct MenuItemNative {

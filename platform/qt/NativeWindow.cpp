@@ -11,15 +11,11 @@
 
 namespace gl_sp_qt {
 
-NativeWindow::NativeWindow(BWindow* owner) : QWidget(nullptr), fOwner(owner)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
+NativeWindow::NativeWindow(BWindow* owner) : QWidget(nullptr), fOwner(owner) { setFocusPolicy(Qt::StrongFocus); }
 
 void NativeWindow::setFocusTarget(QWidget* widget)
 {
-    if (!fFocusTarget)
-        fFocusTarget = widget;
+    if (!fFocusTarget) fFocusTarget = widget;
 }
 
 void NativeWindow::restoreFocus()
@@ -60,9 +56,6 @@ void NativeWindow::showEvent(QShowEvent*)
         Qt::QueuedConnection);
 }
 
-bool NativeWindow::focusNextPrevChild(bool)
-{
-    return false;
-}
+bool NativeWindow::focusNextPrevChild(bool) { return false; }
 
 }  // namespace gl_sp_qt

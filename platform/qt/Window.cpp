@@ -28,10 +28,7 @@ gl_sp_qt::NativeWindow* WindowAccess::native(const BWindow* window)
     return window->fNative ? window->fNative->widget.data() : nullptr;
 }
 
-void WindowAccess::resized(BWindow* window, int width, int height)
-{
-    window->Resized(width, height);
-}
+void WindowAccess::resized(BWindow* window, int width, int height) { window->Resized(width, height); }
 
 void BWindow::CreateNative(BRect frame)
 {
@@ -44,14 +41,12 @@ void BWindow::CreateNative(BRect frame)
 
 void BWindow::HideNativeNow()
 {
-    if (fNative && fNative->widget)
-        fNative->widget->hide();
+    if (fNative && fNative->widget) fNative->widget->hide();
 }
 
 void BWindow::DeleteNative()
 {
-    if (!fNative)
-        return;
+    if (!fNative) return;
     delete fNative->widget.data();
     delete fNative;
     fNative = nullptr;
@@ -60,32 +55,28 @@ void BWindow::DeleteNative()
 void BWindow::ShowNative()
 {
     gl_sp_qt::gui_run([w = fNative->widget] {
-        if (w)
-            w->show();
+        if (w) w->show();
     });
 }
 
 void BWindow::HideNative()
 {
     gl_sp_qt::gui_run([w = fNative->widget] {
-        if (w)
-            w->hide();
+        if (w) w->hide();
     });
 }
 
 void BWindow::SetNativeTitle(const std::string& title)
 {
     gl_sp_qt::gui_run([w = fNative->widget, text = QString::fromStdString(title)] {
-        if (w)
-            w->setWindowTitle(text);
+        if (w) w->setWindowTitle(text);
     });
 }
 
 void BWindow::SetNativePulse(bigtime_t rate)
 {
     gl_sp_qt::gui_run([this, native = fNative, w = fNative->widget, rate] {
-        if (!w)
-            return;
+        if (!w) return;
         if (!native->pulse) {
             native->pulse = new QTimer(w);
             QObject::connect(native->pulse, &QTimer::timeout, w, [this] { PostPulse(); });
@@ -102,18 +93,15 @@ status_t BWindow::ReadContentPixels(BRect area, int32_t* width, int32_t* height,
     status_t result = B_ERROR;
     gl_sp_qt::gui_run_wait([&] {
         gl_sp_qt::NativeWindow* w = fNative ? fNative->widget.data() : nullptr;
-        if (!w || !w->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
+        if (!w || !w->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
         const QRect wanted = QRect(int(area.left), int(area.top), int(area.Width()), int(area.Height()))
                                  .intersected(QRect(0, 0, w->width(), w->height()));
         QScreen* screen = w->screen();
-        if (wanted.isEmpty() || !screen)
-            return;
+        if (wanted.isEmpty() || !screen) return;
         const QImage image = screen->grabWindow(w->winId(), wanted.x(), wanted.y(), wanted.width(), wanted.height())
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB888);
-        if (image.width() != wanted.width() || image.height() != wanted.height())
-            return;
+        if (image.width() != wanted.width() || image.height() != wanted.height()) return;
         rgb->resize(size_t(image.width()) * size_t(image.height()) * 3);
         for (int y = 0; y < image.height(); ++y)
             std::copy_n(image.constScanLine(y), size_t(image.width()) * 3, rgb->data() + size_t(y) * image.width() * 3);

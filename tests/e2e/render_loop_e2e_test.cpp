@@ -326,7 +326,8 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(find_viewer_window(false), 0u) << "a window appeared for " << c.named;
     }
-    const test_support::tool_result help = test_support::run_tool(GL_SP_PATH, {"--help"}, 20.0 * slowdown, {"DISPLAY="});
+    const test_support::tool_result help =
+        test_support::run_tool(GL_SP_PATH, {"--help"}, 20.0 * slowdown, {"DISPLAY="});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("NAME=VALUE"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--no-vsync"), std::string::npos) << help.out;

@@ -147,8 +147,8 @@ protected:
     // the test's Xvfb, no Qt platform asked for.
     void start_viewer(const std::vector<std::string>& env = {})
     {
-        std::vector<std::string> changes = {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM=",
-                                            "GL_SP_TEST_PLATFORM="};
+        std::vector<std::string> changes = {"DISPLAY=" + xvfb_.display_name(),
+                                            "QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="};
         changes.insert(changes.end(), env.begin(), env.end());
         viewer_ = start_process({GL_SP_PATH}, changes, log_);
         ASSERT_GT(viewer_, 0);
@@ -269,8 +269,8 @@ protected:
         picture p;
         p.width = 700;
         p.height = 680;
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), 100, 120, p.width, p.height, AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), 100, 120, p.width, p.height, AllPlanes, ZPixmap);
         if (!image) return p;
         p.rgb.reserve(static_cast<size_t>(p.width) * p.height * 3);
         for (int y = 0; y < p.height; ++y) {
@@ -466,11 +466,16 @@ TEST_F(Viewer, TheStatusLineShowsEachChange)
         const char* keys;
         const char* shown;
     } steps[] = {
-        {"key plus", "rez 12 |"},          {"key s", "| all shells |"},
-        {"key bracketleft", "| n 10 |"},   {"key space", "chain 220 (boost)"},
-        {"key period", "chain 320 (boost)"}, {"key 1", "| J axes"},
-        {"key 5", "J JxB axes"},           {"key t", "B-lines J-lines"},
-        {"key c", "colour-by-magnitude"},  {"key alt+z", "spin x+ y+ z+"},
+        {"key plus", "rez 12 |"},
+        {"key s", "| all shells |"},
+        {"key bracketleft", "| n 10 |"},
+        {"key space", "chain 220 (boost)"},
+        {"key period", "chain 320 (boost)"},
+        {"key 1", "| J axes"},
+        {"key 5", "J JxB axes"},
+        {"key t", "B-lines J-lines"},
+        {"key c", "colour-by-magnitude"},
+        {"key alt+z", "spin x+ y+ z+"},
     };
     for (const auto& step : steps) {
         xdotool(step.keys);
@@ -547,7 +552,7 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     const std::string folder = "/tmp/gl_sp_e2e_export_" + std::to_string(getpid());
     ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
     start_viewer();
-    xdotool("key plus");  // rez 12: the file is of the settings of this moment
+    xdotool("key plus");                   // rez 12: the file is of the settings of this moment
     xdotool("mousemove 120 108 click 1");  // File
     xdotool("mousemove 150 173 click 1");  // Export...
     answer_file_dialog(folder + "/frame.vtp");
@@ -586,8 +591,8 @@ TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
     for (const char* platform : {"wayland", "offscreen", "eglfs"}) {
         SCOPED_TRACE(platform);
         window_ = 0;
-        start_viewer({std::string("QT_QPA_PLATFORM=") + platform, "XDG_SESSION_TYPE=wayland",
-                      "WAYLAND_DISPLAY=wayland-77"});
+        start_viewer(
+            {std::string("QT_QPA_PLATFORM=") + platform, "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-77"});
         const picture p = screenshot();
         EXPECT_GT(p.count(axis_red), 100) << "no picture on X11";
         EXPECT_NE(read_file(log_.c_str()).find("runs on X11"), std::string::npos) << read_file(log_.c_str());
@@ -605,8 +610,7 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)
         SCOPED_TRACE(platform);
         const pid_t pid = start_process(
             {GL_SP_PATH},
-            {"DISPLAY=", std::string("QT_QPA_PLATFORM=") + platform, "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM="},
-            log);
+            {"DISPLAY=", std::string("QT_QPA_PLATFORM=") + platform, "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM="}, log);
         ASSERT_GT(pid, 0);
         const int status = wait_exit(pid, 10000ms);
         if (status == -1) kill(pid, SIGKILL);

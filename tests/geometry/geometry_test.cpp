@@ -180,13 +180,13 @@ TEST_P(Normalize, UnitLengthWithTinyComponentsDropped)
 
 INSTANTIATE_TEST_SUITE_P(
     Threshold, Normalize,
-    ::testing::Values(
-        normalize_case{"3-4-5", {0, 0, 0}, {3, 4, 0}, {0.6f, 0.8f, 0}},
-        normalize_case{"below the threshold collapses", {1, 1, 1}, {1.00005f, 1, 1}, {1, 1, 1}},
-        normalize_case{"a small component is dropped", {0, 0, 0}, {1, 0.5e-4f, 0}, {1, 0, 0}},
-        normalize_case{"at the threshold the length is divided out", {0, 0, 0}, {0.0001f, 0, 0}, {1, 0, 0}},
-        normalize_case{"just above the threshold", {0, 0, 0}, {0.00011f, 0, 0}, {1, 0, 0}},
-        normalize_case{"negative direction", {2, 2, 2}, {2, 2, -5}, {2, 2, 1}}),
+    ::testing::Values(normalize_case{"3-4-5", {0, 0, 0}, {3, 4, 0}, {0.6f, 0.8f, 0}},
+                      normalize_case{"below the threshold collapses", {1, 1, 1}, {1.00005f, 1, 1}, {1, 1, 1}},
+                      normalize_case{"a small component is dropped", {0, 0, 0}, {1, 0.5e-4f, 0}, {1, 0, 0}},
+                      normalize_case{
+                          "at the threshold the length is divided out", {0, 0, 0}, {0.0001f, 0, 0}, {1, 0, 0}},
+                      normalize_case{"just above the threshold", {0, 0, 0}, {0.00011f, 0, 0}, {1, 0, 0}},
+                      normalize_case{"negative direction", {2, 2, 2}, {2, 2, -5}, {2, 2, 1}}),
     case_name<normalize_case>);
 
 TEST(GLVector, NormalizeTwiceIsNormalizeOnce)
@@ -253,10 +253,7 @@ TEST(GLVector, RendSetsTheColourOfItsIndexAndDrawsOriginThenTip)
     }
 }
 
-TEST(GLVector, TwoPointConstructorGivesColourZero)
-{
-    EXPECT_EQ(glyph(0, 0, 0, 1, 1, 1).color, 0);
-}
+TEST(GLVector, TwoPointConstructorGivesColourZero) { EXPECT_EQ(glyph(0, 0, 0, 1, 1, 1).color, 0); }
 
 // --- vector algebra --------------------------------------------------------
 
@@ -269,8 +266,7 @@ TEST(Basis, RadialGlyphIsOneUnitOutwards)
 
     GL_vector at_origin = get_e_r(spherical_polar(0.4f, 1.1f, 0.0f));
     EXPECT_NEAR(length(at_origin), 1.0, 1e-7);
-    expect_near_point(at_origin.tip, std::cos(0.4) * std::sin(1.1), std::sin(0.4) * std::sin(1.1),
-                      std::cos(1.1), 1e-7);
+    expect_near_point(at_origin.tip, std::cos(0.4) * std::sin(1.1), std::sin(0.4) * std::sin(1.1), std::cos(1.1), 1e-7);
 }
 
 TEST(Basis, BasisFunctionsLeaveTheTipUncomputed)
@@ -290,7 +286,8 @@ TEST(Basis, PolarGlyphOnTheEquatorIsAFiveDegreeChord)
     EXPECT_LT(e.origin.get_z(), 0.0f);
     expect_near_point(e.tip, std::cos(five), 0.0, -std::sin(five), 1e-6);
     EXPECT_NEAR(length(e), 2.0 * std::sin(five / 2), 1e-6);
-    EXPECT_EQ(e.tip.theta, static_cast<float>(static_cast<double>(half_pi_f) + static_cast<double>(0.0872664600610733f)));
+    EXPECT_EQ(e.tip.theta,
+              static_cast<float>(static_cast<double>(half_pi_f) + static_cast<double>(0.0872664600610733f)));
 }
 
 TEST(Basis, ChordsGrowWithRadiusAndSinTheta)

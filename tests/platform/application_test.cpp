@@ -49,10 +49,7 @@ using ApplicationTest = AppFixture;
 
 class AboutApp : public BApplication {
 public:
-    explicit AboutApp(Journal& journal)
-        : BApplication("application/x-vnd.gl_sp-about"), fJournal(journal)
-    {
-    }
+    explicit AboutApp(Journal& journal) : BApplication("application/x-vnd.gl_sp-about"), fJournal(journal) {}
     void AboutRequested() override
     {
         const std::string n = std::to_string(++fCount);
@@ -85,13 +82,11 @@ TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
     std::atomic<bool> runReturned{false};
     std::thread user([&] {
         for (int box = 1; box <= 2; ++box) {
-            while (!test_alert_showing() || test_alert_text() != "About " + std::to_string(box))
-                snooze(2000);
+            while (!test_alert_showing() || test_alert_text() != "About " + std::to_string(box)) snooze(2000);
             // Give a wrongly delivered next message time to show itself.
             snooze(100000);
             EXPECT_EQ(journal.Count("about " + std::to_string(box + 1) + " start"), 0u)
-                << "an application message was dispatched while About box " << box
-                << " was showing";
+                << "an application message was dispatched while About box " << box << " was showing";
             EXPECT_EQ(journal.Count("quit"), 0u) << "the quit request did not wait";
             EXPECT_FALSE(runReturned);
             EXPECT_TRUE(test_dismiss_alert(0));
@@ -100,18 +95,14 @@ TEST_F(ApplicationTest, AboutBoxHoldsTheApplicationsNextMessages)
     fApp->Run();
     runReturned = true;
     user.join();
-    const std::vector<std::string> expected = {"about 1 start", "about 1 end", "about 2 start",
-                                               "about 2 end", "quit"};
+    const std::vector<std::string> expected = {"about 1 start", "about 1 end", "about 2 start", "about 2 end", "quit"};
     EXPECT_EQ(journal.Entries(), expected);
 }
 
 // An application that writes down each kMark it dispatches.
 class MarkApp : public BApplication {
 public:
-    explicit MarkApp(Journal& journal)
-        : BApplication("application/x-vnd.gl_sp-marks"), fJournal(journal)
-    {
-    }
+    explicit MarkApp(Journal& journal) : BApplication("application/x-vnd.gl_sp-marks"), fJournal(journal) {}
     void MessageReceived(BMessage* message) override
     {
         if (message->what == kMark)
@@ -165,16 +156,14 @@ struct Votes {
 class VoteWindow : public BWindow {
 public:
     VoteWindow(const char* title, bool agree, Votes& votes)
-        : BWindow(BRect(100, 100, 300, 250), title, B_TITLED_WINDOW, 0), agree(agree),
-          fVotes(votes)
+        : BWindow(BRect(100, 100, 300, 250), title, B_TITLED_WINDOW, 0), agree(agree), fVotes(votes)
     {
     }
     ~VoteWindow() override { ++fVotes.deleted; }
     bool QuitRequested() override
     {
         ++fVotes.asked;
-        if (!IsLocked())
-            ++fVotes.askedUnlocked;
+        if (!IsLocked()) ++fVotes.askedUnlocked;
         return agree;
     }
     std::atomic<bool> agree;
@@ -201,8 +190,7 @@ TEST_F(ApplicationTest, AllWindowsAgreeingEndsRun)
 {
     test_support::watchdog dog("the quit request never ended the loop");
     Votes votes;
-    for (const char* title : {"a", "b", "c"})
-        (new VoteWindow(title, true, votes))->Show();
+    for (const char* title : {"a", "b", "c"}) (new VoteWindow(title, true, votes))->Show();
     fApp->PostMessage(B_QUIT_REQUESTED);
     fApp->Run();
     EXPECT_EQ(votes.asked.load(), 3);

@@ -22,10 +22,7 @@ using Pixel = std::array<uint8_t, 4>;
 // as a viewer does to set up its GL state.
 class SetupGLView : public BGLView {
 public:
-    SetupGLView(BRect frame)
-        : BGLView(frame, "gl", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DOUBLE | BGL_DEPTH)
-    {
-    }
+    SetupGLView(BRect frame) : BGLView(frame, "gl", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DOUBLE | BGL_DEPTH) {}
     void AttachedToWindow() override
     {
         BGLView::AttachedToWindow();

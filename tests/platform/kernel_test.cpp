@@ -23,11 +23,7 @@ struct SemCase {
     status_t expected;
 };
 
-void PrintTo(const SemCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const SemCase& c, std::ostream* os) { *os << c.name; }
 
 class SemAcquire : public ::testing::TestWithParam<SemCase> {};
 
@@ -41,25 +37,22 @@ TEST_P(SemAcquire, TimesOutOrTakesAndKeepsTheCount)
 
     // Exactly what is left can still be taken, and not one unit more.
     const int32_t left = c.initial - (c.expected == B_OK ? c.take : 0);
-    for (int32_t i = 0; i < left; ++i)
-        EXPECT_EQ(acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, 0), B_OK) << "unit " << i;
+    for (int32_t i = 0; i < left; ++i) EXPECT_EQ(acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, 0), B_OK) << "unit " << i;
     EXPECT_EQ(acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, 0), B_TIMED_OUT);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SemAcquire,
-    ::testing::Values(SemCase{"free unit, try once", 1, 1, 0, B_OK},
-                      SemCase{"empty, try once", 0, 1, 0, B_TIMED_OUT},
-                      SemCase{"empty, short wait", 0, 1, 20000, B_TIMED_OUT},
-                      SemCase{"two units at once", 3, 2, 0, B_OK},
-                      SemCase{"more units than there are", 1, 2, 20000, B_TIMED_OUT}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SemAcquire,
+                         ::testing::Values(SemCase{"free unit, try once", 1, 1, 0, B_OK},
+                                           SemCase{"empty, try once", 0, 1, 0, B_TIMED_OUT},
+                                           SemCase{"empty, short wait", 0, 1, 20000, B_TIMED_OUT},
+                                           SemCase{"two units at once", 3, 2, 0, B_OK},
+                                           SemCase{"more units than there are", 1, 2, 20000, B_TIMED_OUT}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST(Semaphore, ReleaseFromAnotherThreadWakesTheWaiter)
 {
@@ -117,8 +110,7 @@ int32_t probeThread(void* data)
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
     p->osName = name;
-    if (p->gate >= 0)
-        acquire_sem(p->gate);
+    if (p->gate >= 0) acquire_sem(p->gate);
     p->ran = true;
     return 42;
 }
@@ -156,12 +148,10 @@ TEST(Thread, WaitOnEndedThreadReturnsItsStatusEveryTime)
     for (int i = 0; i < 4; ++i) {
         waiters.emplace_back([&] {
             status_t v = 0;
-            if (wait_for_thread(id, &v) == B_OK && v == 42)
-                ++good;
+            if (wait_for_thread(id, &v) == B_OK && v == 42) ++good;
         });
     }
-    for (auto& w : waiters)
-        w.join();
+    for (auto& w : waiters) w.join();
     EXPECT_EQ(good.load(), 4);
     EXPECT_EQ(wait_for_thread(id, nullptr), B_OK);
 }
@@ -178,17 +168,14 @@ TEST(Thread, SeveralWaitersOfARunningThreadAllGetItsStatus)
     for (int i = 0; i < 3; ++i) {
         waiters.emplace_back([&] {
             status_t v = 0;
-            if (wait_for_thread(id, &v) == B_OK && v == 42)
-                ++good;
+            if (wait_for_thread(id, &v) == B_OK && v == 42) ++good;
         });
     }
-    while (find_thread("gated") != id)
-        snooze(1000);
+    while (find_thread("gated") != id) snooze(1000);
     snooze(20000);
     EXPECT_EQ(good.load(), 0) << "a waiter returned before the thread ended";
     release_sem(probe.gate);
-    for (auto& w : waiters)
-        w.join();
+    for (auto& w : waiters) w.join();
     EXPECT_EQ(good.load(), 3);
 }
 

@@ -20,29 +20,25 @@ constexpr uint32_t kPing = 'PING';
 // until `release` is released. Reports its own deletion.
 class TestLooper : public BLooper {
 public:
-    TestLooper(std::atomic<bool>* deleted = nullptr) : BLooper("test looper"), fDeleted(deleted)
-    {
-    }
+    TestLooper(std::atomic<bool>* deleted = nullptr) : BLooper("test looper"), fDeleted(deleted) {}
     ~TestLooper() override
     {
-        if (fDeleted)
-            *fDeleted = true;
+        if (fDeleted) *fDeleted = true;
     }
 
     void MessageReceived(BMessage* message) override
     {
         switch (message->what) {
-            case kBlock:
-                release_sem(blocked);
-                acquire_sem(release);
-                break;
-            case kPing:
-                lockedInDispatch = IsLocked();
-                dispatchThread = find_thread(nullptr);
-                release_sem(pings);
-                break;
-            default:
-                BLooper::MessageReceived(message);
+        case kBlock:
+            release_sem(blocked);
+            acquire_sem(release);
+            break;
+        case kPing:
+            lockedInDispatch = IsLocked();
+            dispatchThread = find_thread(nullptr);
+            release_sem(pings);
+            break;
+        default: BLooper::MessageReceived(message);
         }
     }
     bool QuitRequested() override { return agreeToQuit; }
@@ -118,8 +114,7 @@ TEST_P(PostWhileLocked, PostMessageNeverWaits)
     sem_id posted = create_sem(0, "posted");
     std::atomic<int> ok{0};
     std::thread poster([&] {
-        for (int i = 0; i < kCount; ++i)
-            ok += looper->PostMessage(kPing) == B_OK;
+        for (int i = 0; i < kCount; ++i) ok += looper->PostMessage(kPing) == B_OK;
         release_sem(posted);
     });
     EXPECT_EQ(acquire_sem_etc(posted, 1, B_RELATIVE_TIMEOUT, 5'000'000), B_OK)
@@ -136,17 +131,14 @@ TEST_P(PostWhileLocked, PostMessageNeverWaits)
     EXPECT_TRUE(looper->lockedInDispatch) << "dispatch ran without the looper's lock";
     EXPECT_EQ(looper->dispatchThread.load(), looper->Thread());
     poster.join();
-    if (holder.joinable())
-        holder.join();
+    if (holder.joinable()) holder.join();
     looper->Lock();
     looper->Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, PostWhileLocked,
-                         ::testing::Values(Holder::ExternalThread, Holder::LooperDispatch),
+INSTANTIATE_TEST_SUITE_P(Holders, PostWhileLocked, ::testing::Values(Holder::ExternalThread, Holder::LooperDispatch),
                          [](const auto& info) {
-                             return info.param == Holder::ExternalThread ? "ExternalThread"
-                                                                         : "LooperDispatch";
+                             return info.param == Holder::ExternalThread ? "ExternalThread" : "LooperDispatch";
                          });
 
 // A handler that reports what reached it.

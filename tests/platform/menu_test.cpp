@@ -39,10 +39,7 @@ struct Delivery {
 
 class RecordingView : public BView {
 public:
-    RecordingView(BRect frame, const char* name, Delivery& d)
-        : BView(frame, name, B_FOLLOW_ALL, 0), fDelivery(d)
-    {
-    }
+    RecordingView(BRect frame, const char* name, Delivery& d) : BView(frame, name, B_FOLLOW_ALL, 0), fDelivery(d) {}
     void MessageReceived(BMessage* message) override
     {
         if (message->what == kCommand)
@@ -62,8 +59,7 @@ private:
 class RecordingWindow : public BWindow {
 public:
     RecordingWindow(Delivery& d, std::atomic<bool>& deleted)
-        : BWindow(BRect(100, 100, 500, 400), "menus", B_TITLED_WINDOW, 0), fDelivery(d),
-          fDeleted(deleted)
+        : BWindow(BRect(100, 100, 500, 400), "menus", B_TITLED_WINDOW, 0), fDelivery(d), fDeleted(deleted)
     {
     }
     ~RecordingWindow() override { fDeleted = true; }
@@ -96,18 +92,15 @@ protected:
         auto* bar = new BMenuBar(BRect(0, 0, 400, 20), "menu bar");
         auto* file = new BMenu("File");
         file->AddItem(fToOther = new BMenuItem("To other", new BMessage(kCommand), 'O'));
-        file->AddItem(fUntargeted = new BMenuItem("Untargeted", new BMessage(kCommand), 'X',
-                                                  B_COMMAND_KEY));
-        file->AddItem(fToWindow = new BMenuItem("To window", new BMessage(kCommand), 'W',
-                                                B_CONTROL_KEY));
+        file->AddItem(fUntargeted = new BMenuItem("Untargeted", new BMessage(kCommand), 'X', B_COMMAND_KEY));
+        file->AddItem(fToWindow = new BMenuItem("To window", new BMessage(kCommand), 'W', B_CONTROL_KEY));
         bar->AddItem(file);
         fToOther->SetTarget(fOther);
         fToWindow->SetTarget(fWindow);
 
         fMode = new BMenu("Mode");
         fMode->SetRadioMode(true);
-        for (const char* label : {"One", "Two", "Three"})
-            fMode->AddItem(new BMenuItem(label, new BMessage(kCommand)));
+        for (const char* label : {"One", "Two", "Three"}) fMode->AddItem(new BMenuItem(label, new BMessage(kCommand)));
         fMode->ItemAt(0)->SetMarked(true);
         fMode->SetTargetForItems(fOther);
         bar->AddItem(fMode);
@@ -128,15 +121,13 @@ protected:
     std::vector<bool> ModelMarks() const
     {
         std::vector<bool> marks;
-        for (int32_t i = 0; i < fMode->CountItems(); ++i)
-            marks.push_back(fMode->ItemAt(i)->IsMarked());
+        for (int32_t i = 0; i < fMode->CountItems(); ++i) marks.push_back(fMode->ItemAt(i)->IsMarked());
         return marks;
     }
     std::vector<bool> UiMarks() const
     {
         std::vector<bool> marks;
-        for (int32_t i = 0; i < fMode->CountItems(); ++i)
-            marks.push_back(test_is_marked_in_ui(fMode->ItemAt(i)));
+        for (int32_t i = 0; i < fMode->CountItems(); ++i) marks.push_back(test_is_marked_in_ui(fMode->ItemAt(i)));
         return marks;
     }
 
@@ -161,34 +152,40 @@ TEST_P(ItemDelivery, ChosenItemReachesItsTargetInTheWindowThread)
     BMenuItem* item = nullptr;
     Delivery* expected = nullptr;
     switch (GetParam()) {
-        case Route::ToOther: item = fToOther; expected = &fOtherGot; break;
-        case Route::Untargeted: item = fUntargeted; expected = &fKeyViewGot; break;
-        case Route::ToWindow: item = fToWindow; expected = &fWindowGot; break;
+    case Route::ToOther:
+        item = fToOther;
+        expected = &fOtherGot;
+        break;
+    case Route::Untargeted:
+        item = fUntargeted;
+        expected = &fKeyViewGot;
+        break;
+    case Route::ToWindow:
+        item = fToWindow;
+        expected = &fWindowGot;
+        break;
     }
     test_choose_item(item);
     ASSERT_TRUE(PumpUntil([&] { return expected->count > 0; }));
     EXPECT_EQ(expected->source.load(), item) << "\"source\" is not the chosen item";
     EXPECT_EQ(expected->thread.load(), fWindow->Thread());
     test_process_events(20);
-    EXPECT_EQ(fWindowGot.count + fKeyViewGot.count + fOtherGot.count, 1)
-        << "the message reached more than one handler";
+    EXPECT_EQ(fWindowGot.count + fKeyViewGot.count + fOtherGot.count, 1) << "the message reached more than one handler";
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ItemDelivery,
-                         ::testing::Values(Route::ToOther, Route::Untargeted, Route::ToWindow),
+INSTANTIATE_TEST_SUITE_P(Routes, ItemDelivery, ::testing::Values(Route::ToOther, Route::Untargeted, Route::ToWindow),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Route::ToOther: return "TargetedAtAView";
-                                 case Route::Untargeted: return "UntargetedToKeyView";
-                                 default: return "TargetedAtTheWindow";
+                             case Route::ToOther: return "TargetedAtAView";
+                             case Route::Untargeted: return "UntargetedToKeyView";
+                             default: return "TargetedAtTheWindow";
                              }
                          });
 
 TEST_F(MenuTest, RadioModeKeepsOneMarkInModelAndUi)
 {
     test_support::watchdog dog("radio marks never settled");
-    const std::vector<bool> first = {true, false, false}, third = {false, false, true},
-                            second = {false, true, false};
+    const std::vector<bool> first = {true, false, false}, third = {false, false, true}, second = {false, true, false};
     EXPECT_EQ(ModelMarks(), first);
     EXPECT_EQ(UiMarks(), first);
 
@@ -265,10 +262,7 @@ struct MnemonicCase {
     std::vector<int32_t> chosen;
 };
 
-void PrintTo(const MnemonicCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << c.name; }
 
 class Mnemonics : public ::testing::TestWithParam<MnemonicCase> {};
 
@@ -279,12 +273,11 @@ TEST_P(Mnemonics, FirstFreeLetterOfEachTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, Mnemonics,
-    ::testing::Values(
-        MnemonicCase{"Viewer", {"File", "Rotation", "Model", "View", "Help"}, "XYZ", {0, 0, 0, 0, 0}},
-        MnemonicCase{"SameFirstLetter", {"File", "Format", "Find"}, "", {0, 1, 1}},
-        MnemonicCase{"TakenByAltShortcuts", {"Xray", "Yaw"}, "XY", {1, 1}},
-        MnemonicCase{"NoLetterLeft", {"Ab", "Ba", "A-B"}, "", {0, 0, -1}},
-        MnemonicCase{"SkipsDigitsAndSigns", {"3D & more"}, "D", {5}}),
+    ::testing::Values(MnemonicCase{"Viewer", {"File", "Rotation", "Model", "View", "Help"}, "XYZ", {0, 0, 0, 0, 0}},
+                      MnemonicCase{"SameFirstLetter", {"File", "Format", "Find"}, "", {0, 1, 1}},
+                      MnemonicCase{"TakenByAltShortcuts", {"Xray", "Yaw"}, "XY", {1, 1}},
+                      MnemonicCase{"NoLetterLeft", {"Ab", "Ba", "A-B"}, "", {0, 0, -1}},
+                      MnemonicCase{"SkipsDigitsAndSigns", {"3D & more"}, "D", {5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using AltShortcutLetters = AppFixture;  // menus are built on the GUI thread
@@ -310,10 +303,7 @@ struct ShortcutCase {
     const char* shown;
 };
 
-void PrintTo(const ShortcutCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
 
 class Shortcuts : public AppFixture, public ::testing::WithParamInterface<ShortcutCase> {};
 
@@ -334,12 +324,11 @@ TEST_P(Shortcuts, ShownAsQtShowsThem)
     EXPECT_TRUE(PumpUntil([&] { return deleted.load(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Shortcuts,
-    ::testing::Values(ShortcutCase{"Command", 'X', B_COMMAND_KEY, "Alt+X"},
-                      ShortcutCase{"Control", 'X', B_CONTROL_KEY, "Ctrl+X"},
-                      ShortcutCase{"ImpliedCommandLowerCase", 'q', 0, "Alt+Q"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Shortcuts,
+                         ::testing::Values(ShortcutCase{"Command", 'X', B_COMMAND_KEY, "Alt+X"},
+                                           ShortcutCase{"Control", 'X', B_CONTROL_KEY, "Ctrl+X"},
+                                           ShortcutCase{"ImpliedCommandLowerCase", 'q', 0, "Alt+Q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, ShortcutKeysChooseTheItemNotKeyDown)
 {

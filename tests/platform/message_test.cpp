@@ -41,8 +41,7 @@ TEST(Message, PointerAndBytesFieldsDoNotMix)
 TEST(Message, BytesKeepEveryByte)
 {
     std::vector<unsigned char> big(5000);
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<unsigned char>(i * 7);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7);
     const unsigned char twoBytes[] = {0xC3, 0xA9};
 
     BMessage m('TEST');

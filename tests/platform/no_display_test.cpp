@@ -18,21 +18,16 @@ struct NoDisplayCase {
     const char* mention;   // the line names the cause
 };
 
-void PrintTo(const NoDisplayCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, ExitsWithOneLine)
 {
     const NoDisplayCase& c = GetParam();
-    const std::vector<std::string> env_changes = {
-        std::string("DISPLAY=") + (c.display ? c.display : ""),
-        std::string("QT_QPA_PLATFORM=") + (c.platform ? c.platform : ""), "WAYLAND_DISPLAY=",
-        "GL_SP_TEST_PLATFORM="};
+    const std::vector<std::string> env_changes = {std::string("DISPLAY=") + (c.display ? c.display : ""),
+                                                  std::string("QT_QPA_PLATFORM=") + (c.platform ? c.platform : ""),
+                                                  "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM="};
     const test_support::tool_result r = test_support::run_tool(NO_DISPLAY_PROBE, {}, 30.0, env_changes);
     const std::string& err = r.err;
 

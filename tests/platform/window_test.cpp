@@ -104,11 +104,7 @@ struct CloseCase {
     bool agree;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseControl : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -125,8 +121,7 @@ TEST_P(CloseControl, RunsQuitRequestedInTheWindowsThread)
     ASSERT_TRUE(PumpUntil([&] { return log.asked > 0; }));
     EXPECT_EQ(log.askedIn.load(), windowThread);
     if (GetParam().agree) {
-        EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); }))
-            << "the window agreed but was not deleted";
+        EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); })) << "the window agreed but was not deleted";
         EXPECT_EQ(fApp->CountWindows(), 0);
     } else {
         test_process_events(50);
@@ -147,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseControl,
 // untargeted messages it gets.
 class KeyGLView : public BGLView {
 public:
-    KeyGLView(BRect frame)
-        : BGLView(frame, "keys", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DOUBLE | BGL_DEPTH)
-    {
-    }
+    KeyGLView(BRect frame) : BGLView(frame, "keys", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DOUBLE | BGL_DEPTH) {}
     void KeyDown(const char* bytes, int32_t numBytes) override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -173,11 +165,7 @@ struct KeyCase {
     std::string bytes;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class Keys : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -202,13 +190,12 @@ TEST_P(Keys, ReachTheKeyViewWithTheirBytes)
     EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, Keys,
-    ::testing::Values(KeyCase{"Plus", "+", "+"}, KeyCase{"EAcute", "\xC3\xA9", "\xC3\xA9"},
-                      KeyCase{"Escape", "\x1b", std::string(1, char(B_ESCAPE))},
-                      KeyCase{"Return", "\n", std::string(1, char(B_ENTER))},
-                      KeyCase{"Tab", "\t", std::string(1, char(B_TAB))}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, Keys,
+                         ::testing::Values(KeyCase{"Plus", "+", "+"}, KeyCase{"EAcute", "\xC3\xA9", "\xC3\xA9"},
+                                           KeyCase{"Escape", "\x1b", std::string(1, char(B_ESCAPE))},
+                                           KeyCase{"Return", "\n", std::string(1, char(B_ENTER))},
+                                           KeyCase{"Tab", "\t", std::string(1, char(B_TAB))}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl with another key types a control character; only the Escape key is
 // Escape. Each dropped key is followed by a plain 'k', which must be the only
@@ -220,10 +207,7 @@ struct ControlCase {
     uint32_t modifiers;
 };
 
-void PrintTo(const ControlCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlKeys : public WindowTest, public ::testing::WithParamInterface<ControlCase> {};
 
@@ -247,14 +231,13 @@ TEST_P(ControlKeys, AreNoKeysForTheView)
     EXPECT_TRUE(PumpUntil([&] { return log.deleted.load(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, ControlKeys,
-    ::testing::Values(ControlCase{"Ctrl3", '3', "\x1b", B_CONTROL_KEY},
-                      ControlCase{"CtrlBracket", '[', "\x1b", B_CONTROL_KEY},
-                      ControlCase{"CtrlBrace", '{', "\x1b", B_CONTROL_KEY | B_SHIFT_KEY},
-                      ControlCase{"CtrlA", 'a', "\x01", B_CONTROL_KEY},
-                      ControlCase{"CtrlBackslash", '\\', "\x1c", B_CONTROL_KEY}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Typed, ControlKeys,
+                         ::testing::Values(ControlCase{"Ctrl3", '3', "\x1b", B_CONTROL_KEY},
+                                           ControlCase{"CtrlBracket", '[', "\x1b", B_CONTROL_KEY},
+                                           ControlCase{"CtrlBrace", '{', "\x1b", B_CONTROL_KEY | B_SHIFT_KEY},
+                                           ControlCase{"CtrlA", 'a', "\x01", B_CONTROL_KEY},
+                                           ControlCase{"CtrlBackslash", '\\', "\x1c", B_CONTROL_KEY}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Base handling of BView: messages go up to the parent view, then to the
 // window; keys go up to the parent view only.
@@ -324,10 +307,7 @@ struct LayoutCase {
     BRect after;  // once the window grew from 400x300 to 600x500
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Layout : public WindowTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -352,15 +332,12 @@ TEST_P(Layout, ViewsFollowTheWindowByTheirResizingMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, Layout,
-    ::testing::Values(
-        LayoutCase{"FollowAll", B_FOLLOW_ALL, BRect(0, 20, 400, 300), BRect(0, 20, 600, 500)},
-        LayoutCase{"FollowAllPastTheEdge", B_FOLLOW_ALL, BRect(0, 20, 410, 320),
-                   BRect(0, 20, 610, 520)},
-        LayoutCase{"LeftRightTop", B_FOLLOW_LEFT_RIGHT_TOP, BRect(0, 0, 410, 20),
-                   BRect(0, 0, 610, 20)},
-        LayoutCase{"None", B_FOLLOW_NONE, BRect(10, 10, 50, 50), BRect(10, 10, 50, 50)},
-        LayoutCase{"RightBottom", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, BRect(350, 250, 390, 290),
-                   BRect(550, 450, 590, 490)}),
+    ::testing::Values(LayoutCase{"FollowAll", B_FOLLOW_ALL, BRect(0, 20, 400, 300), BRect(0, 20, 600, 500)},
+                      LayoutCase{"FollowAllPastTheEdge", B_FOLLOW_ALL, BRect(0, 20, 410, 320), BRect(0, 20, 610, 520)},
+                      LayoutCase{"LeftRightTop", B_FOLLOW_LEFT_RIGHT_TOP, BRect(0, 0, 410, 20), BRect(0, 0, 610, 20)},
+                      LayoutCase{"None", B_FOLLOW_NONE, BRect(10, 10, 50, 50), BRect(10, 10, 50, 50)},
+                      LayoutCase{"RightBottom", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, BRect(350, 250, 390, 290),
+                                 BRect(550, 450, 590, 490)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

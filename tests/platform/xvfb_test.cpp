@@ -35,8 +35,7 @@ private:
 
 TEST(Xvfb, GLViewClearsItsWindowOnScreen)
 {
-    if (!test_support::on_path("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (!test_support::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     test_support::watchdog dog("the Xvfb GL test hung", 30);
     test_support::xvfb_server server;
     ASSERT_TRUE(server.start(90)) << "could not start Xvfb";
@@ -47,8 +46,7 @@ TEST(Xvfb, GLViewClearsItsWindowOnScreen)
     ASSERT_EQ(test_platform_name(), "xcb");
     bool deleted = false;
     auto* window = new DeleteWatch(deleted);
-    auto* view = new BGLView(BRect(0, 0, 200, 150), "gl", B_FOLLOW_ALL, 0,
-                             BGL_RGB | BGL_DOUBLE | BGL_DEPTH);
+    auto* view = new BGLView(BRect(0, 0, 200, 150), "gl", B_FOLLOW_ALL, 0, BGL_RGB | BGL_DOUBLE | BGL_DEPTH);
     window->AddChild(view);
     window->Show();
     test_process_events(300);  // mapped and exposed

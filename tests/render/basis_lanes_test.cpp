@@ -28,10 +28,7 @@ double ulps(double value, double exact)
     return std::fabs(value - exact) / (std::nextafter(a, HUGE_VAL) - a);
 }
 
-bool same_bits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The libm path's tips at c, as the glyph operations make them.
 basis_lanes::tips libm_tips(const float c[3])
@@ -127,8 +124,8 @@ TEST_F(BasisLanes, SinesCosinesAndArcTangentsStayWithinFourUlpOfLibm)
             y[l] = coordinate(random);
             x[l] = coordinate(random);
         }
-        y[i % 4] *= 1e-9;                    // close to the x axis
-        x[(i + 1) % 4] *= 1e-9;              // close to the y axis
+        y[i % 4] *= 1e-9;                                 // close to the x axis
+        x[(i + 1) % 4] *= 1e-9;                           // close to the y axis
         y[(i + 2) % 4] = x[(i + 2) % 4] * (1.0 + 1e-13);  // on a diagonal
         ASSERT_TRUE(basis_lanes::atan2_4(y, x, a));
         for (int l = 0; l < 4; ++l) worst_atan2 = std::max(worst_atan2, ulps(a[l], std::atan2(y[l], x[l])));

@@ -62,8 +62,8 @@ TEST(ColorMap, ClampsOutsideTheRangeAndBadValuesToTheEnds)
         double magnitude;
         double position;
     };
-    const item table[] = {{2.0, 0.0},  {1.0, 0.0},  {1e-30, 0.0},        {0.0, 0.0},         {-5.0, 0.0},
-                          {50.0, 1.0}, {1e9, 1.0},  {std::nan(""), 0.0}, {INFINITY, 0.0}};
+    const item table[] = {{2.0, 0.0},  {1.0, 0.0}, {1e-30, 0.0},        {0.0, 0.0},     {-5.0, 0.0},
+                          {50.0, 1.0}, {1e9, 1.0}, {std::nan(""), 0.0}, {INFINITY, 0.0}};
     for (const item& i : table) EXPECT_EQ(map_position(i.magnitude, range), i.position) << i.magnitude;
     float a[4], b[4];
     magnitude_color(1e9, range, 0.5f, a);
@@ -84,8 +84,9 @@ TEST(ColorMap, FrameRangeSpansTheGridPointsMagnitudes)
         double lo = 1e300, hi = 0.0;
         for (int j = 0; j < 11; ++j) {
             const float theta = static_cast<float>((3.141592653589793 / 11) * j);
-            const double m = norm(field_at_point(kind, 9, {static_cast<float>(100.0f / 11.0f * std::sin(theta)), 0.0,
-                                                           static_cast<float>(100.0f / 11.0f * std::cos(theta))}));
+            const double m = norm(field_at_point(kind, 9,
+                                                 {static_cast<float>(100.0f / 11.0f * std::sin(theta)), 0.0,
+                                                  static_cast<float>(100.0f / 11.0f * std::cos(theta))}));
             lo = std::min(lo, m);
             hi = std::max(hi, m);
         }

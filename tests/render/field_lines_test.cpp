@@ -192,20 +192,20 @@ TEST_F(FieldLines, JStopsWhereItVanishesWithoutNotANumber)
 TEST_F(FieldLines, DegenerateSeedsStopAtOnce)
 {
     const vec3d seeds[] = {
-        {0.0, 0.0, 0.0},                                                      // r = 0
-        seed_of(spherical_polar(0.3f, 1.0f, 1.0f)),                           // whole radii
+        {0.0, 0.0, 0.0},                             // r = 0
+        seed_of(spherical_polar(0.3f, 1.0f, 1.0f)),  // whole radii
         seed_of(spherical_polar(2.0f, 0.4f, 4.0f)),
         seed_of(spherical_polar(0.0f, 1.5707964f, 9.0f)),
-        {0.0, 0.0, 3.3},                                                      // the axis
-        seed_of(spherical_polar(0.0f, 0.0f, 100.0f / 11.0f)),                 // the grid's first row
-        seed_of(spherical_polar(1.0f, static_cast<float>(pi), 2.5f)),        // theta = pi as float
+        {0.0, 0.0, 3.3},                                               // the axis
+        seed_of(spherical_polar(0.0f, 0.0f, 100.0f / 11.0f)),          // the grid's first row
+        seed_of(spherical_polar(1.0f, static_cast<float>(pi), 2.5f)),  // theta = pi as float
     };
     for (field_kind kind : {field_kind::b, field_kind::j}) {
         for (int32_t n : {0, 9}) {
             for (const vec3d& seed : seeds) {
                 trace_field_line(kind, n, seed, 220.0, options, line);
-                SCOPED_TRACE(::testing::Message() << name(kind) << " n " << n << " seed " << seed.x << " " << seed.y
-                                                  << " " << seed.z);
+                SCOPED_TRACE(::testing::Message()
+                             << name(kind) << " n " << n << " seed " << seed.x << " " << seed.y << " " << seed.z);
                 EXPECT_EQ(line.size(), 1u);
                 EXPECT_EQ(line.steps, 0);
                 EXPECT_EQ(line.forward_end, line_end::degenerate);

@@ -97,24 +97,23 @@ TEST_P(ParallelRecompute, EqualsTheSequentialFrameByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ParallelRecompute,
-    ::testing::Values(
-        arrays_case{"initial", {}}, arrays_case{"rez_0", {"rez=0"}}, arrays_case{"rez_1", {"rez=1"}},
-        arrays_case{"rez_1_all_shells", {"rez=1", "render_shell=0"}},
-        // The first shell has radius 0: every coefficient is not a number.
-        arrays_case{"all_shells", {"rez=5", "render_shell=0", "render_jxb=1"}},
-        arrays_case{"radius_zero_shell", {"shell_distance=-10", "render_basis=1"}},
-        arrays_case{"negative_radius", {"shell_distance=-12", "rez=9"}},
-        arrays_case{"half_even", {"render_half=1", "rez=10"}},
-        arrays_case{"half_odd_all_shells", {"render_half=1", "rez=7", "render_shell=0"}},
-        arrays_case{"half_axes_off", {"render_half=1", "rez=6", "render_axes=0"}},
-        arrays_case{"boost", {"follow_boost=1", "rez=4"}},
-        arrays_case{"boost_follow_0", {"follow_boost=1", "follow=0", "rez=3"}},
-        arrays_case{"not_normalised_not_reversed", {"normalize=0", "reverse=0", "follow=4"}},
-        arrays_case{"passes_off_chains_on", {"render_b=0", "render_j=0", "render_jxb=1"}},
-        arrays_case{"only_axes", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}},
-        arrays_case{"nothing", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0", "render_axes=0"}},
-        arrays_case{"negative_follow", {"follow=-5", "render_jxb=1"}},
-        arrays_case{"n_zero", {"n=0", "follow=3"}}),
+    ::testing::Values(arrays_case{"initial", {}}, arrays_case{"rez_0", {"rez=0"}}, arrays_case{"rez_1", {"rez=1"}},
+                      arrays_case{"rez_1_all_shells", {"rez=1", "render_shell=0"}},
+                      // The first shell has radius 0: every coefficient is not a number.
+                      arrays_case{"all_shells", {"rez=5", "render_shell=0", "render_jxb=1"}},
+                      arrays_case{"radius_zero_shell", {"shell_distance=-10", "render_basis=1"}},
+                      arrays_case{"negative_radius", {"shell_distance=-12", "rez=9"}},
+                      arrays_case{"half_even", {"render_half=1", "rez=10"}},
+                      arrays_case{"half_odd_all_shells", {"render_half=1", "rez=7", "render_shell=0"}},
+                      arrays_case{"half_axes_off", {"render_half=1", "rez=6", "render_axes=0"}},
+                      arrays_case{"boost", {"follow_boost=1", "rez=4"}},
+                      arrays_case{"boost_follow_0", {"follow_boost=1", "follow=0", "rez=3"}},
+                      arrays_case{"not_normalised_not_reversed", {"normalize=0", "reverse=0", "follow=4"}},
+                      arrays_case{"passes_off_chains_on", {"render_b=0", "render_j=0", "render_jxb=1"}},
+                      arrays_case{"only_axes", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}},
+                      arrays_case{"nothing", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0", "render_axes=0"}},
+                      arrays_case{"negative_follow", {"follow=-5", "render_jxb=1"}},
+                      arrays_case{"n_zero", {"n=0", "follow=3"}}),
     [](const ::testing::TestParamInfo<arrays_case>& info) { return std::string(info.param.what); });
 
 // The arrays hold the glyph-by-glyph frame's own vertices and colours: every
@@ -192,8 +191,10 @@ TEST(FieldCoefficients, EqualTheModelsUnderTheSameN)
                         const float moved = field_coefficient(kind, axis, f);
                         n.store(value);
                         if (std::isfinite(model) && model != 0.0f) {
-                            if (coefficient_uses_n(kind, axis)) EXPECT_NE(moved, model);
-                            else EXPECT_EQ(moved, model);
+                            if (coefficient_uses_n(kind, axis))
+                                EXPECT_NE(moved, model);
+                            else
+                                EXPECT_EQ(moved, model);
                         }
                         ++compared;
                     }

@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         traced_case{"lines_follow_0", {"field_lines=1", "follow=0"}, lines_drawn::none},
         traced_case{"lines_negative_follow", {"field_lines=1", "follow=-7"}, lines_drawn::none},
         traced_case{"colours_chains", {"color_by_magnitude=1", "render_basis=1", "render_jxb=1"}, lines_drawn::none},
-        traced_case{"colours_all_shells", {"color_by_magnitude=1", "render_shell=0", "rez=5", "normalize=0"},
+        traced_case{"colours_all_shells",
+                    {"color_by_magnitude=1", "render_shell=0", "rez=5", "normalize=0"},
                     lines_drawn::none}),
     [](const ::testing::TestParamInfo<traced_case>& info) { return std::string(info.param.what); });
 
@@ -341,8 +342,7 @@ TEST(TracedKeptFrame, AFrameOfMoreLinePointsThanTheBudgetIsNotKept)
     const int64_t vertices = arrays.vertex_count();
     EXPECT_EQ(compute_frame(read_display_values(), arrays, vertices / 2 - 1, &small_pool()),
               compute_outcome::too_large);
-    EXPECT_EQ(compute_frame(read_display_values(), arrays, (vertices + 1) / 2, &small_pool()),
-              compute_outcome::done);
+    EXPECT_EQ(compute_frame(read_display_values(), arrays, (vertices + 1) / 2, &small_pool()), compute_outcome::done);
     kept_frame frame(&small_pool(), vertices / 4);
     EXPECT_EQ(frame.update(), kept_frame::state::too_large);
     reset_display_settings();

@@ -132,8 +132,10 @@ TEST_P(FrameMatchesThePlainComposition, BitForBit)
     for (const auto& [name, value] : GetParam().settings) {
         const setting_ref* s = find_setting(name);
         ASSERT_NE(s, nullptr);
-        if (s->flag) s->flag->store(value != 0);
-        else s->count->store(value);
+        if (s->flag)
+            s->flag->store(value != 0);
+        else
+            s->count->store(value);
     }
     const std::vector<glrecord::gl_record> fast = record(draw_frame);
     const std::vector<glrecord::gl_record> plain = record(plain_frame);
@@ -150,8 +152,7 @@ TEST_P(FrameMatchesThePlainComposition, BitForBit)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, FrameMatchesThePlainComposition,
-    ::testing::Values(settings_case{"initial", {}},
-                      settings_case{"all_shells", {{"render_shell", 0}, {"rez", 6}}},
+    ::testing::Values(settings_case{"initial", {}}, settings_case{"all_shells", {{"render_shell", 0}, {"rez", 6}}},
                       settings_case{"not_normalised", {{"normalize", 0}, {"follow", 5}}},
                       settings_case{"everything_on", {{"render_basis", 1}, {"render_jxb", 1}, {"rez", 7}}},
                       settings_case{"not_reversed", {{"reverse", 0}, {"rez", 8}}},

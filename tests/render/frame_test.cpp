@@ -78,10 +78,7 @@ double length(const drawn& d)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-bool same_point(const float* p, const float* q)
-{
-    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
-}
+bool same_point(const float* p, const float* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; }
 
 class Frame : public ::testing::Test {
 protected:
@@ -109,8 +106,10 @@ void apply(const std::vector<setting_value>& settings)
     for (const setting_value& s : settings) {
         const setting_ref* ref = find_setting(s.name);
         ASSERT_NE(ref, nullptr) << s.name;
-        if (ref->flag) ref->flag->store(s.value != 0);
-        else ref->count->store(s.value);
+        if (ref->flag)
+            ref->flag->store(s.value != 0);
+        else
+            ref->count->store(s.value);
     }
 }
 
@@ -149,8 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         count_case{"rez 1", {{"rez", 1}}, 3, 0, 1, 1, 0, 20, 20},
         count_case{"all shells", {{"render_shell", 0}}, 3993, 0, 1331, 1331, 0, 26620, 26620},
         count_case{"half, odd rez", {{"render_half", 1}}, 6 * 11 * 3 + 5 * 3, 0, 66, 66, 0, 1320, 1320},
-        count_case{"half, even rez skips the equator", {{"render_half", 1}, {"rez", 10}}, 5 * 10 * 3 + 5 * 3, 0, 50,
-                   50, 0, 1000, 1000},
+        count_case{"half, even rez skips the equator",
+                   {{"render_half", 1}, {"rez", 10}},
+                   5 * 10 * 3 + 5 * 3,
+                   0,
+                   50,
+                   50,
+                   0,
+                   1000,
+                   1000},
         count_case{"follow 0", {{"follow", 0}}, 363, 0, 121, 121, 0, 0, 0},
         count_case{"follow 0 boosted", {{"follow", 0}, {"follow_boost", 1}}, 363, 0, 121, 121, 0, 24200, 24200},
         count_case{"boosted", {{"follow_boost", 1}}, 363, 0, 121, 121, 0, 26620, 26620},
@@ -159,11 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
         count_case{"basis and J x B", {{"render_basis", 1}, {"render_jxb", 1}}, 363, 363, 121, 121, 121, 2420, 2420},
         count_case{"passes off, chains on", {{"render_b", 0}, {"render_j", 0}}, 363, 0, 0, 0, 0, 2420, 2420},
         count_case{"chains off", {{"follow_b", 0}, {"follow_j", 0}}, 363, 0, 121, 121, 0, 0, 0},
-        count_case{"axes only", {{"render_b", 0}, {"render_j", 0}, {"follow_b", 0}, {"follow_j", 0}}, 363, 0, 0, 0,
-                   0, 0, 0},
+        count_case{
+            "axes only", {{"render_b", 0}, {"render_j", 0}, {"follow_b", 0}, {"follow_j", 0}}, 363, 0, 0, 0, 0, 0, 0},
         count_case{"axes off", {{"render_axes", 0}}, 0, 0, 121, 121, 0, 2420, 2420},
-        count_case{"shell_distance is ignored for all shells", {{"render_shell", 0}, {"shell_distance", 40}}, 3993,
-                   0, 1331, 1331, 0, 26620, 26620}),
+        count_case{"shell_distance is ignored for all shells",
+                   {{"render_shell", 0}, {"shell_distance", 40}},
+                   3993,
+                   0,
+                   1331,
+                   1331,
+                   0,
+                   26620,
+                   26620}),
     case_name<count_case>);
 
 TEST_F(Frame, StartsWithTheBlendStateAndDrawsAxesFirst)
@@ -192,10 +205,10 @@ TEST_F(Frame, OrderAtAGridPoint)
     render_jxb.store(true);
     follow.store(2);
     const std::vector<drawn> g = glyphs_of(record_frame());
-    const glyph_kind expected[] = {glyph_kind::axes,  glyph_kind::axes,    glyph_kind::axes,    glyph_kind::b,
+    const glyph_kind expected[] = {glyph_kind::axes,    glyph_kind::axes,    glyph_kind::axes,    glyph_kind::b,
                                    glyph_kind::b_chain, glyph_kind::b_chain, glyph_kind::basis,   glyph_kind::basis,
-                                   glyph_kind::basis, glyph_kind::j,       glyph_kind::j_chain, glyph_kind::j_chain,
-                                   glyph_kind::jxb,   glyph_kind::axes};
+                                   glyph_kind::basis,   glyph_kind::j,       glyph_kind::j_chain, glyph_kind::j_chain,
+                                   glyph_kind::jxb,     glyph_kind::axes};
     ASSERT_GE(g.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(g[i].kind, expected[i]) << i;
 }
@@ -229,7 +242,8 @@ TEST_F(Frame, ChainsContinueTheGlyphAboveTheEquatorAndStartAtThePointBelow)
         for (size_t p = 0; p < 121; ++p) {
             const drawn* at = &g[p * 8];
             const int row = static_cast<int>(p / 11);
-            const bool lower = static_cast<double>(static_cast<float>((3.141592653589793 / 11) * row)) > 1.5707963267948966;
+            const bool lower =
+                static_cast<double>(static_cast<float>((3.141592653589793 / 11) * row)) > 1.5707963267948966;
             for (int field = 0; field < 2; ++field) {
                 const drawn& glyph = at[field * 4];
                 const drawn& first = at[field * 4 + 1];

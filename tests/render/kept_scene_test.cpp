@@ -19,10 +19,7 @@
 
 namespace {
 
-void* lookup(const char* name, void* context)
-{
-    return static_cast<offscreen_gl*>(context)->proc(name);
-}
+void* lookup(const char* name, void* context) { return static_cast<offscreen_gl*>(context)->proc(name); }
 
 struct scene_case {
     const char* what;
@@ -98,26 +95,29 @@ TEST_P(KeptScenePicture, EqualsTheImmediateModeFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, KeptScenePicture,
-    ::testing::Values(scene_case{"first_frame", {}, 2, 2, 0}, scene_case{"turned", {}, 30, 20, 0},
-                      scene_case{"boost", {"follow_boost=1"}, 100, -40, 10},
-                      scene_case{"basis_and_force", {"render_basis=1", "render_jxb=1", "rez=7"}, 12, 12, 0},
-                      // Radius 0 in the first shell: glyphs that are not finite.
-                      scene_case{"all_shells", {"render_shell=0", "rez=5"}, 10, 0, 45},
-                      scene_case{"half_not_normalised", {"render_half=1", "normalize=0", "rez=6"}, -90, 4, 0},
-                      scene_case{"axes_only", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}, 45, 45, 45},
-                      scene_case{"nothing", {"rez=0"}, 2, 2, 0},
-                      // Traced lines as strips between the glyphs, and magnitude
-                      // colours with their legends.
-                      scene_case{"field_lines", {"field_lines=1"}, 2, 2, 0},
-                      scene_case{"field_lines_turned", {"field_lines=1", "n=3", "render_jxb=1"}, 75, -30, 20},
-                      scene_case{"magnitude_colours", {"color_by_magnitude=1", "render_jxb=1", "render_basis=1"}, 30, 20, 0},
-                      scene_case{"lines_and_colours", {"field_lines=1", "color_by_magnitude=1"}, 12, 40, 0},
-                      scene_case{"lines_colours_boost_half", {"field_lines=1", "color_by_magnitude=1", "follow_boost=1",
-                                                              "render_half=1", "rez=6"}, 60, 10, 5},
-                      // Radius 0 and whole radii: seeds that give no line.
-                      scene_case{"lines_all_shells", {"field_lines=1", "color_by_magnitude=1", "render_shell=0",
-                                                      "rez=4"}, 10, 0, 45},
-                      scene_case{"lines_only_j", {"field_lines=1", "follow_b=0", "render_b=0", "render_j=0"}, 2, 2, 0}),
+    ::testing::Values(
+        scene_case{"first_frame", {}, 2, 2, 0}, scene_case{"turned", {}, 30, 20, 0},
+        scene_case{"boost", {"follow_boost=1"}, 100, -40, 10},
+        scene_case{"basis_and_force", {"render_basis=1", "render_jxb=1", "rez=7"}, 12, 12, 0},
+        // Radius 0 in the first shell: glyphs that are not finite.
+        scene_case{"all_shells", {"render_shell=0", "rez=5"}, 10, 0, 45},
+        scene_case{"half_not_normalised", {"render_half=1", "normalize=0", "rez=6"}, -90, 4, 0},
+        scene_case{"axes_only", {"render_b=0", "render_j=0", "follow_b=0", "follow_j=0"}, 45, 45, 45},
+        scene_case{"nothing", {"rez=0"}, 2, 2, 0},
+        // Traced lines as strips between the glyphs, and magnitude
+        // colours with their legends.
+        scene_case{"field_lines", {"field_lines=1"}, 2, 2, 0},
+        scene_case{"field_lines_turned", {"field_lines=1", "n=3", "render_jxb=1"}, 75, -30, 20},
+        scene_case{"magnitude_colours", {"color_by_magnitude=1", "render_jxb=1", "render_basis=1"}, 30, 20, 0},
+        scene_case{"lines_and_colours", {"field_lines=1", "color_by_magnitude=1"}, 12, 40, 0},
+        scene_case{"lines_colours_boost_half",
+                   {"field_lines=1", "color_by_magnitude=1", "follow_boost=1", "render_half=1", "rez=6"},
+                   60,
+                   10,
+                   5},
+        // Radius 0 and whole radii: seeds that give no line.
+        scene_case{"lines_all_shells", {"field_lines=1", "color_by_magnitude=1", "render_shell=0", "rez=4"}, 10, 0, 45},
+        scene_case{"lines_only_j", {"field_lines=1", "follow_b=0", "render_b=0", "render_j=0"}, 2, 2, 0}),
     [](const ::testing::TestParamInfo<scene_case>& info) { return std::string(info.param.what); });
 
 // After a frame from the arrays the GL state is what the glyph-by-glyph frame

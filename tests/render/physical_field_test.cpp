@@ -28,10 +28,7 @@ vec3d cartesian(const probe& p)
             p.r * std::cos(p.theta)};
 }
 
-double close_to(double a, double b)
-{
-    return std::fabs(a - b) / std::max({std::fabs(a), std::fabs(b), 1e-300});
-}
+double close_to(double a, double b) { return std::fabs(a - b) / std::max({std::fabs(a), std::fabs(b), 1e-300}); }
 
 TEST(PhysicalField, ComponentsMatchTheFramesCoefficients)
 {

@@ -19,10 +19,7 @@
 
 namespace {
 
-void* lookup(const char* name, void* context)
-{
-    return static_cast<offscreen_gl*>(context)->proc(name);
-}
+void* lookup(const char* name, void* context) { return static_cast<offscreen_gl*>(context)->proc(name); }
 
 struct box_case {
     int32_t width, height;
@@ -99,14 +96,14 @@ protected:
 TEST(SceneBox, FollowsTheDrawablesShapeAndTheZoomWithinBounds)
 {
     const box_case cases[] = {
-        {800, 800, 1.0, {15, 15, 15}},        // the start-up view
-        {0, 0, 1.0, {15, 15, 15}},            // no size known yet
-        {1000, 600, 1.0, {25, 15, 15}},       // wide: one unit as many pixels across as down
-        {500, 900, 1.0, {15, 27, 15}},        // tall
-        {400, 400, 2.0, {7.5, 7.5, 15}},      // zoomed in: the depth stays
-        {400, 400, 0.5, {30, 30, 30}},        // zoomed out: the depth grows with the box
-        {400, 400, 1000.0, {0.75, 0.75, 15}}, // at most 20
-        {400, 400, 0.0, {300, 300, 300}},     // at least 1/20
+        {800, 800, 1.0, {15, 15, 15}},         // the start-up view
+        {0, 0, 1.0, {15, 15, 15}},             // no size known yet
+        {1000, 600, 1.0, {25, 15, 15}},        // wide: one unit as many pixels across as down
+        {500, 900, 1.0, {15, 27, 15}},         // tall
+        {400, 400, 2.0, {7.5, 7.5, 15}},       // zoomed in: the depth stays
+        {400, 400, 0.5, {30, 30, 30}},         // zoomed out: the depth grows with the box
+        {400, 400, 1000.0, {0.75, 0.75, 15}},  // at most 20
+        {400, 400, 0.0, {300, 300, 300}},      // at least 1/20
         {300, 100, 20.0, {2.25, 0.75, 15}},
     };
     for (const box_case& c : cases) {

@@ -24,11 +24,25 @@ TEST_F(Settings, InitialValuesAndNames)
     const struct {
         const char* name;
         int value;
-    } expected[] = {{"rez", 11},          {"shell_distance", 0}, {"n", 9},           {"follow", 20},
-                    {"render_b", 1},      {"render_j", 1},       {"render_jxb", 0},  {"render_basis", 0},
-                    {"render_axes", 1},   {"render_shell", 1},   {"render_half", 0}, {"normalize", 1},
-                    {"reverse", 1},       {"follow_boost", 0},   {"follow_j", 1},    {"follow_b", 1},
-                    {"follow_jxb", 0},    {"field_lines", 0},    {"color_by_magnitude", 0}};
+    } expected[] = {{"rez", 11},
+                    {"shell_distance", 0},
+                    {"n", 9},
+                    {"follow", 20},
+                    {"render_b", 1},
+                    {"render_j", 1},
+                    {"render_jxb", 0},
+                    {"render_basis", 0},
+                    {"render_axes", 1},
+                    {"render_shell", 1},
+                    {"render_half", 0},
+                    {"normalize", 1},
+                    {"reverse", 1},
+                    {"follow_boost", 0},
+                    {"follow_j", 1},
+                    {"follow_b", 1},
+                    {"follow_jxb", 0},
+                    {"field_lines", 0},
+                    {"color_by_magnitude", 0}};
     int size = 0;
     settings_table(&size);
     EXPECT_EQ(size, static_cast<int>(std::size(expected)));
@@ -75,8 +89,10 @@ TEST_F(Settings, RaiseAndLowerWithBounds)
     };
     for (const auto& c : cases) {
         follow.store(c.start);
-        if (c.raise) raise_count(follow, c.step);
-        else lower_count(follow, c.step, c.bound);
+        if (c.raise)
+            raise_count(follow, c.step);
+        else
+            lower_count(follow, c.step, c.bound);
         EXPECT_EQ(follow.load(), c.expected) << c.what;
     }
 }
@@ -101,12 +117,9 @@ TEST_F(Settings, EveryChangeBumpsTheChangeCount)
         const char* what;
         void (*change)();
     } cases[] = {
-        {"flip", [] { flip_setting(render_basis); }},
-        {"set to the same value", [] { set_setting(render_b, true); }},
-        {"raise", [] { raise_count(rez, 1); }},
-        {"lower at its bound", [] { lower_count(n, 100, 9); }},
-        {"set a count", [] { set_count(follow, 3); }},
-        {"reset", [] { reset_display_settings(); }},
+        {"flip", [] { flip_setting(render_basis); }},  {"set to the same value", [] { set_setting(render_b, true); }},
+        {"raise", [] { raise_count(rez, 1); }},        {"lower at its bound", [] { lower_count(n, 100, 9); }},
+        {"set a count", [] { set_count(follow, 3); }}, {"reset", [] { reset_display_settings(); }},
     };
     for (const auto& c : cases) {
         const uint64_t before = settings_change_count();

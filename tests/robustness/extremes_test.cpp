@@ -29,10 +29,7 @@ struct extreme_case {
     int64_t glyphs;  // all kinds together
 };
 
-void PrintTo(const extreme_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const extreme_case& c, std::ostream* os) { *os << c.name; }
 
 // One grid point at the start settings: 3 axes, B, 20 B links, J, 20 J links.
 constexpr int64_t one_point = 45;
@@ -40,12 +37,15 @@ constexpr int64_t one_point = 45;
 const extreme_case cases[] = {
     {"ShellDistanceAtTheTopWithRezOne", {{"rez", 1}, {"shell_distance", int_max}}, one_point},
     {"ShellDistanceAtTheBottomWithRezOne", {{"rez", 1}, {"shell_distance", int_min}}, one_point},
-    {"ShellDistanceAtBothEndsInAllShellMode", {{"rez", 1}, {"shell_distance", int_min}, {"render_shell", 0}}, one_point},
+    {"ShellDistanceAtBothEndsInAllShellMode",
+     {{"rez", 1}, {"shell_distance", int_min}, {"render_shell", 0}},
+     one_point},
     {"NAtTheTop", {{"rez", 2}, {"n", int_max}}, 4 * one_point},
     {"NAtTheBottom", {{"rez", 2}, {"n", int_min}}, 4 * one_point},
     {"LongestBoostedChainsWithRezZero", {{"rez", 0}, {"follow", int_max}, {"follow_boost", 1}}, 0},
     {"LongestBoostedChainsWithRezZeroInAllShellMode",
-     {{"rez", 0}, {"follow", int_max}, {"follow_boost", 1}, {"render_shell", 0}}, 0},
+     {{"rez", 0}, {"follow", int_max}, {"follow_boost", 1}, {"render_shell", 0}},
+     0},
     {"SmallestRez", {{"rez", int_min}, {"shell_distance", int_max}}, 0},
     {"SmallestRezInAllShellMode", {{"rez", int_min}, {"render_shell", 0}}, 0},
     {"NegativeChainLength", {{"rez", 1}, {"follow", int_min}}, 5},
@@ -69,8 +69,10 @@ TEST_P(Extremes, TheFrameDrawsWithoutOverflow)
     for (const auto& [name, value] : c.settings) {
         const setting_ref* s = find_setting(name);
         ASSERT_NE(s, nullptr) << name;
-        if (s->flag) s->flag->store(value != 0);
-        else s->count->store(value);
+        if (s->flag)
+            s->flag->store(value != 0);
+        else
+            s->count->store(value);
     }
     glrecord::recorder calls;
     glrecord::set_sink(&calls);
@@ -86,4 +88,6 @@ TEST_P(Extremes, TheFrameDrawsWithoutOverflow)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheEndsOfTheRange, Extremes, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<extreme_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<extreme_case>& info) {
+                             return std::string(info.param.name);
+                         });

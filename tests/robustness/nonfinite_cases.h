@@ -10,19 +10,16 @@
 
 struct nonfinite_case {
     const char* name;
-    const char* keys;       // typed one by one into a view that is in no window
-    int64_t grid_points;    // points the frame visits
-    int64_t chain_length;   // links of each B and J chain
-    bool has_nonfinite;     // some vertex is NaN or infinite
+    const char* keys;      // typed one by one into a view that is in no window
+    int64_t grid_points;   // points the frame visits
+    int64_t chain_length;  // links of each B and J chain
+    bool has_nonfinite;    // some vertex is NaN or infinite
 };
 
 const std::vector<nonfinite_case>& nonfinite_cases();
 
 // Test names show the case's name rather than its bytes.
-inline void PrintTo(const nonfinite_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+inline void PrintTo(const nonfinite_case& c, std::ostream* os) { *os << c.name; }
 
 // Puts every setting back to its start value and types the case's keys.
 void enter_nonfinite_case(const nonfinite_case& c);

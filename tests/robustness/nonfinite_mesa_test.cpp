@@ -46,4 +46,6 @@ TEST_P(NonFiniteMesa, TheDriverDrawsTheFrameToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThroughMesa, NonFiniteMesa, ::testing::ValuesIn(nonfinite_cases()),
-                         [](const ::testing::TestParamInfo<nonfinite_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<nonfinite_case>& info) {
+                             return std::string(info.param.name);
+                         });

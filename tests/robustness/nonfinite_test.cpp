@@ -64,4 +64,6 @@ TEST_P(NonFinite, TheFrameRunsToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThroughTheRecordingGl, NonFinite, ::testing::ValuesIn(nonfinite_cases()),
-                         [](const ::testing::TestParamInfo<nonfinite_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<nonfinite_case>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -59,17 +59,15 @@ struct shutdown_case {
     bool about_box_open;
 };
 
-void PrintTo(const shutdown_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const shutdown_case& c, std::ostream* os) { *os << c.name; }
 
 void idle_and_asleep(spApp&, spWin* window, test_support::frame_sink& sink)
 {
     spView* view = window->glView;
     post_to_view(window, command_code::x_stop);
     post_to_view(window, command_code::y_stop);
-    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000, driver));
+    ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000,
+                           driver));
     ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000, driver));
     pause(600, driver);  // a frame drawn before the change may still be followed by one more
     // Close right after an idle frame, when its half-second sleep has just begun.
@@ -174,7 +172,8 @@ TEST_P(Shutdown, TheCloseControlEndsBothThreadsWithinHalfASecondAndAFrame)
     user.join();
 
     std::printf("shutdown %s: both threads ended %.3f s after the close request; the loop ended %.3f s after %s\n",
-                c.name, threads_seconds, loop_seconds, c.about_box_open ? "the box was dismissed" : "the close request");
+                c.name, threads_seconds, loop_seconds,
+                c.about_box_open ? "the box was dismissed" : "the close request");
     RecordProperty("threads_ms", std::to_string(static_cast<int>(threads_seconds * 1000)));
     RecordProperty("loop_ms", std::to_string(static_cast<int>(loop_seconds * 1000)));
     EXPECT_GE(threads_seconds, 0.0);
@@ -188,4 +187,6 @@ INSTANTIATE_TEST_SUITE_P(EveryState, Shutdown,
                                            shutdown_case{"HandshakeMode", handshake_mode, false},
                                            shutdown_case{"StoppedByEscape", stopped_by_escape, false},
                                            shutdown_case{"AboutBoxOpen", about_box_open, true}),
-                         [](const ::testing::TestParamInfo<shutdown_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<shutdown_case>& info) {
+                             return std::string(info.param.name);
+                         });

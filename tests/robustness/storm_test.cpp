@@ -59,10 +59,7 @@ constexpr uint32_t default_seed = 19980402;
 constexpr int64_t int32_max = std::numeric_limits<int32_t>::max();
 constexpr int64_t int32_min = std::numeric_limits<int32_t>::min();
 
-int64_t clamp32(int64_t v)
-{
-    return std::clamp(v, int32_min, int32_max);
-}
+int64_t clamp32(int64_t v) { return std::clamp(v, int32_min, int32_max); }
 
 struct model {
     std::map<std::string, int64_t> settings;
@@ -81,7 +78,10 @@ struct model {
     }
     void flip(const char* name) { settings[name] = !settings[name]; }
     void raise(const char* name, int64_t step) { settings[name] = clamp32(settings[name] + step); }
-    void lower(const char* name, int64_t step, int64_t bound) { settings[name] = clamp32(std::max(settings[name] - step, bound)); }
+    void lower(const char* name, int64_t step, int64_t bound)
+    {
+        settings[name] = clamp32(std::max(settings[name] - step, bound));
+    }
 
     // One single-byte key event.
     void key(unsigned char c)
@@ -90,7 +90,7 @@ struct model {
             {' ', "follow_boost"}, {'b', "follow_boost"}, {'0', "render_basis"}, {'1', "render_b"},
             {'2', "render_j"},     {'4', "render_axes"},  {'5', "render_jxb"},   {'f', "follow_j"},
             {'g', "follow_b"},     {'h', "render_half"},  {'n', "normalize"},    {'r', "reverse"},
-            {'s', "render_shell"}, {'x', "follow_jxb"},  {'t', "field_lines"},  {'c', "color_by_magnitude"}};
+            {'s', "render_shell"}, {'x', "follow_jxb"},   {'t', "field_lines"},  {'c', "color_by_magnitude"}};
         if (auto it = flips.find(c); it != flips.end()) return flip(it->second);
         const int64_t follow_step = settings["follow_boost"] ? 100 : 1;
         switch (c) {
@@ -132,12 +132,21 @@ struct model {
     }
 };
 
-const uint32_t view_codes[] = {
-    command_code::x_positive,        command_code::x_negative,         command_code::x_stop,
-    command_code::y_positive,        command_code::y_negative,         command_code::y_stop,
-    command_code::z_positive,        command_code::z_negative,         command_code::z_stop,
-    command_code::magnetic_field_on, command_code::magnetic_field_off, command_code::current_on,
-    command_code::current_off,       command_code::step,               command_code::continuous_run};
+const uint32_t view_codes[] = {command_code::x_positive,
+                               command_code::x_negative,
+                               command_code::x_stop,
+                               command_code::y_positive,
+                               command_code::y_negative,
+                               command_code::y_stop,
+                               command_code::z_positive,
+                               command_code::z_negative,
+                               command_code::z_stop,
+                               command_code::magnetic_field_on,
+                               command_code::magnetic_field_off,
+                               command_code::current_on,
+                               command_code::current_off,
+                               command_code::step,
+                               command_code::continuous_run};
 
 bool known_code(uint32_t what)
 {
@@ -277,7 +286,8 @@ private:
         if (kind < 75) return post_crun_with_source();
         if (kind < 82) {
             uint32_t what;
-            do what = rng_(); while (known_code(what));
+            do what = rng_();
+            while (known_code(what));
             return post_code(what, below(2) == 0);
         }
         if (kind < 92) {
@@ -290,7 +300,8 @@ private:
         if (kind < 96) {
             // Any one byte but Escape: in the table or not.
             char c;
-            do c = static_cast<char>(below(256)); while (c == B_ESCAPE);
+            do c = static_cast<char>(below(256));
+            while (c == B_ESCAPE);
             return post_key_bytes(std::string(1, c));
         }
         // A key event without its bytes.
@@ -328,10 +339,7 @@ uint32_t storm_seed()
     return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : default_seed;
 }
 
-int64_t count_of(const char* name)
-{
-    return find_setting(name)->count->load();
-}
+int64_t count_of(const char* name) { return find_setting(name)->count->load(); }
 
 }  // namespace
 

@@ -20,8 +20,7 @@ public:
     {
         counter.on_call(record);
         if (record.call == glrecord::gl_call::translatef) translations_.fetch_add(1, std::memory_order_relaxed);
-        if (record.call == glrecord::gl_call::rotatef || record.call == glrecord::gl_call::ortho ||
-            calls_seen_ < 64) {
+        if (record.call == glrecord::gl_call::rotatef || record.call == glrecord::gl_call::ortho || calls_seen_ < 64) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (record.call == glrecord::gl_call::rotatef) rotations_.push_back(record.f[0]);
             if (record.call == glrecord::gl_call::ortho) boxes_.push_back(record);

@@ -27,8 +27,8 @@ struct tool_result {
     std::string err;
 };
 
-tool_result run_tool(const std::string& binary, const std::vector<std::string>& args,
-                     double time_limit_seconds = 60.0, const std::vector<std::string>& env_changes = {});
+tool_result run_tool(const std::string& binary, const std::vector<std::string>& args, double time_limit_seconds = 60.0,
+                     const std::vector<std::string>& env_changes = {});
 
 // The arguments joined by spaces, for failure messages.
 std::string describe(const std::vector<std::string>& args);

@@ -35,8 +35,8 @@ bool xvfb_server::start(int first_display, const std::string& log)
         // -noreset: without it the server resets when its last client leaves
         // (the readiness probe below), and a client connecting during the
         // reset is refused.
-        pid_ = start_process({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
-                             log);
+        pid_ =
+            start_process({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {}, log);
         if (pid_ < 0) return false;
         const auto begin = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - begin < 10s) {

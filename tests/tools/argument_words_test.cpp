@@ -70,9 +70,9 @@ TEST_P(AwkwardWords, ParsersRefuseWithALineNamingTheWord)
 
     snapshot_options options;
     std::string error;
-    bool accepted = parse_snapshot_args(static_cast<int>(argv.size()), argv.data(), options, error) &&
-                    apply_setting_words(static_cast<int>(options.setting_words.size()),
-                                        options.setting_words.data(), error);
+    bool accepted =
+        parse_snapshot_args(static_cast<int>(argv.size()), argv.data(), options, error) &&
+        apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(), error);
     EXPECT_FALSE(accepted) << "the snapshot parser took " << shown(c.words);
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_NE(error.find(c.snapshot_names), std::string::npos) << error.substr(0, 200);

@@ -48,9 +48,9 @@ TEST_P(FrameAllocation, DrawFrameAllocatesNothing)
 INSTANTIATE_TEST_SUITE_P(Settings, FrameAllocation,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"follow_boost=1"},
                                            // Every pass on, normalising and reversing off.
-                                           std::vector<std::string>{"render_jxb=1", "render_basis=1",
-                                                                    "follow_jxb=1", "normalize=0", "reverse=0",
-                                                                    "render_half=1", "render_shell=0", "rez=4"}));
+                                           std::vector<std::string>{"render_jxb=1", "render_basis=1", "follow_jxb=1",
+                                                                    "normalize=0", "reverse=0", "render_half=1",
+                                                                    "render_shell=0", "rez=4"}));
 
 }  // namespace
 

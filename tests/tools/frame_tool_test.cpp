@@ -79,8 +79,7 @@ TEST(FrameTool, SummaryCountsGlyphsPerKind)
 {
     const run_result r = run("--summary follow_boost=1");
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 26620\nJ chain: 26620\n");
+    EXPECT_EQ(r.out, "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 26620\nJ chain: 26620\n");
 }
 
 // With field lines each traced line is one strip: the 11 seeds of the row on
@@ -89,8 +88,9 @@ TEST(FrameTool, SummaryCountsTracedLinesInsteadOfChains)
 {
     const run_result r = run("--summary field_lines=1 color_by_magnitude=1");
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 0\nJ chain: 0\n"
-                     "B field line: 110\nJ field line: 110\n");
+    EXPECT_EQ(r.out,
+              "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 0\nJ chain: 0\n"
+              "B field line: 110\nJ field line: 110\n");
 }
 
 TEST(FrameTool, BadArgumentsNameTheArgumentAndExitTwo)
@@ -99,11 +99,16 @@ TEST(FrameTool, BadArgumentsNameTheArgumentAndExitTwo)
         const char* args;
         const char* named;
     } cases[] = {
-        {"colour=1", "colour=1"},       {"rez", "rez"},
-        {"rez=eleven", "rez=eleven"},   {"rez=1.5", "rez=1.5"},
-        {"rez=", "rez="},               {"n=2147483648", "n=2147483648"},
-        {"n=-2147483649", "n=-2147483649"}, {"render_b=2", "render_b=2"},
-        {"render_b=-1", "render_b=-1"}, {"rez=12 follow=x", "follow=x"},
+        {"colour=1", "colour=1"},
+        {"rez", "rez"},
+        {"rez=eleven", "rez=eleven"},
+        {"rez=1.5", "rez=1.5"},
+        {"rez=", "rez="},
+        {"n=2147483648", "n=2147483648"},
+        {"n=-2147483649", "n=-2147483649"},
+        {"render_b=2", "render_b=2"},
+        {"render_b=-1", "render_b=-1"},
+        {"rez=12 follow=x", "follow=x"},
         {"--summary rez=0x10", "rez=0x10"},
     };
     for (const auto& c : cases) {

@@ -96,7 +96,7 @@ using gl_sp_egl::surface_kind;
 struct config_case {
     const char* name;
     config_request request;
-    int alpha;        // exact
+    int alpha;  // exact
     int min_depth;
     int min_stencil;
 };
@@ -112,8 +112,7 @@ TEST(EglConfigChooser, GivesRgb8WithTheBuffersAskedFor)
     };
     std::string error;
     const std::unique_ptr<gl_sp_egl::egl_display> display = gl_sp_egl::egl_display::open(
-        gl_sp_egl::egl_platform::surfaceless, nullptr, gl_sp_egl::display_lifetime::terminate_on_close,
-        error);
+        gl_sp_egl::egl_platform::surfaceless, nullptr, gl_sp_egl::display_lifetime::terminate_on_close, error);
     ASSERT_TRUE(display) << error;
     for (const config_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,10 @@ using namespace test_support;
 struct progress_fixture {
     pseudo_terminal terminal;
     double now = 0.0;
-    progress_reporter::clock clock() { return [this] { return now; }; }
+    progress_reporter::clock clock()
+    {
+        return [this] { return now; };
+    }
     std::string shown()
     {
         std::string text;

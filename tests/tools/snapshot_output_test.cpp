@@ -123,22 +123,38 @@ void expect_png(const std::string& path, mode_t mode)
 }
 
 const std::vector<target_case> target_cases = {
-    {"a device that is always full", true, [](const fs::path& d) { make_device(d, 7); }, 1,
-     "No space left on device", [](const fs::path& d) { expect_device(d, 7); }, {"out"}},
-    {"a device that takes everything", true, [](const fs::path& d) { make_device(d, 3); }, 0, "",
-     [](const fs::path& d) { expect_device(d, 3); }, {"out"}},
-    {"a regular file with mode 640", false,
+    {"a device that is always full",
+     true,
+     [](const fs::path& d) { make_device(d, 7); },
+     1,
+     "No space left on device",
+     [](const fs::path& d) { expect_device(d, 7); },
+     {"out"}},
+    {"a device that takes everything",
+     true,
+     [](const fs::path& d) { make_device(d, 3); },
+     0,
+     "",
+     [](const fs::path& d) { expect_device(d, 3); },
+     {"out"}},
+    {"a regular file with mode 640",
+     false,
      [](const fs::path& d) {
          write_text((d / "out").string(), "old");
          chmod((d / "out").c_str(), 0640);
      },
-     0, "", [](const fs::path& d) { expect_png((d / "out").string(), 0640); }, {"out"}},
-    {"a file of another owner", true,
+     0,
+     "",
+     [](const fs::path& d) { expect_png((d / "out").string(), 0640); },
+     {"out"}},
+    {"a file of another owner",
+     true,
      [](const fs::path& d) {
          write_text((d / "out").string(), "old");
          ASSERT_EQ(chown((d / "out").c_str(), 1234, 2345), 0);
      },
-     0, "",
+     0,
+     "",
      [](const fs::path& d) {
          const struct stat info = lstat_of((d / "out").string());
          EXPECT_EQ(info.st_uid, 1234u);
@@ -146,7 +162,8 @@ const std::vector<target_case> target_cases = {
      },
      {"out"}},
     // out -> sub/link, sub/link -> pic.png: each link read from its own folder.
-    {"a chain of relative symbolic links", false,
+    {"a chain of relative symbolic links",
+     false,
      [](const fs::path& d) {
          fs::create_directory(d / "sub");
          write_text((d / "sub/pic.png").string(), "old");
@@ -154,7 +171,8 @@ const std::vector<target_case> target_cases = {
          fs::create_symlink("pic.png", d / "sub/link");
          fs::create_symlink("sub/link", d / "out");
      },
-     0, "",
+     0,
+     "",
      [](const fs::path& d) {
          EXPECT_EQ(link_of((d / "out").string()), "sub/link");
          EXPECT_EQ(link_of((d / "sub/link").string()), "pic.png");
@@ -163,19 +181,24 @@ const std::vector<target_case> target_cases = {
              << "a temporary file was left beside the target";
      },
      {"out", "sub"}},
-    {"a symbolic link to a name not made yet", false,
-     [](const fs::path& d) { fs::create_symlink("new.png", d / "out"); }, 0, "",
+    {"a symbolic link to a name not made yet",
+     false,
+     [](const fs::path& d) { fs::create_symlink("new.png", d / "out"); },
+     0,
+     "",
      [](const fs::path& d) {
          EXPECT_EQ(link_of((d / "out").string()), "new.png");
          EXPECT_TRUE(is_png(contents((d / "new.png").string())));
      },
      {"new.png", "out"}},
-    {"a file with a second hard link", false,
+    {"a file with a second hard link",
+     false,
      [](const fs::path& d) {
          write_text((d / "out").string(), "old");
          fs::create_hard_link(d / "out", d / "other");
      },
-     0, "",
+     0,
+     "",
      [](const fs::path& d) {
          const struct stat out = lstat_of((d / "out").string());
          const struct stat other = lstat_of((d / "other").string());
@@ -184,9 +207,15 @@ const std::vector<target_case> target_cases = {
          EXPECT_TRUE(is_png(contents((d / "other").string())));
      },
      {"other", "out"}},
-    {"a directory", false, [](const fs::path& d) { fs::create_directory(d / "out"); }, 1, "it is a directory",
-     [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "out")); }, {"out"}},
-    {"a socket", false,
+    {"a directory",
+     false,
+     [](const fs::path& d) { fs::create_directory(d / "out"); },
+     1,
+     "it is a directory",
+     [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "out")); },
+     {"out"}},
+    {"a socket",
+     false,
      [](const fs::path& d) {
          const int s = socket(AF_UNIX, SOCK_STREAM, 0);
          sockaddr_un address{};
@@ -197,13 +226,20 @@ const std::vector<target_case> target_cases = {
          ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          close(s);
      },
-     1, "it is a socket", [](const fs::path& d) { EXPECT_TRUE(S_ISSOCK(lstat_of((d / "out").string()).st_mode)); },
+     1,
+     "it is a socket",
+     [](const fs::path& d) { EXPECT_TRUE(S_ISSOCK(lstat_of((d / "out").string()).st_mode)); },
      {"out"}},
     // 255 bytes, the longest name a folder entry can have: the temporary
     // file's name must not grow from it.
-    {"the longest legal name", false, [](const fs::path&) {}, 0, "",
+    {"the longest legal name",
+     false,
+     [](const fs::path&) {},
+     0,
+     "",
      [](const fs::path& d) { EXPECT_TRUE(is_png(contents((d / (std::string(251, 'a') + ".png")).string()))); },
-     {std::string(251, 'a') + ".png"}, std::string(251, 'a') + ".png"},
+     {std::string(251, 'a') + ".png"},
+     std::string(251, 'a') + ".png"},
 };
 
 class OutputTarget : public SnapshotOutput, public ::testing::WithParamInterface<target_case> {};
@@ -292,7 +328,9 @@ TEST_F(SnapshotOutput, FifoReaderGetsThePictureAndTheFifoStays)
     EXPECT_TRUE(S_ISFIFO(lstat_of(path("pipe")).st_mode)) << "the FIFO was replaced";
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
     const std::string copy = path("copy.png");
-    { std::ofstream(copy, std::ios::binary) << received; }
+    {
+        std::ofstream(copy, std::ios::binary) << received;
+    }
     rgb_image image;
     std::string error;
     ASSERT_TRUE(read_png(copy, image, error)) << error;
@@ -313,7 +351,9 @@ TEST_F(SnapshotOutput, StandardOutputByEachOfItsNamesGetsThePicture)
         const tool_result piped = run_tool(GL_SP_SNAPSHOT, {"--size", "20x10", "--out", name});
         ASSERT_TRUE(piped.exited && piped.exit_code == 0) << piped.err;
         const std::string copy = path("copy.png");
-        { std::ofstream(copy, std::ios::binary) << piped.out; }
+        {
+            std::ofstream(copy, std::ios::binary) << piped.out;
+        }
         rgb_image image;
         std::string error;
         ASSERT_TRUE(read_png(copy, image, error)) << error;
@@ -369,7 +409,9 @@ TEST_P(Interrupted, WhileWritingLeavesTheOldFileAndNoTemporary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 // ---------------------------------------------------------------------------
 // Limits

@@ -61,8 +61,7 @@ protected:
     rgb_image picture(const std::string& name, const std::vector<std::string>& args) const
     {
         const tool_result run = snapshot(name, args);
-        EXPECT_TRUE(run.exited && run.exit_code == 0)
-            << "gl_sp_snapshot " << describe(args) << " failed: " << run.err;
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << "gl_sp_snapshot " << describe(args) << " failed: " << run.err;
         rgb_image image;
         std::string error;
         EXPECT_TRUE(read_png(path(name), image, error)) << error;
@@ -90,8 +89,8 @@ protected:
 // (v - (6, 6, 6)), the ortho box being +-15, in a picture of width * height.
 
 struct window_point {
-    double x;  // from the left
-    double y;  // from the bottom
+    double x;      // from the left
+    double y;      // from the bottom
     double depth;  // after the rotation; clipped beyond +-15
 };
 
@@ -184,7 +183,7 @@ std::vector<segment> glyphs_of_colour(int32_t colour_index)
 struct axis_case {
     std::array<int, 3> angles;
     int width, height;
-    vec3 tip;  // of the axis from the origin
+    vec3 tip;                     // of the axis from the origin
     double from = 0.1, to = 0.9;  // the stretch checked, as fractions of the axis
 };
 
@@ -207,11 +206,10 @@ TEST_P(AxisPlacement, AxisIsRedAlongItsProjection)
     ASSERT_EQ(image.height, c.height);
     for (int step = 0; step <= 8; ++step) {
         const double t = c.from + (c.to - c.from) * step / 8.0;
-        const window_point at =
-            project({c.tip.x * t, c.tip.y * t, c.tip.z * t}, c.angles, c.width, c.height);
+        const window_point at = project({c.tip.x * t, c.tip.y * t, c.tip.z * t}, c.angles, c.width, c.height);
         EXPECT_TRUE(colour_near(image, at, is_axis_red))
-            << "no red axis pixel near (" << at.x << ", " << at.y << ") from the bottom left, "
-            << t << " of the way to the tip, at angles " << angles;
+            << "no red axis pixel near (" << at.x << ", " << at.y << ") from the bottom left, " << t
+            << " of the way to the tip, at angles " << angles;
     }
 }
 
@@ -220,18 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The origin lands at (240, 240), the x axis runs right to x = 533
         // (inside the shell a B chain runs along it in front).
-        axis_case{{0, 0, 0}, 800, 800, {11, 0, 0}, 0.82, 0.98},
-        axis_case{{0, 0, 0}, 800, 800, {0, 11, 0}},
+        axis_case{{0, 0, 0}, 800, 800, {11, 0, 0}, 0.82, 0.98}, axis_case{{0, 0, 0}, 800, 800, {0, 11, 0}},
         // Rotated 90 degrees about x, the z axis runs down from (240, 560).
         axis_case{{90, 0, 0}, 800, 800, {0, 0, 11}},
         // Rotated 90 degrees about y, the z axis takes the x axis's place.
-        axis_case{{0, 90, 0}, 800, 800, {0, 0, 11}},
-        axis_case{{30, 45, 60}, 800, 800, {11, 0, 0}},
-        axis_case{{30, 45, 60}, 800, 800, {0, 11, 0}},
-        axis_case{{30, 45, 60}, 800, 800, {0, 0, 11}},
+        axis_case{{0, 90, 0}, 800, 800, {0, 0, 11}}, axis_case{{30, 45, 60}, 800, 800, {11, 0, 0}},
+        axis_case{{30, 45, 60}, 800, 800, {0, 11, 0}}, axis_case{{30, 45, 60}, 800, 800, {0, 0, 11}},
         // A wide picture stretches the box; the rows still count from the bottom.
-        axis_case{{0, 0, 0}, 640, 240, {0, 11, 0}},
-        axis_case{{-20, 10, 0}, 300, 500, {11, 0, 0}}));
+        axis_case{{0, 0, 0}, 640, 240, {0, 11, 0}}, axis_case{{-20, 10, 0}, 300, 500, {11, 0, 0}}));
 
 // Checks the middle of every glyph of one colour that lies inside the picture.
 // Chains drawn in front hide some (about one in six at the initial settings);
@@ -253,7 +247,7 @@ void expect_glyphs_visible(const rgb_image& image, int32_t colour_index, pixel_t
     }
     ASSERT_GT(inside, static_cast<int>(glyphs.size()) / 2) << "most " << what << " glyphs lie inside the picture";
     EXPECT_GE(seen * 4, inside * 3) << "only " << seen << " of " << inside << " " << what
-                                     << " glyphs show their colour at their middle";
+                                    << " glyphs show their colour at their middle";
 }
 
 TEST_F(SnapshotTest, InitialPictureShowsBAndJGlyphsWhereTheFramePutsThem)
@@ -296,7 +290,9 @@ TEST_F(SnapshotTest, SecondRunGivesTheSameBytesAndAPlainFile)
 
 TEST_F(SnapshotTest, ReplacesAnExistingFile)
 {
-    { std::ofstream(path("old.png")) << "not a picture"; }
+    {
+        std::ofstream(path("old.png")) << "not a picture";
+    }
     ASSERT_EQ(snapshot("old.png", {"--size", "16x16"}).exit_code, 0);
     rgb_image image;
     std::string error;
@@ -338,15 +334,14 @@ TEST_P(Spin, LastFrameIsDrawnAtTheAdvancedAngles)
     EXPECT_FALSE(bytes("unspun.png") == bytes("direct.png")) << "the angles made no difference";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, Spin,
-    ::testing::Values(
-        // The viewer's first frame, from 0,0,0.
-        spin_case{{"--frames", "1"}, "2,2,0"},
-        spin_case{{"--angles", "10,20,30", "--frames", "3"}, "16,26,30"},
-        // The spin wraps at 360 and keeps the sign of a negative angle.
-        spin_case{{"--angles", "358,-359,5", "--frames", "1"}, "0,-357,5"},
-        spin_case{{"--frames", "200", "--angles", "-40,0,0"}, "0,40,0"}));
+INSTANTIATE_TEST_SUITE_P(Frames, Spin,
+                         ::testing::Values(
+                             // The viewer's first frame, from 0,0,0.
+                             spin_case{{"--frames", "1"}, "2,2,0"},
+                             spin_case{{"--angles", "10,20,30", "--frames", "3"}, "16,26,30"},
+                             // The spin wraps at 360 and keeps the sign of a negative angle.
+                             spin_case{{"--angles", "358,-359,5", "--frames", "1"}, "0,-357,5"},
+                             spin_case{{"--frames", "200", "--angles", "-40,0,0"}, "0,40,0"}));
 
 // ---------------------------------------------------------------------------
 // Failures

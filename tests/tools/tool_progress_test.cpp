@@ -39,10 +39,16 @@ const char* const long_summary_rez = "rez=80";
 
 const std::vector<progress_case> progress_cases = {
     {"the dump of a large frame", GL_SP_FRAME, {"rez=60", "render_shell=0"}, "\rgl_sp_frame [", false},
-    {"the summary of a large frame", GL_SP_FRAME, {"--summary", long_summary_rez, "render_shell=0"},
-     "\rgl_sp_frame [", true},
-    {"the snapshot of a large frame", GL_SP_SNAPSHOT, {"--out", "/dev/null", "rez=100", "render_shell=0"},
-     "\rcomputing [", false},
+    {"the summary of a large frame",
+     GL_SP_FRAME,
+     {"--summary", long_summary_rez, "render_shell=0"},
+     "\rgl_sp_frame [",
+     true},
+    {"the snapshot of a large frame",
+     GL_SP_SNAPSHOT,
+     {"--out", "/dev/null", "rez=100", "render_shell=0"},
+     "\rcomputing [",
+     false},
     {"the summary of the first frame", GL_SP_FRAME, {"--summary"}, "", true},
     {"the snapshot of the first frame", GL_SP_SNAPSHOT, {"--out", "/dev/null"}, "", true},
 };

@@ -88,8 +88,7 @@ TEST_F(Commands, EveryFlipKeyFlipsItsSwitchAndNothingElse)
     } cases[] = {{' ', "follow_boost"}, {'b', "follow_boost"}, {'0', "render_basis"}, {'1', "render_b"},
                  {'2', "render_j"},     {'4', "render_axes"},  {'5', "render_jxb"},   {'f', "follow_j"},
                  {'g', "follow_b"},     {'h', "render_half"},  {'n', "normalize"},    {'r', "reverse"},
-                 {'s', "render_shell"}, {'x', "follow_jxb"},    {'t', "field_lines"},
-                 {'c', "color_by_magnitude"}};
+                 {'s', "render_shell"}, {'x', "follow_jxb"},   {'t', "field_lines"},  {'c', "color_by_magnitude"}};
     for (const auto& c : cases) {
         reset_display_settings();
         std::atomic<bool>& flag = *find_setting(c.setting)->flag;
@@ -130,20 +129,31 @@ TEST_F(Commands, CountKeysStepAndStopAtTheirBounds)
         {"boosted follow 50 down gives 0", {{"follow_boost", 1}, {"follow", 50}}, ",", "follow", 0},
         {"space boosts the step", {}, " .", "follow", 120},
         {"rez has no upper bound", {{"rez", 1000000}}, "+", "rez", 1000001},
-        {"raising stops at the largest count", {{"rez", std::numeric_limits<int32_t>::max()}}, "+", "rez",
+        {"raising stops at the largest count",
+         {{"rez", std::numeric_limits<int32_t>::max()}},
+         "+",
+         "rez",
          std::numeric_limits<int32_t>::max()},
-        {"boosted follow near the top", {{"follow", std::numeric_limits<int32_t>::max() - 5}, {"follow_boost", 1}},
-         ".", "follow", std::numeric_limits<int32_t>::max()},
-        {"shell_distance near the top", {{"shell_distance", std::numeric_limits<int32_t>::max()}}, "/",
-         "shell_distance", std::numeric_limits<int32_t>::max()},
+        {"boosted follow near the top",
+         {{"follow", std::numeric_limits<int32_t>::max() - 5}, {"follow_boost", 1}},
+         ".",
+         "follow",
+         std::numeric_limits<int32_t>::max()},
+        {"shell_distance near the top",
+         {{"shell_distance", std::numeric_limits<int32_t>::max()}},
+         "/",
+         "shell_distance",
+         std::numeric_limits<int32_t>::max()},
         {"n near the top", {{"n", std::numeric_limits<int32_t>::max()}}, "[", "n", std::numeric_limits<int32_t>::max()},
     };
     for (const auto& c : cases) {
         reset_display_settings();
         for (const auto& [name, value] : c.start) {
             const setting_ref* s = find_setting(name);
-            if (s->flag) s->flag->store(value != 0);
-            else s->count->store(value);
+            if (s->flag)
+                s->flag->store(value != 0);
+            else
+                s->count->store(value);
         }
         for (const char* k = c.keys; *k; ++k) key(*k);
         EXPECT_EQ(find_setting(c.setting)->count->load(), c.expected) << c.what;
@@ -185,14 +195,10 @@ TEST_F(Commands, SpinCodesSetTheRates)
         std::atomic<float> render_loop::*rate;
         float value;
     } cases[] = {
-        {command_code::x_positive, &render_loop::xSpin, 1.0f},
-        {command_code::x_negative, &render_loop::xSpin, -1.0f},
-        {command_code::x_stop, &render_loop::xSpin, 0.0f},
-        {command_code::y_positive, &render_loop::ySpin, 1.0f},
-        {command_code::y_negative, &render_loop::ySpin, -1.0f},
-        {command_code::y_stop, &render_loop::ySpin, 0.0f},
-        {command_code::z_positive, &render_loop::zSpin, 1.0f},
-        {command_code::z_negative, &render_loop::zSpin, -1.0f},
+        {command_code::x_positive, &render_loop::xSpin, 1.0f},  {command_code::x_negative, &render_loop::xSpin, -1.0f},
+        {command_code::x_stop, &render_loop::xSpin, 0.0f},      {command_code::y_positive, &render_loop::ySpin, 1.0f},
+        {command_code::y_negative, &render_loop::ySpin, -1.0f}, {command_code::y_stop, &render_loop::ySpin, 0.0f},
+        {command_code::z_positive, &render_loop::zSpin, 1.0f},  {command_code::z_negative, &render_loop::zSpin, -1.0f},
         {command_code::z_stop, &render_loop::zSpin, 0.0f},
     };
     for (const auto& c : cases) {
@@ -258,7 +264,8 @@ TEST_F(Commands, TheViewersOwnCodesFlipTheirSwitchesAndSteerTheView)
 
 TEST_F(Commands, UnknownCodesGoToTheBaseUnchanged)
 {
-    for (uint32_t code : {uint32_t('XPO5'), uint32_t('blmn'), uint32_t(0), uint32_t(0xFFFFFFFF), uint32_t(B_QUIT_REQUESTED)}) {
+    for (uint32_t code :
+         {uint32_t('XPO5'), uint32_t('blmn'), uint32_t(0), uint32_t(0xFFFFFFFF), uint32_t(B_QUIT_REQUESTED)}) {
         post(code);
     }
     EXPECT_EQ(parent->codes, (std::vector<uint32_t>{'XPO5', 'blmn', 0, 0xFFFFFFFF, B_QUIT_REQUESTED}));
@@ -295,8 +302,8 @@ TEST_F(Commands, SpinCalcWraps)
         int32_t angle;
         float rate;
         int32_t expected;
-    } cases[] = {{358, 1.0f, 0}, {-358, -1.0f, 0}, {0, -1.0f, -2}, {-100, 1.0f, -98},
-                 {357, 1.0f, 359}, {359, 1.0f, 1}, {-359, -1.0f, -1}, {45, 0.0f, 45}};
+    } cases[] = {{358, 1.0f, 0},   {-358, -1.0f, 0}, {0, -1.0f, -2},    {-100, 1.0f, -98},
+                 {357, 1.0f, 359}, {359, 1.0f, 1},   {-359, -1.0f, -1}, {45, 0.0f, 45}};
     for (const auto& c : cases) {
         view->loop().xAngle = c.angle;
         view->loop().yAngle = c.angle;

@@ -89,7 +89,8 @@ protected:
     {
         post_to_view(command_code::x_stop);
         post_to_view(command_code::y_stop);
-        ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000));
+        ASSERT_TRUE(
+            wait_until([&] { return view->loop().xSpin.load() == 0.0f && view->loop().ySpin.load() == 0.0f; }, 2000));
         ASSERT_TRUE(wait_until([&] { return !view->loop().stepFlag.load(); }, 2000));
         pause(600);  // let a pass that began before the change finish
     }
@@ -108,11 +109,11 @@ TEST_F(RenderLoop, SetsTheGlStateAndDrawsBeforeTheWindowIsShown)
     ASSERT_TRUE(wait_until([&] { return sink.frames() >= 3; }, 5000)) << "no frames before Show";
     const std::vector<glrecord::gl_record> calls = sink.first_calls();
     using glrecord::gl_call;
-    const gl_call expected[] = {gl_call::enable,      gl_call::cull_face,   gl_call::enable,
-                                gl_call::enable_client_state, gl_call::shade_model, gl_call::clear_color,
-                                gl_call::enable,      gl_call::blend_func,  gl_call::ortho,
-                                gl_call::clear,       gl_call::push_matrix, gl_call::rotatef,
-                                gl_call::rotatef,     gl_call::rotatef,     gl_call::translatef};
+    const gl_call expected[] = {
+        gl_call::enable,      gl_call::cull_face,   gl_call::enable,      gl_call::enable_client_state,
+        gl_call::shade_model, gl_call::clear_color, gl_call::enable,      gl_call::blend_func,
+        gl_call::ortho,       gl_call::clear,       gl_call::push_matrix, gl_call::rotatef,
+        gl_call::rotatef,     gl_call::rotatef,     gl_call::translatef};
     ASSERT_GE(calls.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(calls[i].call, expected[i]) << i;
     EXPECT_EQ(calls[0].e[0], static_cast<uint32_t>(GL_CULL_FACE));
@@ -201,7 +202,9 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     // shows the one before it.)
     const std::vector<float> after = sink.rotations();
     ASSERT_EQ(after.size() % 3, 0u);
-    auto triple = [](const std::vector<float>& r, size_t at) { return std::vector<float>(r.begin() + at, r.begin() + at + 3); };
+    auto triple = [](const std::vector<float>& r, size_t at) {
+        return std::vector<float>(r.begin() + at, r.begin() + at + 3);
+    };
     const std::vector<float> last = triple(frozen, frozen.size() - 3);
     const std::vector<float> before_last = frozen.size() >= 6 ? triple(frozen, frozen.size() - 6) : last;
     for (size_t i = frozen.size(); i + 3 <= after.size(); i += 3) {
@@ -490,6 +493,7 @@ TEST_F(ViewControls, AKeyWakesTheIdleLoop)
         const bigtime_t pressed = system_time();
         test_press_key(window, "0");
         ASSERT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 2000));
-        EXPECT_LT(system_time() - pressed, bigtime_t{wake_limit_ms} * 1000) << "the key waited for the idle sleep (round " << round << ")";
+        EXPECT_LT(system_time() - pressed, bigtime_t{wake_limit_ms} * 1000)
+            << "the key waited for the idle sleep (round " << round << ")";
     }
 }

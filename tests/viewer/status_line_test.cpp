@@ -16,10 +16,7 @@ struct status_case {
     std::vector<std::string> not_shown;  // and parts that must not
 };
 
-void PrintTo(const status_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const status_case& c, std::ostream* os) { *os << c.name; }
 
 view_status start()
 {
@@ -64,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"J JxB basis axes", "upper-half"},
                     {"B J"}},
-        status_case{"FieldLines", [](view_status& s) { s.settings.field_lines = true; }, {"B-lines J-lines"},
-                    {"chains"}},
-        status_case{"Colour", [](view_status& s) { s.settings.color_by_magnitude = true; }, {"colour-by-magnitude"},
-                    {}},
+        status_case{
+            "FieldLines", [](view_status& s) { s.settings.field_lines = true; }, {"B-lines J-lines"}, {"chains"}},
+        status_case{
+            "Colour", [](view_status& s) { s.settings.color_by_magnitude = true; }, {"colour-by-magnitude"}, {}},
         status_case{"NothingDrawn",
                     [](view_status& s) {
                         s.settings.render_b = s.settings.render_j = s.settings.render_axes = false;
@@ -87,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         status_case{"NoSpin", [](view_status& s) { s.x_spin = s.y_spin = 0.0f; }, {"no spin"}, {}},
         status_case{"Stopped", [](view_status& s) { s.stopped = true; }, {"| stopped"}, {"fps", "spin"}},
         status_case{"LongFrame", [](view_status& s) { s.frame_progress = 0.429; }, {"| frame 42%"}, {"drawing"}},
-        status_case{"LongFrameDrawn", [](view_status& s) { s.frame_progress = 1.0; }, {"| drawing the frame"},
-                    {"frame 1"}},
+        status_case{
+            "LongFrameDrawn", [](view_status& s) { s.frame_progress = 1.0; }, {"| drawing the frame"}, {"frame 1"}},
         status_case{"Rate", [](view_status& s) { s.frames_per_second = 0.0f; }, {"| 0 fps"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

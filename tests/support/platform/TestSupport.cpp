@@ -31,35 +31,28 @@
 
 // Qt's own entry for key shortcuts, as used by Qt's test library: offers the
 // key to the shortcut map first, the way a key from the window system is.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(),
-                                               bool autorep = false, ushort count = 1);
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 using gl_sp_kit::gui_run_wait;
 
 namespace {
 
-QAction* actionOf(BMenuItem* item)
-{
-    return gl_sp_qt::item_action(item);
-}
+QAction* actionOf(BMenuItem* item) { return gl_sp_qt::item_action(item); }
 
 int qtKeyFor(const QString& text)
 {
-    if (text.size() != 1)
-        return Qt::Key_unknown;
+    if (text.size() != 1) return Qt::Key_unknown;
     const QChar c = text.at(0);
     switch (c.unicode()) {
-        case B_ESCAPE: return Qt::Key_Escape;
-        case B_ENTER:
-        case '\r': return Qt::Key_Return;
-        case B_BACKSPACE: return Qt::Key_Backspace;
-        case B_TAB: return Qt::Key_Tab;
-        default: break;
+    case B_ESCAPE: return Qt::Key_Escape;
+    case B_ENTER:
+    case '\r': return Qt::Key_Return;
+    case B_BACKSPACE: return Qt::Key_Backspace;
+    case B_TAB: return Qt::Key_Tab;
+    default: break;
     }
-    if (c.isLetter())
-        return c.toUpper().unicode();
+    if (c.isLetter()) return c.toUpper().unicode();
     return c.unicode();
 }
 
@@ -69,23 +62,17 @@ void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers)
 {
     gui_run_wait([window, text = QString::fromUtf8(utf8), modifiers] {
         QWidget* top = WindowAccess::native(window);
-        if (!top)
-            return;
+        if (!top) return;
         QWidget* target = top->focusWidget() ? top->focusWidget() : top;
         Qt::KeyboardModifiers mods;
-        if (modifiers & B_COMMAND_KEY)
-            mods |= Qt::AltModifier;
-        if (modifiers & B_CONTROL_KEY)
-            mods |= Qt::ControlModifier;
-        if (modifiers & B_SHIFT_KEY)
-            mods |= Qt::ShiftModifier;
+        if (modifiers & B_COMMAND_KEY) mods |= Qt::AltModifier;
+        if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
+        if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
         const int key = qtKeyFor(text);
         QString eventText = text;
-        if (key == Qt::Key_Return)
-            eventText = QStringLiteral("\r");
+        if (key == Qt::Key_Return) eventText = QStringLiteral("\r");
         QKeyEvent press(QEvent::KeyPress, key, mods, eventText);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, mods, eventText))
-            return;
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, mods, eventText)) return;
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods, eventText);
         QApplication::sendEvent(target, &release);
@@ -96,20 +83,15 @@ void test_press_key_with_text(BWindow* window, char key, const char* text, uint3
 {
     gui_run_wait([window, key, text = QString::fromUtf8(text), modifiers] {
         QWidget* top = WindowAccess::native(window);
-        if (!top)
-            return;
+        if (!top) return;
         QWidget* target = top->focusWidget() ? top->focusWidget() : top;
         Qt::KeyboardModifiers mods;
-        if (modifiers & B_COMMAND_KEY)
-            mods |= Qt::AltModifier;
-        if (modifiers & B_CONTROL_KEY)
-            mods |= Qt::ControlModifier;
-        if (modifiers & B_SHIFT_KEY)
-            mods |= Qt::ShiftModifier;
+        if (modifiers & B_COMMAND_KEY) mods |= Qt::AltModifier;
+        if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
+        if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
         const int code = QChar(key).toUpper().unicode();
         QKeyEvent press(QEvent::KeyPress, code, mods, text);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), code, mods, text))
-            return;
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), code, mods, text)) return;
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, code, mods, text);
         QApplication::sendEvent(target, &release);
@@ -120,13 +102,11 @@ void test_press_function_key(BWindow* window, int number)
 {
     gui_run_wait([window, number] {
         QWidget* top = WindowAccess::native(window);
-        if (!top || number < 1 || number > 12)
-            return;
+        if (!top || number < 1 || number > 12) return;
         QWidget* target = top->focusWidget() ? top->focusWidget() : top;
         const int key = Qt::Key_F1 + (number - 1);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, Qt::NoModifier))
-            return;
+        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, Qt::NoModifier)) return;
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(target, &release);
@@ -137,8 +117,7 @@ std::string test_open_menu_title()
 {
     std::string title;
     gui_run_wait([&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-            title = menu->title().toStdString();
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) title = menu->title().toStdString();
     });
     return title;
 }
@@ -146,8 +125,7 @@ std::string test_open_menu_title()
 void test_close_menus()
 {
     gui_run_wait([] {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
 }
 
@@ -155,8 +133,7 @@ std::string test_item_text_in_ui(BMenuItem* item)
 {
     std::string text;
     gui_run_wait([&] {
-        if (QAction* a = actionOf(item))
-            text = a->text().toStdString();
+        if (QAction* a = actionOf(item)) text = a->text().toStdString();
     });
     return text;
 }
@@ -176,12 +153,10 @@ bool test_menu_bar_folds(BWindow* window)
     bool folds = false;
     gui_run_wait([&] {
         QWidget* top = WindowAccess::native(window);
-        if (!top)
-            return;
+        if (!top) return;
         for (QMenuBar* bar : top->findChildren<QMenuBar*>()) {
             for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-                if (button->isVisible())
-                    folds = true;
+                if (button->isVisible()) folds = true;
             }
         }
     });
@@ -193,8 +168,7 @@ int test_menu_bar_width_needed(BWindow* window)
     int width = 0;
     gui_run_wait([&] {
         QWidget* top = WindowAccess::native(window);
-        if (QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr)
-            width = bar->sizeHint().width();
+        if (QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr) width = bar->sizeHint().width();
     });
     return width;
 }
@@ -203,8 +177,7 @@ std::string test_window_title(BWindow* window)
 {
     std::string title;
     gui_run_wait([&] {
-        if (QWidget* top = WindowAccess::native(window))
-            title = top->windowTitle().toStdString();
+        if (QWidget* top = WindowAccess::native(window)) title = top->windowTitle().toStdString();
     });
     return title;
 }
@@ -212,23 +185,18 @@ std::string test_window_title(BWindow* window)
 void test_choose_item(BMenuItem* item)
 {
     gui_run_wait([item] {
-        if (QAction* a = actionOf(item))
-            a->trigger();
+        if (QAction* a = actionOf(item)) a->trigger();
     });
 }
 
-bool test_alert_showing()
-{
-    return gl_sp_qt::alert_count() > 0;
-}
+bool test_alert_showing() { return gl_sp_qt::alert_count() > 0; }
 
 bool test_dismiss_alert(int32_t button)
 {
     bool clicked = false;
     gui_run_wait([&] {
         QMessageBox* box = gl_sp_qt::front_alert();
-        if (!box)
-            return;
+        if (!box) return;
         for (QAbstractButton* b : box->buttons()) {
             if (b->property("gl_sp_index").toInt() == button) {
                 b->click();
@@ -244,8 +212,7 @@ std::string test_alert_text()
 {
     std::string text;
     gui_run_wait([&] {
-        if (QMessageBox* box = gl_sp_qt::front_alert())
-            text = box->text().toStdString();
+        if (QMessageBox* box = gl_sp_qt::front_alert()) text = box->text().toStdString();
     });
     return text;
 }
@@ -254,8 +221,7 @@ std::string test_alert_title()
 {
     std::string title;
     gui_run_wait([&] {
-        if (QMessageBox* box = gl_sp_qt::front_alert())
-            title = box->windowTitle().toStdString();
+        if (QMessageBox* box = gl_sp_qt::front_alert()) title = box->windowTitle().toStdString();
     });
     return title;
 }
@@ -265,14 +231,12 @@ std::vector<std::string> test_alert_buttons()
     std::vector<std::string> labels;
     gui_run_wait([&] {
         QMessageBox* box = gl_sp_qt::front_alert();
-        if (!box)
-            return;
+        if (!box) return;
         std::vector<std::pair<int, std::string>> indexed;
         for (QAbstractButton* b : box->buttons())
             indexed.emplace_back(b->property("gl_sp_index").toInt(), b->text().toStdString());
         std::sort(indexed.begin(), indexed.end());
-        for (const auto& entry : indexed)
-            labels.push_back(entry.second);
+        for (const auto& entry : indexed) labels.push_back(entry.second);
     });
     return labels;
 }
@@ -283,17 +247,13 @@ void test_close_window(BWindow* window)
         // A window that has begun to quit may be deleted by now (deletion
         // happens on this thread, so a live one stays alive while we run).
         bool live = false;
-        for (int32_t i = 0; be_app && i < be_app->CountWindows(); ++i)
-            live = live || be_app->WindowAt(i) == window;
-        if (!live)
-            return;
+        for (int32_t i = 0; be_app && i < be_app->CountWindows(); ++i) live = live || be_app->WindowAt(i) == window;
+        if (!live) return;
         QWidget* top = WindowAccess::native(window);
-        if (!top || !top->windowHandle())
-            return;
+        if (!top || !top->windowHandle()) return;
         // The window system's close request, through the same entry and the
         // same checks as one from the X server.
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-            top->windowHandle());
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(top->windowHandle());
     });
 }
 
@@ -301,8 +261,7 @@ bool test_is_marked_in_ui(BMenuItem* item)
 {
     bool checked = false;
     gui_run_wait([&] {
-        if (QAction* a = actionOf(item))
-            checked = a->isChecked();
+        if (QAction* a = actionOf(item)) checked = a->isChecked();
     });
     return checked;
 }
@@ -311,8 +270,7 @@ std::string test_item_shortcut_text(BMenuItem* item)
 {
     std::string text;
     gui_run_wait([&] {
-        if (QAction* a = actionOf(item))
-            text = a->shortcut().toString(QKeySequence::NativeText).toStdString();
+        if (QAction* a = actionOf(item)) text = a->shortcut().toString(QKeySequence::NativeText).toStdString();
     });
     return text;
 }
@@ -320,8 +278,7 @@ std::string test_item_shortcut_text(BMenuItem* item)
 void test_resize_window(BWindow* window, int width, int height)
 {
     gui_run_wait([=] {
-        if (QWidget* top = WindowAccess::native(window))
-            top->resize(width, height);
+        if (QWidget* top = WindowAccess::native(window)) top->resize(width, height);
     });
 }
 
@@ -340,8 +297,7 @@ unsigned long test_native_window_id(BView* view)
     unsigned long id = 0;
     gui_run_wait([&] {
         if (auto* gl = dynamic_cast<BGLView*>(view)) {
-            if (QWidget* w = gl_view_widget(gl))
-                id = static_cast<unsigned long>(w->winId());
+            if (QWidget* w = gl_view_widget(gl)) id = static_cast<unsigned long>(w->winId());
         }
     });
     return id;
@@ -353,8 +309,7 @@ bool test_view_has_focus(BWindow* window, BView* view)
     gui_run_wait([&] {
         QWidget* top = WindowAccess::native(window);
         auto* gl = dynamic_cast<BGLView*>(view);
-        if (top && gl)
-            has = top->focusWidget() && top->focusWidget() == gl_view_widget(gl);
+        if (top && gl) has = top->focusWidget() && top->focusWidget() == gl_view_widget(gl);
     });
     return has;
 }
