@@ -55,33 +55,3 @@ void magnitude_color(double magnitude, const magnitude_range& range, float alpha
 {
     map_color_at(map_position(magnitude, range), alpha, rgba);
 }
-
-frame_grid current_frame_grid()
-{
-    return {read_setting(rez), read_setting(render_shell), read_setting(shell_distance), read_setting(render_half),
-            read_setting(n)};
-}
-
-magnitude_range frame_magnitude_range(field_kind kind, const frame_grid& grid)
-{
-    magnitude_range range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    const int64_t first_shell = grid.one_shell ? static_cast<int64_t>(grid.rez) - 1 : 0;
-    const int64_t offset = grid.one_shell ? grid.shell_distance : 0;
-    // The radii and angles as the frame rounds them; the field itself does not
-    // depend on the azimuth, so one point per row is enough.
-    for (int64_t i = first_shell; i < grid.rez; ++i) {
-        const float r = static_cast<float>((10.0 / grid.rez) * static_cast<double>(offset + i));
-        for (int32_t j = 0; j < grid.rez; ++j) {
-            const float theta = static_cast<float>((pi / grid.rez) * j);
-            if (grid.upper_half && static_cast<double>(theta) > half_pi) break;
-            spherical_polar p(0.0f, theta, r);
-            const vec3d at{p.get_x(), p.get_y(), p.get_z()};
-            const double m = norm(field_at_point(kind, grid.n, at));
-            if (m > 0.0 && std::isfinite(m)) {
-                range.min = std::min(range.min, m);
-                range.max = std::max(range.max, m);
-            }
-        }
-    }
-    return range;
-}

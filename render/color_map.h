@@ -38,11 +38,3 @@ struct frame_grid {
     bool upper_half;         // render_half
     int32_t n;
 };
-
-// The grid of the current display settings.
-frame_grid current_frame_grid();
-
-// The smallest and largest |B| or |J| of the physical field at the grid's
-// points (radius and polar angle as the frame stores them), over the points
-// where it is positive and finite. Invalid (min > max) when there is none.
-magnitude_range frame_magnitude_range(field_kind kind, const frame_grid& grid);

@@ -209,17 +209,10 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
             return;
         }
         const int64_t before = piece.vertex_count();
-        const int64_t shell = p / l.points_per_shell;
-        const int64_t q = p % l.points_per_shell;
-        const int32_t j = static_cast<int32_t>(q / rez);
-        const int32_t k = static_cast<int32_t>(q % rez);
-        const int64_t i = l.first_shell + shell;
-        const float r = static_cast<float>((10.0 / rez) * static_cast<double>(l.offset + i));
-        const float theta = static_cast<float>((frame_walk::pi / rez) * j);
-        const float phi = static_cast<float>((frame_walk::two_pi / rez) * k);
+        const frame_walk::grid_position g = frame_walk::position_of(l, p);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
-        frame_walk::grid_point(s, out, phi, theta, r);
-        if (q == l.points_per_shell - 1 && l.axes_glyphs) {
+        frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
             // The rows left at their first step end the shell with the axes.
             for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
         }

@@ -522,6 +522,35 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
 }
 
 // ---------------------------------------------------------------------------
+// Grid point p of a frame laid out as `l`, counted in walk order (the slices
+// of the parallel recompute are ranges of p): its shell (0 .. shells - 1), its
+// place q in the shell, and its radius and angles rounded as the walk below
+// rounds them.
+
+struct grid_position {
+    int64_t shell;
+    int64_t q;
+    float r;
+    float theta;
+    float phi;
+};
+
+inline grid_position position_of(const frame_layout& l, int64_t p)
+{
+    const int32_t rez = l.rez;
+    grid_position g;
+    g.shell = p / l.points_per_shell;
+    g.q = p % l.points_per_shell;
+    const int32_t j = static_cast<int32_t>(g.q / rez);
+    const int32_t k = static_cast<int32_t>(g.q % rez);
+    const int64_t i = l.first_shell + g.shell;
+    g.r = static_cast<float>((10.0 / rez) * static_cast<double>(l.offset + i));
+    g.theta = static_cast<float>((pi / rez) * j);
+    g.phi = static_cast<float>((two_pi / rez) * k);
+    return g;
+}
+
+// ---------------------------------------------------------------------------
 // The grid walk with every setting read at its use: rez at every loop test and
 // every step, so a change during the frame moves the bounds and steps from its
 // next read on. Shell indices and offsets are 64-bit so that rez - 1 and

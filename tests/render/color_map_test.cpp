@@ -3,6 +3,7 @@
 
 #include "glrecord/glrecord.h"
 #include "render/color_map.h"
+#include "render/frame_colors.h"
 #include "render/display_settings.h"
 #include "render/legend.h"
 #include "render/physical_field.h"
@@ -74,12 +75,19 @@ TEST(ColorMap, ClampsOutsideTheRangeAndBadValuesToTheEnds)
     EXPECT_EQ(map_position(3.0, magnitude_range{3.0, 3.0}), 0.0);
 }
 
+// The range of one field over a grid's points.
+magnitude_range grid_range(field_kind kind, const frame_grid& grid)
+{
+    const frame_ranges ranges = grid_ranges_of(grid);
+    return kind == field_kind::b ? ranges.b : ranges.j;
+}
+
 TEST(ColorMap, FrameRangeSpansTheGridPointsMagnitudes)
 {
     // The initial shell, r = 100/11: check against a direct walk.
     frame_grid grid{11, true, 0, false, 9};
     for (field_kind kind : {field_kind::b, field_kind::j}) {
-        const magnitude_range range = frame_magnitude_range(kind, grid);
+        const magnitude_range range = grid_range(kind, grid);
         ASSERT_TRUE(range.valid());
         double lo = 1e300, hi = 0.0;
         for (int j = 0; j < 11; ++j) {
@@ -90,19 +98,21 @@ TEST(ColorMap, FrameRangeSpansTheGridPointsMagnitudes)
             lo = std::min(lo, m);
             hi = std::max(hi, m);
         }
-        EXPECT_NEAR(range.min / lo, 1.0, 1e-6);
-        EXPECT_NEAR(range.max / hi, 1.0, 1e-6);
+        // The walk here places its points in float coordinates, so it agrees
+        // with the frame's exact (r, theta) field to float accuracy only.
+        EXPECT_NEAR(range.min / lo, 1.0, 1e-5);
+        EXPECT_NEAR(range.max / hi, 1.0, 1e-5);
         EXPECT_LT(range.min, range.max);
     }
     // All shells include r = 0, whose field is not a number: left out.
     grid.one_shell = false;
-    EXPECT_TRUE(frame_magnitude_range(field_kind::b, grid).valid());
+    EXPECT_TRUE(grid_range(field_kind::b, grid).valid());
     // One point, at the origin: no range.
-    EXPECT_FALSE(frame_magnitude_range(field_kind::b, frame_grid{1, true, 0, false, 9}).valid());
-    EXPECT_FALSE(frame_magnitude_range(field_kind::j, frame_grid{0, true, 0, false, 9}).valid());
+    EXPECT_FALSE(grid_range(field_kind::b, frame_grid{1, true, 0, false, 9}).valid());
+    EXPECT_FALSE(grid_range(field_kind::j, frame_grid{0, true, 0, false, 9}).valid());
 
     reset_display_settings();
-    const frame_grid current = current_frame_grid();
+    const frame_grid current = grid_of(read_display_values());
     EXPECT_EQ(current.rez, 11);
     EXPECT_TRUE(current.one_shell);
     EXPECT_EQ(current.n, 9);
