@@ -130,7 +130,8 @@ protected:
                 char* name = nullptr;
                 XWindowAttributes attrs;
                 if (XFetchName(display_, children[i], &name) && name) {
-                    if (std::strstr(name, "gl_sp") && XGetWindowAttributes(display_, children[i], &attrs) &&
+                    if (std::strstr(name, "gl_sp") && std::strstr(name, "[+/-]") &&
+                        XGetWindowAttributes(display_, children[i], &attrs) &&
                         (!mapped_only || attrs.map_state == IsViewable)) {
                         found = children[i];
                     }
@@ -168,11 +169,20 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::this_thread::sleep_for(settle);
     }
-    std::string window_id() const { return std::to_string(window_); }
+    // The viewer's window as it is now: Qt may replace the native window once
+    // the GL view joins it, so the one found at start may be gone. An
+    // unmapped window is not found; the last one stands then.
+    Window current_window()
+    {
+        if (const Window w = find_viewer_window()) window_ = w;
+        return window_;
+    }
+    std::string window_id() { return std::to_string(current_window()); }
 
     // Asks the window to close, as a window manager's close button does.
     void send_delete_window()
     {
+        current_window();
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window_;

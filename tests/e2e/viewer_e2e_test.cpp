@@ -161,7 +161,16 @@ protected:
         std::this_thread::sleep_for(1500ms);  // a few frames
     }
 
-    // The top-level window whose name names the program.
+    // Qt may replace the native window once the GL view joins it, so the
+    // window found at start may be gone: look again, keeping the last one
+    // while none is found.
+    void refresh_window()
+    {
+        if (const Window w = find_viewer_window()) window_ = w;
+    }
+
+    // The top-level window whose name names the program and ends as the main
+    // window's title does (the boxes are named otherwise).
     Window find_viewer_window()
     {
         Window root = DefaultRootWindow(display_), parent, *children = nullptr;
@@ -172,8 +181,8 @@ protected:
                 char* name = nullptr;
                 XWindowAttributes attrs;
                 if (XFetchName(display_, children[i], &name) && name) {
-                    if (std::strstr(name, "gl_sp") && XGetWindowAttributes(display_, children[i], &attrs) &&
-                        attrs.map_state == IsViewable) {
+                    if (std::strstr(name, "gl_sp") && std::strstr(name, "[+/-]") &&
+                        XGetWindowAttributes(display_, children[i], &attrs) && attrs.map_state == IsViewable) {
                         found = children[i];
                     }
                     XFree(name);
@@ -222,6 +231,7 @@ protected:
     // The window's title (the status line while "Show Settings" is on).
     std::string title()
     {
+        refresh_window();
         std::string text;
         char* name = nullptr;
         if (window_ && XFetchName(display_, window_, &name) && name) {
@@ -295,6 +305,7 @@ protected:
     // Asks the window to close, as a window manager's close button does.
     void send_delete_window()
     {
+        refresh_window();
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window_;
