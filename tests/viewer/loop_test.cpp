@@ -477,8 +477,11 @@ TEST_F(RenderLoop, CommandsDuringRecomputes)
     }
     done.store(true);
     controls.join();
-    pause(200);
-    EXPECT_GT(view->loop().recomputes(), recomputes);
+    // The keys above come in pairs that undo each other, so a slow frame may
+    // find nothing changed; one more leaves a change to draw.
+    test_press_key(window, "+");
+    EXPECT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 20000))
+        << "the frames after the commands recomputed nothing";
     test_press_key(window, "\x1b");
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "Escape did not stop the drawing thread";
 }
