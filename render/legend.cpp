@@ -117,8 +117,9 @@ void draw_text(const char* text, float x, float y, float unit)
 
 float text_width(const char* text, float unit) { return static_cast<float>(std::strlen(text)) * 6.0f * unit; }
 
-// The layout on the unit square.
-constexpr float bar_left = 0.95f, bar_right = 0.97f, bar_bottom = 0.25f, bar_top = 0.75f;
+// The layout on the unit square. The bars keep clear of the view's right
+// edge: the viewer's window may show less than the whole drawable there.
+constexpr float bar_left = 0.81f, bar_right = 0.83f, bar_bottom = 0.25f, bar_top = 0.75f;
 constexpr float unit = 0.0025f;
 // Room for the widest label ("1.23e-12", 8 characters) and a gap.
 constexpr float slot_width = 0.14f;

@@ -92,6 +92,9 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     if (!room_for(picture_bytes)) throw std::bad_alloc();
 
     set_scene_gl_state();
+    // A picture that is not square keeps the proportions, as the viewer's
+    // window does: the box widens along the longer side.
+    if (options.width != options.height) load_scene_box(scene_box_for(options.width, options.height, 1.0));
     // The viewer's path: the frame computed once into arrays, drawn per frame.
     const std::unique_ptr<kept_scene> scene = kept_scene::create(
         [](const char* name, void* c) { return static_cast<offscreen_gl*>(c)->proc(name); }, gl.get(), error);

@@ -115,7 +115,11 @@ window_point project(vec3 v, std::array<int, 3> angles, int width, int height)
     p = rotate(p, angles[2], 2);  // the matrix applies Rz first, Rx last
     p = rotate(p, angles[1], 1);
     p = rotate(p, angles[0], 0);
-    return {(p.x / 15.0 + 1.0) * width / 2.0, (p.y / 15.0 + 1.0) * height / 2.0, p.z};
+    // The picture keeps its proportions: the shorter side spans 30 units, the
+    // longer one as many more as keep a unit the same number of pixels.
+    const double half_x = 15.0 * std::max(1.0, static_cast<double>(width) / height);
+    const double half_y = 15.0 * std::max(1.0, static_cast<double>(height) / width);
+    return {(p.x / half_x + 1.0) * width / 2.0, (p.y / half_y + 1.0) * height / 2.0, p.z};
 }
 
 using pixel_test = bool (*)(const uint8_t* rgb);
