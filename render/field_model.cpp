@@ -1,5 +1,7 @@
 #include "render/field_model.h"
 
+#include "render/field_coefficients.h"
+
 #include "render/display_settings.h"
 
 #include <cmath>
@@ -33,15 +35,21 @@ field_point field_at(float r, float theta)
     return p;
 }
 
-float field_coefficient(field_kind kind, basis_axis axis, const field_point& p)
+namespace {
+
+// The six coefficients with the model parameter taken from `n_of()` at each
+// place it is a factor, in the order of the formulas: the frame drawn block by
+// block reads the setting there, the kept frame passes the value it read once.
+template <class n_source>
+float coefficient(field_kind kind, basis_axis axis, const field_point& p, n_source n_of)
 {
     const double r = p.r;
     const double t = p.tan_pi_r;
     if (kind == field_kind::b) {
         const double fb = p.f_b;
         switch (axis) {
-        case basis_axis::r: return static_cast<float>((fb * current_n()) * p.cos_theta);
-        case basis_axis::theta: return static_cast<float>((1.0 / t) * (-fb * current_n() * pi * r) * p.sin_theta);
+        case basis_axis::r: return static_cast<float>((fb * n_of()) * p.cos_theta);
+        case basis_axis::theta: return static_cast<float>((1.0 / t) * (-fb * n_of() * pi * r) * p.sin_theta);
         case basis_axis::phi: return static_cast<float>((pi * fb * r) * p.sin_theta);
         }
     } else {
@@ -51,9 +59,22 @@ float field_coefficient(field_kind kind, basis_axis axis, const field_point& p)
         case basis_axis::theta: return static_cast<float>((1.0 / t) * (2.0 * fj * pi * pi * r * r) * p.sin_theta);
         case basis_axis::phi: {
             const double m = (r * pi_squared) * r;
-            return static_cast<float>((fj * current_n() * p.sin_theta) * (m / (t * t) - m - 1.0));
+            return static_cast<float>((fj * n_of() * p.sin_theta) * (m / (t * t) - m - 1.0));
         }
         }
     }
     return 0.0f;
+}
+
+}  // namespace
+
+float field_coefficient(field_kind kind, basis_axis axis, const field_point& p)
+{
+    return coefficient(kind, axis, p, current_n);
+}
+
+float field_coefficient_with_n(field_kind kind, basis_axis axis, const field_point& p, int32_t n)
+{
+    const double nd = static_cast<double>(n);
+    return coefficient(kind, axis, p, [nd] { return nd; });
 }
