@@ -4,6 +4,7 @@
 // coefficients with `n` passed in against the field model's, and the frame's
 // control (progress and stop) on both paths.
 
+#include "tests/support/setting_words.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
 #include "render/field_coefficients.h"
@@ -27,14 +28,7 @@ namespace {
 
 constexpr int64_t no_budget = int64_t{1} << 40;
 
-void use_words(const std::vector<std::string>& ws)
-{
-    reset_display_settings();
-    std::vector<char*> words;
-    for (const std::string& w : ws) words.push_back(const_cast<char*>(w.c_str()));
-    std::string error;
-    ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
-}
+using test_support::use_words;
 
 bool same_bytes(const frame_arrays& a, const frame_arrays& b)
 {

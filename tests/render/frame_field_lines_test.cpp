@@ -4,6 +4,7 @@
 // magnitude with the legends' ranges those of the frame; the kept frame
 // recomputing when either switch changes.
 
+#include "tests/support/setting_words.h"
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
@@ -30,14 +31,7 @@ namespace {
 
 constexpr int64_t no_budget = int64_t{1} << 40;
 
-void use_words(const std::vector<std::string>& ws)
-{
-    reset_display_settings();
-    std::vector<char*> words;
-    for (const std::string& w : ws) words.push_back(const_cast<char*>(w.c_str()));
-    std::string error;
-    ASSERT_TRUE(apply_setting_words(static_cast<int>(words.size()), words.data(), error)) << error;
-}
+using test_support::use_words;
 
 // Everything the drawer reads: counts, spans, and the vertices and colours in use.
 ::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
