@@ -39,10 +39,12 @@ using clock_type = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds close_limit{5000};
 constexpr std::chrono::milliseconds settle{1200};         // after each xdotool command
 constexpr std::chrono::milliseconds dialog_limit{30000};  // a file dialog to open, close, be answered
+constexpr std::chrono::milliseconds change_limit{8000};   // a key's or a menu's change to be drawn
 #else
 constexpr std::chrono::milliseconds close_limit{1000};
 constexpr std::chrono::milliseconds settle{400};
 constexpr std::chrono::milliseconds dialog_limit{5000};
+constexpr std::chrono::milliseconds change_limit{3000};
 #endif
 
 std::string read_file(const char* path)
@@ -228,6 +230,16 @@ protected:
         return true;
     }
 
+    // The view's count of `kind` once it has fallen below `below`, or the last
+    // count seen when it does not within change_limit: on a loaded machine a
+    // change may take several frames to reach the screen.
+    int count_once_below(bool (*kind)(int r, int g, int b), int below)
+    {
+        int seen = screenshot().count(kind);
+        wait_for([&] { return (seen = screenshot().count(kind)) < below; }, change_limit);
+        return seen;
+    }
+
     // The window's title (the status line while "Show Settings" is on).
     std::string title()
     {
@@ -336,20 +348,21 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
     EXPECT_GT(first.count(bluish), 1000) << "no B chains";
     EXPECT_GT(first.count(greenish), 1000) << "no J chains";
 
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(screenshot().differing(first), 1000) << "the picture does not turn";
+    EXPECT_TRUE(wait_for([&] { return screenshot().differing(first) > 1000; }, change_limit))
+        << "the picture does not turn";
 
     // '2' removes the J glyphs; no click was needed for the keys to arrive.
     const int green_before = screenshot().count(bright_green);
     xdotool("key 2");
-    EXPECT_LT(screenshot().count(bright_green), green_before / 5) << "'2' did not remove the J glyphs";
+    EXPECT_LT(count_once_below(bright_green, green_before / 5), green_before / 5) << "'2' did not remove the J glyphs";
 
     // Model > Magnetic Field > Off removes the B glyphs.
     const int b_before = screenshot().count(b_glyph);
     xdotool("mousemove 227 108 click 1");
     xdotool("mousemove 277 129");
     xdotool("mousemove 390 151 click 1");
-    EXPECT_LT(screenshot().count(b_glyph), b_before / 5) << "Magnetic Field > Off did not remove the B glyphs";
+    EXPECT_LT(count_once_below(b_glyph, b_before / 5), b_before / 5)
+        << "Magnetic Field > Off did not remove the B glyphs";
     EXPECT_GT(screenshot().count(bluish), 1000) << "the B chains have their own switch";
 
     std::chrono::milliseconds took{};
@@ -373,11 +386,12 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     xdotool("mousemove 227 108 click 1");
     xdotool("mousemove 277 129");
     xdotool("mousemove 390 151 click 1");
-    EXPECT_LT(screenshot().count(b_glyph), b_before / 5) << "Magnetic Field > Off did nothing behind the box";
+    EXPECT_LT(count_once_below(b_glyph, b_before / 5), b_before / 5)
+        << "Magnetic Field > Off did nothing behind the box";
     // ...and so do its keys: '2' removes the J glyphs.
     const int green_before = screenshot().count(bright_green);
     xdotool("key 2");
-    EXPECT_LT(screenshot().count(bright_green), green_before / 5) << "'2' did nothing behind the box";
+    EXPECT_LT(count_once_below(bright_green, green_before / 5), green_before / 5) << "'2' did nothing behind the box";
 
     // A close request closes the window at once; the program waits for the box.
     const auto asked = clock_type::now();
@@ -407,8 +421,8 @@ TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)
     for (const char* keys : {"ctrl+3", "ctrl+bracketleft", "ctrl+shift+bracketleft"}) {
         xdotool(std::string("key ") + keys);
         const picture before = screenshot();
-        std::this_thread::sleep_for(300ms);
-        EXPECT_GT(screenshot().differing(before), 1000) << keys << " stopped the picture";
+        EXPECT_TRUE(wait_for([&] { return screenshot().differing(before) > 1000; }, change_limit))
+            << keys << " stopped the picture";
     }
     xdotool("key Escape");
     const picture frozen = screenshot();
