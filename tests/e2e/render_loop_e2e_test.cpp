@@ -23,17 +23,13 @@
 #include <vector>
 
 #include "tests/support/process.h"
-#include "tests/support/xvfb.h"
-
-// Xlib's macros (None, Bool, Status) would break the test framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x_viewer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::on_path;
-using test_support::start_process;
+using test_support::poll_until;
 using test_support::wait_exit;
 
 // Sanitizer builds run the viewer several times slower.
@@ -42,6 +38,8 @@ constexpr int slowdown = 6;
 #else
 constexpr int slowdown = 1;
 #endif
+// For a menu, a repaint or the next frame to reach the screen.
+constexpr std::chrono::milliseconds change_limit = 3000ms * slowdown;
 
 std::string read_text(const std::string& path)
 {
@@ -51,25 +49,15 @@ std::string read_text(const std::string& path)
     return s.str();
 }
 
-// Pixels of the screen, row by row, three bytes each.
-struct shot {
-    std::vector<uint8_t> rgb;
-    int width = 0, height = 0;
-    int lit() const
-    {
-        int n = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += (rgb[i] | rgb[i + 1] | rgb[i + 2]) > 40;
-        return n;
-    }
-    int differing(const shot& other) const
-    {
-        int n = 0;
-        for (size_t i = 0; i + 2 < rgb.size() && i + 2 < other.rgb.size(); i += 3) {
-            n += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
-        }
-        return n;
-    }
-};
+// Pixels of the screen, and how many of them are lit.
+using shot = test_support::screen_picture;
+
+int lit(const shot& p)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) n += (p.rgb[i] | p.rgb[i + 1] | p.rgb[i + 2]) > 40;
+    return n;
+}
 
 // User plus system CPU time of a process so far, in seconds.
 double cpu_seconds(pid_t pid)
@@ -90,116 +78,38 @@ protected:
     void SetUp() override
     {
         if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        if (xvfb_.start(170, "/tmp/gl_sp_loop_e2e_xvfb.log")) display_ = XOpenDisplay(xvfb_.display_name().c_str());
-        ASSERT_NE(display_, nullptr) << "could not start Xvfb";
+        ASSERT_TRUE(x_.open(170, "/tmp/gl_sp_loop_e2e_xvfb.log")) << "could not start Xvfb";
         log_ = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid()) + ".log";
-    }
-    void TearDown() override
-    {
-        if (viewer_ > 0 && wait_exit(viewer_, 0ms) < 0) {
-            kill(viewer_, SIGKILL);
-            wait_exit(viewer_, 2000ms);
-        }
-        if (display_) XCloseDisplay(display_);
     }
 
     void start_viewer(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {})
     {
         std::vector<std::string> argv{GL_SP_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> changes{"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="};
+        std::vector<std::string> changes{"QT_QPA_PLATFORM="};
         changes.insert(changes.end(), env.begin(), env.end());
-        viewer_ = start_process(argv, changes, log_);
-        ASSERT_GT(viewer_, 0);
-        const auto begin = std::chrono::steady_clock::now();
-        while (window_ == 0 && std::chrono::steady_clock::now() - begin < 15s) {
-            std::this_thread::sleep_for(100ms);
-            window_ = find_viewer_window();
-        }
-        ASSERT_NE(window_, 0u) << "the viewer's window never appeared\n" << read_text(log_);
+        ASSERT_TRUE(x_.start(argv, changes, log_)) << "the viewer's window never appeared\n" << read_text(log_);
     }
-
-    // The mapped top-level window whose name names the program.
-    Window find_viewer_window(bool mapped_only = true)
-    {
-        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                char* name = nullptr;
-                XWindowAttributes attrs;
-                if (XFetchName(display_, children[i], &name) && name) {
-                    if (std::strstr(name, "gl_sp") && std::strstr(name, "[+/-]") &&
-                        XGetWindowAttributes(display_, children[i], &attrs) &&
-                        (!mapped_only || attrs.map_state == IsViewable)) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            if (children) XFree(children);
-        }
-        return found;
-    }
+    pid_t viewer() const { return x_.pid(); }
 
     shot screenshot(int x = 100, int y = 120, int width = 700, int height = 680)
     {
-        shot p;
-        p.width = width;
-        p.height = height;
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
-        if (!image) return p;
-        p.rgb.reserve(static_cast<size_t>(width) * height * 3);
-        for (int row = 0; row < height; ++row) {
-            for (int col = 0; col < width; ++col) {
-                const unsigned long pixel = XGetPixel(image, col, row);
-                p.rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
-                p.rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
-                p.rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
-            }
-        }
-        XDestroyImage(image);
-        return p;
+        return x_.grab(x, y, width, height);
     }
 
     void xdotool(const std::string& args, std::chrono::milliseconds settle = 400ms)
     {
-        const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(x_.xdotool(args)) << "xdotool " << args;
         std::this_thread::sleep_for(settle);
     }
-    // The viewer's window as it is now: Qt may replace the native window once
-    // the GL view joins it, so the one found at start may be gone. An
-    // unmapped window is not found; the last one stands then.
-    Window current_window()
-    {
-        if (const Window w = find_viewer_window()) window_ = w;
-        return window_;
-    }
-    std::string window_id() { return std::to_string(current_window()); }
-
-    // Asks the window to close, as a window manager's close button does.
-    void send_delete_window()
-    {
-        current_window();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
-    }
+    std::string window_id() { return std::to_string(x_.main_window()); }
 
     // Closes the window and expects exit status 0 within `limit`.
     void close_and_expect_exit(std::chrono::milliseconds limit, const std::string& what)
     {
         std::chrono::milliseconds took{};
-        send_delete_window();
-        EXPECT_EQ(wait_exit(viewer_, limit * slowdown, &took), 0)
+        x_.send_delete_window();
+        EXPECT_EQ(wait_exit(viewer(), limit * slowdown, &took), 0)
             << what << ": closing did not end the program with 0 within " << (limit * slowdown).count() << " ms\n"
             << read_text(log_);
         std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
@@ -207,16 +117,15 @@ protected:
     }
 
     std::string log_;
-    Display* display_ = nullptr;
-    test_support::xvfb_server xvfb_;
-    pid_t viewer_ = -1;
-    Window window_ = 0;
+    test_support::x_viewer x_;
 };
 
 struct big_frame {
     const char* what;
     std::vector<std::string> words;
 };
+// Named by what it is in test listings, not by its bytes.
+void PrintTo(const big_frame& frame, std::ostream* out) { *out << frame.what; }
 
 class QuitFromABigFrame : public DrawingLoop, public ::testing::WithParamInterface<big_frame> {};
 
@@ -228,7 +137,7 @@ TEST_P(QuitFromABigFrame, EndsWithinTheIdleSleepAndABit)
 {
     start_viewer(GetParam().words);
     std::this_thread::sleep_for(2500ms);  // well into the first frame
-    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
     close_and_expect_exit(600ms, GetParam().what);
 }
 
@@ -248,17 +157,19 @@ TEST_F(DrawingLoop, TheFrozenPictureIsRepaintedAfterAMenuAndAResize)
     std::this_thread::sleep_for(1500ms);
     xdotool("key Escape", 800ms);
     const shot frozen = screenshot();
-    ASSERT_GT(frozen.lit(), 2000) << "no picture";
+    ASSERT_GT(lit(frozen), 2000) << "no picture";
     EXPECT_EQ(screenshot().differing(frozen), 0) << "Escape did not freeze the picture";
 
     xdotool("mousemove 227 108 click 1");  // the Model menu, over the picture
-    EXPECT_GT(screenshot().differing(frozen), 100) << "the menu did not open over the picture";
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(frozen) > 100; }, change_limit))
+        << "the menu did not open over the picture";
     xdotool("key Escape", 600ms);
-    EXPECT_EQ(screenshot().differing(frozen), 0) << "the menu left a trace";
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(frozen) == 0; }, change_limit))
+        << "the menu left a trace";
 
     xdotool("windowsize " + window_id() + " 900 900", 1000ms);
-    const shot larger = screenshot(100, 120, 900, 880);
-    EXPECT_GT(larger.lit(), frozen.lit() * 3 / 4) << "the larger window was not repainted";
+    EXPECT_TRUE(poll_until([&] { return lit(screenshot(100, 120, 900, 880)) > lit(frozen) * 3 / 4; }, change_limit))
+        << "the larger window was not repainted";
     close_and_expect_exit(1000ms, "after Escape and the repaints");
 }
 
@@ -268,24 +179,23 @@ TEST_F(DrawingLoop, UnmappedItDrawsNothingAndMappedItTurnsAgain)
 {
     start_viewer();
     std::this_thread::sleep_for(1000ms);
-    const double mapped_start = cpu_seconds(viewer_);
+    const double mapped_start = cpu_seconds(viewer());
     std::this_thread::sleep_for(1000ms);
-    const double mapped = cpu_seconds(viewer_) - mapped_start;
+    const double mapped = cpu_seconds(viewer()) - mapped_start;
     EXPECT_GT(mapped, 0.3) << "the viewer was not drawing while mapped";
 
     xdotool("windowunmap --sync " + window_id(), 500ms);
-    const double hidden_start = cpu_seconds(viewer_);
+    const double hidden_start = cpu_seconds(viewer());
     std::this_thread::sleep_for(2000ms);
-    const double hidden = cpu_seconds(viewer_) - hidden_start;
+    const double hidden = cpu_seconds(viewer()) - hidden_start;
     std::printf("CPU time: %.2f s in 1 s mapped, %.2f s in 2 s unmapped\n", mapped, hidden);
     EXPECT_LT(hidden, 0.1) << "the viewer kept drawing while unmapped";
 
     xdotool("windowmap --sync " + window_id(), 500ms);
     const shot a = screenshot();
-    std::this_thread::sleep_for(300ms);
-    const shot b = screenshot();
-    EXPECT_GT(a.lit(), 2000) << "no picture after mapping";
-    EXPECT_GT(b.differing(a), 1000) << "the picture does not turn after mapping";
+    EXPECT_GT(lit(a), 2000) << "no picture after mapping";
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(a) > 1000; }, change_limit))
+        << "the picture does not turn after mapping";
     close_and_expect_exit(1000ms, "after unmapping and mapping");
 }
 
@@ -296,9 +206,9 @@ TEST_F(DrawingLoop, AWindowLargerThanTheGlTakesAndBack)
     start_viewer();
     std::this_thread::sleep_for(1000ms);
     xdotool("windowsize " + window_id() + " 32767 32767", 3000ms);
-    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died at 32767 x 32767\n" << read_text(log_);
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer died at 32767 x 32767\n" << read_text(log_);
     xdotool("windowsize " + window_id() + " 700 700", 2000ms);
-    ASSERT_LT(wait_exit(viewer_, 0ms), 0) << "the viewer died on the way back\n" << read_text(log_);
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer died on the way back\n" << read_text(log_);
     // A frame of the huge size may still be on its way to the screen.
     bool turning = false;
     shot a;
@@ -306,7 +216,7 @@ TEST_F(DrawingLoop, AWindowLargerThanTheGlTakesAndBack)
     while (!turning && std::chrono::steady_clock::now() - begin < 20s * slowdown) {
         a = screenshot();
         std::this_thread::sleep_for(300ms);
-        turning = a.lit() > 2000 && screenshot().differing(a) > 1000;
+        turning = lit(a) > 2000 && screenshot().differing(a) > 1000;
     }
     EXPECT_TRUE(turning) << "no turning picture after the way back";
     // (A sanitizer build may still be swapping a huge frame, which no stop
@@ -329,12 +239,12 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
     for (const bad_case& c : bad) {
         std::vector<std::string> args = c.args;
         const test_support::tool_result r = test_support::run_tool(
-            GL_SP_PATH, args, 20.0 * slowdown, {"DISPLAY=" + xvfb_.display_name(), "QT_QPA_PLATFORM="});
+            GL_SP_PATH, args, 20.0 * slowdown, {"DISPLAY=" + x_.display_name(), "QT_QPA_PLATFORM="});
         EXPECT_TRUE(r.exited) << c.named;
         EXPECT_EQ(r.exit_code, 2) << c.named;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(find_viewer_window(false), 0u) << "a window appeared for " << c.named;
+        EXPECT_EQ(x_.find_main_window(false), 0u) << "a window appeared for " << c.named;
     }
     const test_support::tool_result help =
         test_support::run_tool(GL_SP_PATH, {"--help"}, 20.0 * slowdown, {"DISPLAY="});
@@ -360,7 +270,6 @@ TEST_F(DrawingLoop, StartUpWordsGiveTheFrameOfTheirKeys)
     start_viewer({"rez=5", "follow_boost=1"}, {probe, "GL_SP_GRAB_FRAMES=1", "GL_SP_GRAB_PREFIX=" + prefix + ".words"});
     std::this_thread::sleep_for(1500ms);
     close_and_expect_exit(1000ms, "started with words");
-    window_ = 0;
     const std::string words_frame = read_text(prefix + ".words.1.ppm");
     ASSERT_GT(words_frame.size(), 1000u) << "the first frame was not saved";
 

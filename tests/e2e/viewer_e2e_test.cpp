@@ -20,11 +20,7 @@
 
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
-#include "tests/support/xvfb.h"
-
-// Xlib's macros (None, Bool, Status) would break the test framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x_viewer.h"
 
 namespace {
 
@@ -59,25 +55,8 @@ std::string read_file(const char* path)
     return text;
 }
 
-// Pixel classes of the picture, counted over the GL view's visible part.
-struct picture {
-    std::vector<uint8_t> rgb;  // the view's visible part, row by row
-    int width = 0, height = 0;
-    int count(bool (*test)(int r, int g, int b)) const
-    {
-        int n = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
-        return n;
-    }
-    int differing(const picture& other) const
-    {
-        int n = 0;
-        for (size_t i = 0; i < rgb.size() && i < other.rgb.size(); i += 3) {
-            n += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0;
-        }
-        return n;
-    }
-};
+// The GL view's visible part, read back from the screen.
+using picture = test_support::screen_picture;
 
 // Opaque red axes; B glyphs (0.5, 0.5, 1) at half alpha over black; J glyphs
 // (0, 1, 0) at half alpha; anything blue or green for the chains.
@@ -132,102 +111,26 @@ protected:
     void SetUp() override
     {
         if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        if (xvfb_.start(140, "/tmp/gl_sp_e2e_xvfb.log")) display_ = XOpenDisplay(xvfb_.display_name().c_str());
-        ASSERT_NE(display_, nullptr) << "could not start Xvfb";
+        ASSERT_TRUE(x_.open(140, "/tmp/gl_sp_e2e_xvfb.log")) << "could not start Xvfb";
         log_ = "/tmp/gl_sp_e2e_" + std::to_string(getpid()) + ".log";
-    }
-    void TearDown() override
-    {
-        if (viewer_ > 0 && wait_exit(viewer_, 0ms) < 0) {
-            kill(viewer_, SIGKILL);
-            wait_exit(viewer_, 2000ms);
-        }
-        if (display_) XCloseDisplay(display_);
     }
 
     // `env` adds to or overrides the viewer's environment: the X display of
     // the test's Xvfb, no Qt platform asked for.
     void start_viewer(const std::vector<std::string>& env = {})
     {
-        std::vector<std::string> changes = {"DISPLAY=" + xvfb_.display_name(),
-                                            "QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="};
+        std::vector<std::string> changes = {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="};
         changes.insert(changes.end(), env.begin(), env.end());
-        viewer_ = start_process({GL_SP_PATH}, changes, log_);
-        ASSERT_GT(viewer_, 0);
-        const auto begin = clock_type::now();
-        while (window_ == 0 && clock_type::now() - begin < 15s) {
-            std::this_thread::sleep_for(100ms);
-            window_ = find_viewer_window();
-        }
-        ASSERT_NE(window_, 0u) << "the viewer's window never appeared\n" << read_file(log_.c_str());
+        ASSERT_TRUE(x_.start({GL_SP_PATH}, changes, log_)) << "the viewer's window never appeared\n"
+                                                           << read_file(log_.c_str());
         std::this_thread::sleep_for(1500ms);  // a few frames
     }
-
-    // Qt may replace the native window once the GL view joins it, so the
-    // window found at start may be gone: look again, keeping the last one
-    // while none is found.
-    void refresh_window()
-    {
-        if (const Window w = find_viewer_window()) window_ = w;
-    }
-
-    // The top-level window whose name names the program and ends as the main
-    // window's title does (the boxes are named otherwise).
-    Window find_viewer_window()
-    {
-        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                char* name = nullptr;
-                XWindowAttributes attrs;
-                if (XFetchName(display_, children[i], &name) && name) {
-                    if (std::strstr(name, "gl_sp") && std::strstr(name, "[+/-]") &&
-                        XGetWindowAttributes(display_, children[i], &attrs) && attrs.map_state == IsViewable) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            if (children) XFree(children);
-        }
-        return found;
-    }
-
-    // Viewable top-level windows other than the viewer's main window (the
-    // About box, a file dialog), with their geometry.
-    struct shown_window {
-        Window id;
-        int x, y, width, height;
-    };
-    std::vector<shown_window> other_windows()
-    {
-        std::vector<shown_window> found;
-        Window root = DefaultRootWindow(display_), parent, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes attrs;
-                if (children[i] != window_ && XGetWindowAttributes(display_, children[i], &attrs) &&
-                    attrs.map_state == IsViewable && attrs.width > 1 && attrs.height > 1) {
-                    found.push_back({children[i], attrs.x, attrs.y, attrs.width, attrs.height});
-                }
-            }
-            if (children) XFree(children);
-        }
-        return found;
-    }
+    pid_t viewer() const { return x_.pid(); }
 
     template <typename Condition>
     bool wait_for(Condition condition, std::chrono::milliseconds limit)
     {
-        const auto begin = clock_type::now();
-        while (!condition()) {
-            if (clock_type::now() - begin > limit) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+        return test_support::poll_until(condition, limit);
     }
 
     // The view's count of `kind` once it has fallen below `below`, or the last
@@ -241,21 +144,12 @@ protected:
     }
 
     // The window's title (the status line while "Show Settings" is on).
-    std::string title()
-    {
-        refresh_window();
-        std::string text;
-        char* name = nullptr;
-        if (window_ && XFetchName(display_, window_, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
+    std::string title() { return x_.title(); }
     bool title_has(const std::string& part)
     {
         return wait_for([&] { return title().find(part) != std::string::npos; }, 3000ms);
     }
+    std::vector<test_support::shown_window> other_windows() { return x_.other_windows(); }
 
     // Stops the spin from the keyboard: Rotation (Alt+R) > X Rotation >
     // No Spin, then the same for Y.
@@ -272,68 +166,32 @@ protected:
     void answer_file_dialog(const std::string& path)
     {
         ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
-        const Window dialog = other_windows().front().id;
+        const test_support::x_window dialog = other_windows().front().id;
         std::this_thread::sleep_for(800ms);  // the dialog lists its folder
         xdotool("key ctrl+a");
         xdotool("type --delay 30 '" + path + "'");
         xdotool("key Return");
         ASSERT_TRUE(wait_for(
             [&] {
-                const std::vector<shown_window> shown = other_windows();
-                return std::none_of(shown.begin(), shown.end(), [&](const shown_window& w) { return w.id == dialog; });
+                const std::vector<test_support::shown_window> shown = other_windows();
+                return std::none_of(shown.begin(), shown.end(),
+                                    [&](const test_support::shown_window& w) { return w.id == dialog; });
             },
             dialog_limit))
             << "the file dialog stayed";
     }
 
-    picture screenshot()
-    {
-        picture p;
-        p.width = 700;
-        p.height = 680;
-        XImage* image =
-            XGetImage(display_, DefaultRootWindow(display_), 100, 120, p.width, p.height, AllPlanes, ZPixmap);
-        if (!image) return p;
-        p.rgb.reserve(static_cast<size_t>(p.width) * p.height * 3);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                p.rgb.push_back(static_cast<uint8_t>((pixel & image->red_mask) >> 16));
-                p.rgb.push_back(static_cast<uint8_t>((pixel & image->green_mask) >> 8));
-                p.rgb.push_back(static_cast<uint8_t>(pixel & image->blue_mask));
-            }
-        }
-        XDestroyImage(image);
-        return p;
-    }
+    // The GL view's visible part.
+    picture screenshot() { return x_.grab(100, 120, 700, 680); }
 
     void xdotool(const std::string& args)
     {
-        const std::string command = "DISPLAY=" + xvfb_.display_name() + " xdotool " + args;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(x_.xdotool(args)) << "xdotool " << args;
         std::this_thread::sleep_for(settle);
     }
 
-    // Asks the window to close, as a window manager's close button does.
-    void send_delete_window()
-    {
-        refresh_window();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
-    }
-
     std::string log_;
-    Display* display_ = nullptr;
-    test_support::xvfb_server xvfb_;
-    pid_t viewer_ = -1;
-    Window window_ = 0;
+    test_support::x_viewer x_;
 };
 
 }  // namespace
@@ -366,8 +224,8 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
     EXPECT_GT(screenshot().count(bluish), 1000) << "the B chains have their own switch";
 
     std::chrono::milliseconds took{};
-    send_delete_window();
-    EXPECT_EQ(wait_exit(viewer_, close_limit, &took), 0)
+    x_.send_delete_window();
+    EXPECT_EQ(wait_exit(viewer(), close_limit, &took), 0)
         << "closing did not end the program with 0 within " << close_limit.count() << " ms\n"
         << read_file(log_.c_str());
     std::printf("closing the window ended the viewer in %lld ms\n", static_cast<long long>(took.count()));
@@ -395,22 +253,22 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
 
     // A close request closes the window at once; the program waits for the box.
     const auto asked = clock_type::now();
-    send_delete_window();
-    EXPECT_TRUE(wait_for([&] { return find_viewer_window() == 0; }, close_limit))
+    x_.send_delete_window();
+    EXPECT_TRUE(wait_for([&] { return x_.find_main_window() == 0; }, close_limit))
         << "the window did not close while the About box was open";
     std::printf("the window closed %lld ms after the close request, the About box open\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count()));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(wait_exit(viewer_, 0ms), -1) << "the program ended before the box was dismissed";
-    const std::vector<shown_window> boxes = other_windows();
+    EXPECT_EQ(wait_exit(viewer(), 0ms), -1) << "the program ended before the box was dismissed";
+    const std::vector<test_support::shown_window> boxes = other_windows();
     ASSERT_EQ(boxes.size(), 1u) << "the About box went with the window";
 
     // Dismissing the box ends the program with status 0.
-    const shown_window& box = boxes.front();
+    const test_support::shown_window& box = boxes.front();
     xdotool("mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + 10) +
             " click 1 key Return");
-    EXPECT_EQ(wait_exit(viewer_, 3000ms), 0) << read_file(log_.c_str());
+    EXPECT_EQ(wait_exit(viewer(), 3000ms), 0) << read_file(log_.c_str());
 }
 
 // Ctrl+3, Ctrl+[ and Ctrl+{ type the escape character; only the Escape key
@@ -446,8 +304,10 @@ TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
     xdotool("mousemove 400 400 mousedown 1");
     for (int x = 420; x <= 500; x += 20) xdotool("mousemove " + std::to_string(x) + " 400");
     xdotool("mouseup 1");
+    EXPECT_TRUE(wait_for([&] { return screenshot().differing(start) > 5000; }, change_limit))
+        << "the drag did not turn the picture";
+    std::this_thread::sleep_for(300ms);  // the drag's last step drawn
     const picture turned = screenshot();
-    EXPECT_GT(turned.differing(start), 5000) << "the drag did not turn the picture";
     const auto [turned_column, turned_red] = reddest_column(turned);
     EXPECT_GT(turned_red, 150) << "a horizontal drag tipped the y axis";
     EXPECT_GT(std::abs(turned_column - start_column), 20) << "the y axis did not move";
@@ -455,8 +315,8 @@ TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
     EXPECT_EQ(screenshot().differing(turned), 0) << "the scene spins on after the drag";
 
     xdotool("key ctrl+0");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(screenshot().differing(start), 0) << "Reset View did not bring back the start picture";
+    EXPECT_TRUE(wait_for([&] { return screenshot().differing(start) == 0; }, change_limit))
+        << "Reset View did not bring back the start picture";
 }
 
 // The wheel zooms about the view's centre: with the model centred, the lit
@@ -473,11 +333,17 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
     EXPECT_NEAR(start.width(), start.height(), 4) << "the sphere is not round";
 
     xdotool("mousemove 400 400 click 4 click 4");
-    const box bigger = bounding_box(screenshot(), greenish);
-    EXPECT_GT(bigger.width(), start.width() * 115 / 100) << "wheel up did not enlarge the lit area";
+    box bigger;
+    EXPECT_TRUE(
+        wait_for([&] { return (bigger = bounding_box(screenshot(), greenish)).width() > start.width() * 115 / 100; },
+                 change_limit))
+        << "wheel up did not enlarge the lit area: " << bigger.width() << " wide, " << start.width() << " before";
     xdotool("click 5 click 5 click 5 click 5");
-    const box smaller = bounding_box(screenshot(), greenish);
-    EXPECT_LT(smaller.width(), start.width() * 90 / 100) << "wheel down did not shrink the lit area";
+    box smaller;
+    EXPECT_TRUE(
+        wait_for([&] { return (smaller = bounding_box(screenshot(), greenish)).width() < start.width() * 90 / 100; },
+                 change_limit))
+        << "wheel down did not shrink the lit area: " << smaller.width() << " wide, " << start.width() << " before";
     EXPECT_NEAR((smaller.left + smaller.right) / 2, (start.left + start.right) / 2, 3) << "not zoomed about the centre";
 }
 
@@ -523,16 +389,16 @@ TEST_F(Viewer, AMenuClosedOverTheFrozenPictureLeavesNoTrace)
     xdotool("mousemove 275 108 click 1");  // View, over the picture
     EXPECT_GT(screenshot().differing(frozen), 1000) << "the menu did not open over the picture";
     xdotool("key Escape");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(screenshot().differing(frozen), 0) << "the closed menu left a trace";
+    EXPECT_TRUE(wait_for([&] { return screenshot().differing(frozen) == 0; }, change_limit))
+        << "the closed menu left a trace";
     xdotool("key F10");
-    EXPECT_FALSE(other_windows().empty()) << "F10 opened no menu";
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, change_limit)) << "F10 opened no menu";
     xdotool("key Escape");
     xdotool("key alt+m");
-    EXPECT_FALSE(other_windows().empty()) << "Alt+M opened no menu";
+    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, change_limit)) << "Alt+M opened no menu";
     xdotool("key Escape");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(screenshot().differing(frozen), 0) << "the closed menus left a trace";
+    EXPECT_TRUE(wait_for([&] { return screenshot().differing(frozen) == 0; }, change_limit))
+        << "the closed menus left a trace";
 }
 
 // View > Save Picture...: the PNG holds what the view shows; a path that
@@ -606,7 +472,7 @@ TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
     start_viewer();
     xdotool("mousemove 120 108 click 1");
     xdotool("mousemove 150 151 click 1");
-    EXPECT_EQ(wait_exit(viewer_, 2000ms), 0) << read_file(log_.c_str());
+    EXPECT_EQ(wait_exit(viewer(), 2000ms), 0) << read_file(log_.c_str());
 }
 
 // Whatever Qt platform a session asks for, the viewer shows its window on
@@ -615,15 +481,14 @@ TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
 {
     for (const char* platform : {"wayland", "offscreen", "eglfs"}) {
         SCOPED_TRACE(platform);
-        window_ = 0;
         start_viewer(
             {std::string("QT_QPA_PLATFORM=") + platform, "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-77"});
         const picture p = screenshot();
         EXPECT_GT(p.count(axis_red), 100) << "no picture on X11";
         EXPECT_NE(read_file(log_.c_str()).find("runs on X11"), std::string::npos) << read_file(log_.c_str());
-        send_delete_window();
-        EXPECT_EQ(wait_exit(viewer_, close_limit), 0) << read_file(log_.c_str());
-        viewer_ = -1;
+        x_.send_delete_window();
+        EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
+        x_.forget_process();
     }
 }
 
