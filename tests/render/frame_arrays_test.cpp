@@ -4,6 +4,7 @@
 // coefficients with `n` passed in against the field model's, and the frame's
 // control (progress and stop) on both paths.
 
+#include "tests/support/frame_checks.h"
 #include "tests/support/setting_words.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
@@ -26,19 +27,11 @@
 
 namespace {
 
-constexpr int64_t no_budget = int64_t{1} << 40;
-
+using test_support::machine_pool;
+using test_support::no_budget;
+using test_support::same_frame;
+using test_support::small_pool;
 using test_support::use_words;
-
-bool same_bytes(const frame_arrays& a, const frame_arrays& b)
-{
-    if (a.glyphs != b.glyphs) return false;
-    if (a.glyphs == 0) return true;  // empty storage may have no address to compare
-    const size_t v = static_cast<size_t>(a.glyphs) * 6 * sizeof(float);
-    const size_t c = static_cast<size_t>(a.glyphs) * 8 * sizeof(float);
-    return std::memcmp(a.vertices.data(), b.vertices.data(), v) == 0 &&
-           std::memcmp(a.colors.data(), b.colors.data(), c) == 0;
-}
 
 struct arrays_case {
     const char* what;
@@ -50,19 +43,6 @@ protected:
     void TearDown() override { reset_display_settings(); }
 };
 
-// One pool for the whole suite, with more threads than some frames have grid
-// points, and the machine's own size.
-worker_pool& small_pool()
-{
-    static worker_pool pool(5);
-    return pool;
-}
-worker_pool& machine_pool()
-{
-    static worker_pool pool;
-    return pool;
-}
-
 }  // namespace
 
 TEST_P(ParallelRecompute, EqualsTheSequentialFrameByteForByte)
@@ -73,20 +53,7 @@ TEST_P(ParallelRecompute, EqualsTheSequentialFrameByteForByte)
     const display_values values = read_display_values();
     EXPECT_EQ(lay_out_frame(values).glyphs, sequential.glyphs);
 
-    frame_arrays alone, few, many;
-    ASSERT_EQ(compute_frame(values, alone, no_budget), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, few, no_budget, &small_pool()), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, many, no_budget, &machine_pool()), compute_outcome::done);
-    EXPECT_TRUE(same_bytes(alone, sequential)) << "one thread";
-    EXPECT_TRUE(same_bytes(few, sequential)) << "5 threads";
-    EXPECT_TRUE(same_bytes(many, sequential)) << machine_pool().threads() << " threads";
-
-    // Into arrays that already held a larger frame: only the new frame counts.
-    frame_arrays reused;
-    use_words({"rez=6", "render_shell=0", "render_basis=1"});
-    ASSERT_EQ(compute_frame(read_display_values(), reused, no_budget, &small_pool()), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, reused, no_budget, &small_pool()), compute_outcome::done);
-    EXPECT_TRUE(same_bytes(reused, sequential)) << "reused arrays";
+    test_support::expect_every_recompute_equals(sequential, values, {"rez=6", "render_shell=0", "render_basis=1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 // magnitude with the legends' ranges those of the frame; the kept frame
 // recomputing when either switch changes.
 
+#include "tests/support/frame_checks.h"
 #include "tests/support/setting_words.h"
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
@@ -29,39 +30,10 @@
 
 namespace {
 
-constexpr int64_t no_budget = int64_t{1} << 40;
-
+using test_support::no_budget;
+using test_support::same_frame;
+using test_support::small_pool;
 using test_support::use_words;
-
-// Everything the drawer reads: counts, spans, and the vertices and colours in use.
-::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
-{
-    if (a.glyphs != b.glyphs || a.strip_points != b.strip_points) {
-        return ::testing::AssertionFailure() << a.glyphs << " glyphs and " << a.strip_points << " line points against "
-                                             << b.glyphs << " and " << b.strip_points;
-    }
-    if (a.spans != b.spans) return ::testing::AssertionFailure() << "the spans differ";
-    const size_t v = static_cast<size_t>(a.vertex_count());
-    if (v == 0) return ::testing::AssertionSuccess();  // empty storage may have no address
-    if (std::memcmp(a.vertices.data(), b.vertices.data(), v * 3 * sizeof(float)) != 0) {
-        return ::testing::AssertionFailure() << "the vertices differ";
-    }
-    if (std::memcmp(a.colors.data(), b.colors.data(), v * 4 * sizeof(float)) != 0) {
-        return ::testing::AssertionFailure() << "the colours differ";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-worker_pool& small_pool()
-{
-    static worker_pool pool(5);
-    return pool;
-}
-worker_pool& machine_pool()
-{
-    static worker_pool pool;
-    return pool;
-}
 
 enum class lines_drawn { some, none };
 
@@ -84,20 +56,9 @@ TEST_P(TracedFrame, ParallelRecomputeEqualsTheSequentialFrame)
     frame_arrays sequential;
     ASSERT_TRUE(record_frame_arrays(sequential));
     const display_values values = read_display_values();
-    frame_arrays alone, few, many;
-    ASSERT_EQ(compute_frame(values, alone, no_budget), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, few, no_budget, &small_pool()), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, many, no_budget, &machine_pool()), compute_outcome::done);
-    EXPECT_TRUE(same_frame(alone, sequential)) << "one thread";
-    EXPECT_TRUE(same_frame(few, sequential)) << "5 threads";
-    EXPECT_TRUE(same_frame(many, sequential)) << machine_pool().threads() << " threads";
-
-    // Into arrays that held a larger frame with lines: only the new frame counts.
-    frame_arrays reused;
-    use_words({"rez=6", "render_shell=0", "field_lines=1", "follow_boost=1"});
-    ASSERT_EQ(compute_frame(read_display_values(), reused, no_budget, &small_pool()), compute_outcome::done);
-    ASSERT_EQ(compute_frame(values, reused, no_budget, &small_pool()), compute_outcome::done);
-    EXPECT_TRUE(same_frame(reused, sequential)) << "reused arrays";
+    // The reused arrays first hold a larger frame with lines.
+    test_support::expect_every_recompute_equals(sequential, values,
+                                                {"rez=6", "render_shell=0", "field_lines=1", "follow_boost=1"});
     if (GetParam().lines == lines_drawn::some) {
         EXPECT_GT(sequential.strip_points, 0) << "no line traced: the case shows nothing";
     } else {

@@ -3,6 +3,7 @@
 // next update. Under ThreadSanitizer, updates race with commands changing the
 // settings from another thread.
 
+#include "tests/support/frame_checks.h"
 #include "render/display_settings.h"
 #include "render/frame.h"
 #include "render/frame_cache.h"
@@ -11,17 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace {
 
-bool same_bytes(const frame_arrays& a, const frame_arrays& b)
-{
-    return a.glyphs == b.glyphs &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), static_cast<size_t>(a.glyphs) * 24) == 0 &&
-           std::memcmp(a.colors.data(), b.colors.data(), static_cast<size_t>(a.glyphs) * 32) == 0;
-}
+using test_support::same_frame;
 
 frame_arrays sequential_frame()
 {
@@ -43,14 +38,14 @@ TEST_F(KeptFrame, RecomputesOnlyWhenASettingChanged)
 {
     kept_frame frame(&pool_);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
-    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.update(), kept_frame::state::kept);
     EXPECT_EQ(frame.recomputes(), 1u);
 
     flip_setting(render_basis);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_EQ(frame.recomputes(), 2u);
-    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
 
     // Changed and changed back before the next frame: the kept arrays hold.
     raise_count(rez, 1);
@@ -84,7 +79,7 @@ TEST_F(KeptFrame, AStoppedRecomputeIsDoneAgainNextTime)
     EXPECT_EQ(frame.update(&control), kept_frame::state::stopped);
     EXPECT_EQ(frame.recomputes(), 0u);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
-    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
 }
 
 // Commands land while frames are recomputed. Each recompute reads the settings
@@ -114,7 +109,7 @@ TEST_F(KeptFrame, RecomputesWhileCommandsChangeSettings)
     EXPECT_TRUE(last == kept_frame::state::recomputed || last == kept_frame::state::kept);
     EXPECT_EQ(frame.update(), kept_frame::state::kept);
     EXPECT_TRUE(frame.values() == read_display_values());
-    EXPECT_TRUE(same_bytes(frame.arrays(), sequential_frame()));
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
     EXPECT_GE(frames.load(), 40);
     EXPECT_GT(frame.recomputes(), 1u);
 }

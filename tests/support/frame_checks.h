@@ -1,0 +1,80 @@
+#pragma once
+
+// Checks of frames computed into arrays: two frames compared as the drawer
+// reads them, the pools the recompute runs on, and the one check that a
+// recompute on any pool, and into arrays that held another frame, gives the
+// sequential frame.
+
+#include "tests/support/setting_words.h"
+#include "render/display_settings.h"
+#include "render/frame_arrays.h"
+#include "render/frame_compute.h"
+#include "render/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A vertex budget no test frame reaches.
+constexpr int64_t no_budget = int64_t{1} << 40;
+
+// Everything the drawer reads: counts, spans, and the vertices and colours in use.
+inline ::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
+{
+    if (a.glyphs != b.glyphs || a.strip_points != b.strip_points) {
+        return ::testing::AssertionFailure() << a.glyphs << " glyphs and " << a.strip_points << " line points against "
+                                             << b.glyphs << " and " << b.strip_points;
+    }
+    if (a.spans != b.spans) return ::testing::AssertionFailure() << "the spans differ";
+    const size_t v = static_cast<size_t>(a.vertex_count());
+    if (v == 0) return ::testing::AssertionSuccess();  // empty storage may have no address
+    if (std::memcmp(a.vertices.data(), b.vertices.data(), v * 3 * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "the vertices differ";
+    }
+    if (std::memcmp(a.colors.data(), b.colors.data(), v * 4 * sizeof(float)) != 0) {
+        return ::testing::AssertionFailure() << "the colours differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One pool for the whole test program with more threads than some frames
+// have grid points, and one of the machine's own size.
+inline worker_pool& small_pool()
+{
+    static worker_pool pool(5);
+    return pool;
+}
+inline worker_pool& machine_pool()
+{
+    static worker_pool pool;
+    return pool;
+}
+
+// The frame of `values` computed on this thread, on the small pool and on
+// the machine's pool equals `sequential`; so does it computed into arrays
+// that first held the frame of `larger_words` (only the new frame counts).
+// Leaves the settings at `larger_words`.
+inline void expect_every_recompute_equals(const frame_arrays& sequential, const display_values& values,
+                                          const std::vector<std::string>& larger_words)
+{
+    frame_arrays alone, few, many;
+    ASSERT_EQ(compute_frame(values, alone, no_budget), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, few, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, many, no_budget, &machine_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_frame(alone, sequential)) << "one thread";
+    EXPECT_TRUE(same_frame(few, sequential)) << small_pool().threads() << " threads";
+    EXPECT_TRUE(same_frame(many, sequential)) << machine_pool().threads() << " threads";
+
+    frame_arrays reused;
+    use_words(larger_words);
+    ASSERT_EQ(compute_frame(read_display_values(), reused, no_budget, &small_pool()), compute_outcome::done);
+    ASSERT_EQ(compute_frame(values, reused, no_budget, &small_pool()), compute_outcome::done);
+    EXPECT_TRUE(same_frame(reused, sequential)) << "reused arrays";
+}
+
+}  // namespace test_support
