@@ -129,7 +129,8 @@ int64_t glyphs_of(const std::vector<gl_op>& ops)
     return n;
 }
 
-void replay(const std::vector<gl_op>& ops)
+// The scene's clear, then its rotation and translation pushed; the caller pops.
+void begin_scene_frame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -137,6 +138,11 @@ void replay(const std::vector<gl_op>& ops)
     glRotatef(static_cast<float>(y_angle), 0, 1, 0);
     glRotatef(static_cast<float>(z_angle), 0, 0, 1);
     glTranslatef(-6, -6, -6);
+}
+
+void replay(const std::vector<gl_op>& ops)
+{
+    begin_scene_frame();
     for (const gl_op& op : ops) {
         switch (op.kind) {
         case gl_op::enable_blend: glEnable(GL_BLEND); break;
@@ -226,6 +232,34 @@ kept_scene* fast_scene()
     return scene.get();
 }
 
+// The kept scene drawn, + glFinish: no recompute while the settings stay as they are.
+void draw_kept(kept_scene& scene)
+{
+    scene.draw(x_angle, y_angle, z_angle);
+    glFinish();
+}
+
+// follow_jxb flipped, so the same glyphs are recomputed, uploaded and drawn, + glFinish.
+void draw_changed(kept_scene& scene)
+{
+    flip_setting(follow_jxb);
+    draw_kept(scene);
+}
+
+// The kept arrays uploaded again through `drawer` and drawn, no recompute, + glFinish.
+void draw_reuploaded(kept_scene& scene, array_drawer& drawer)
+{
+    drawer.forget_upload();
+    draw_kept_scene(x_angle, y_angle, z_angle, scene.frame(), drawer);
+    glFinish();
+}
+
+void report_allocations(benchmark::State& state, int64_t allocations)
+{
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
 bool prepare_fast(benchmark::State& state, const frame_case& c)
 {
     if (!context().gl || !fast_scene()) {
@@ -243,15 +277,11 @@ void bm_kept(benchmark::State& state, const frame_case* c)
     scene.draw(x_angle, y_angle, z_angle);
     const uint64_t recomputes = scene.frame().recomputes();
     const int64_t before = allocation_count();
-    for (auto _ : state) {
-        scene.draw(x_angle, y_angle, z_angle);
-        glFinish();
-    }
+    for (auto _ : state) draw_kept(scene);
     const int64_t allocations = allocation_count() - before;
     if (scene.frame().recomputes() != recomputes) state.SkipWithError("an unchanged frame was recomputed");
     report(state, scene.frame().arrays().glyphs);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    report_allocations(state, allocations);
 }
 
 void bm_rotate(benchmark::State& state, const frame_case* c)
@@ -274,8 +304,7 @@ void bm_rotate(benchmark::State& state, const frame_case* c)
     report(state, scene.frame().arrays().glyphs);
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    report_allocations(state, allocations);
 }
 
 void bm_changed(benchmark::State& state, const frame_case* c)
@@ -286,16 +315,11 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     flip_setting(follow_jxb);
     scene.draw(x_angle, y_angle, z_angle);
     const int64_t before = allocation_count();
-    for (auto _ : state) {
-        flip_setting(follow_jxb);
-        scene.draw(x_angle, y_angle, z_angle);
-        glFinish();
-    }
+    for (auto _ : state) draw_changed(scene);
     const int64_t allocations = allocation_count() - before;
     report(state, scene.frame().arrays().glyphs);
     state.counters["threads"] = scene.threads();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    report_allocations(state, allocations);
 }
 
 void bm_uploaded(benchmark::State& state, const frame_case* c)
@@ -306,25 +330,17 @@ void bm_uploaded(benchmark::State& state, const frame_case* c)
     array_gl gl;
     if (!load_array_gl(lookup, context().gl.get(), gl)) return state.SkipWithError("no vertex arrays");
     array_drawer drawer(gl);
-    for (auto _ : state) {
-        drawer.forget_upload();
-        draw_kept_scene(x_angle, y_angle, z_angle, scene.frame(), drawer);  // kept: no recompute
-        glFinish();
-    }
+    for (auto _ : state) draw_reuploaded(scene, drawer);
     drawer.release();
     report(state, scene.frame().arrays().glyphs);
 }
 
+constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
+
 // Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
 void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
 {
-    constexpr GLenum array_buffer = 0x8892;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
-    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
-    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-    glTranslatef(-6, -6, -6);
+    begin_scene_frame();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.bind_buffer(array_buffer, buffer);
@@ -339,7 +355,6 @@ void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
 
 GLuint upload(const array_gl& gl, const frame_arrays& arrays)
 {
-    constexpr GLenum array_buffer = 0x8892;
     const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
     const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
     GLuint buffer = 0;
@@ -384,12 +399,7 @@ void bm_paired(benchmark::State& state, const frame_case* c)
     } u{scene, reuploading};
     double kept = 0, alone = 0, changed = 0, compute = 0, uploaded = 0;
     for (auto _ : state) {
-        const double k = seconds_of(
-            [](void* v) {
-                static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
-                glFinish();
-            },
-            &p);
+        const double k = seconds_of([](void* v) { draw_kept(static_cast<parts*>(v)->scene); }, &p);
         const double a = seconds_of(
             [](void* v) {
                 const parts& q = *static_cast<parts*>(v);
@@ -397,13 +407,7 @@ void bm_paired(benchmark::State& state, const frame_case* c)
                 glFinish();
             },
             &p);
-        const double ch = seconds_of(
-            [](void* v) {
-                flip_setting(follow_jxb);
-                static_cast<parts*>(v)->scene.draw(x_angle, y_angle, z_angle);
-                glFinish();
-            },
-            &p);
+        const double ch = seconds_of([](void* v) { draw_changed(static_cast<parts*>(v)->scene); }, &p);
         const double co = seconds_of(
             [](void* v) {
                 const parts& q = *static_cast<parts*>(v);
@@ -413,9 +417,7 @@ void bm_paired(benchmark::State& state, const frame_case* c)
         const double up = seconds_of(
             [](void* v) {
                 again& q = *static_cast<again*>(v);
-                q.drawer.forget_upload();
-                draw_kept_scene(x_angle, y_angle, z_angle, q.scene.frame(), q.drawer);
-                glFinish();
+                draw_reuploaded(q.scene, q.drawer);
             },
             &u);
         uploaded += up;
@@ -452,34 +454,9 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
     }
     frame_arrays arrays;
     compute_frame(read_display_values(), arrays, int64_t{1} << 40);
-    const GLsizei vertices = static_cast<GLsizei>(arrays.glyphs * 2);
-    const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
-    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
-    constexpr GLenum array_buffer = 0x8892;
-    GLuint buffer = 0;
-    gl.gen_buffers(1, &buffer);
-    gl.bind_buffer(array_buffer, buffer);
-    gl.buffer_data(array_buffer, vertex_bytes + color_bytes, nullptr, 0x88E4 /* GL_STATIC_DRAW */);
-    gl.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
-    gl.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
-    gl.bind_buffer(array_buffer, 0);
+    const GLuint buffer = upload(gl, arrays);
     for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPushMatrix();
-        glRotatef(static_cast<float>(x_angle), 1, 0, 0);
-        glRotatef(static_cast<float>(y_angle), 0, 1, 0);
-        glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-        glTranslatef(-6, -6, -6);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl.bind_buffer(array_buffer, buffer);
-        gl.vertex_pointer(3, GL_FLOAT, 0, nullptr);
-        gl.color_pointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(vertex_bytes));
-        gl.enable_client_state(GL_COLOR_ARRAY);
-        gl.draw_arrays(GL_LINES, 0, vertices);
-        gl.disable_client_state(GL_COLOR_ARRAY);
-        gl.bind_buffer(array_buffer, 0);
-        glPopMatrix();
+        draw_arrays_alone(gl, buffer, arrays.glyphs);
         glFinish();
     }
     gl.delete_buffers(1, &buffer);

@@ -29,27 +29,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-constexpr uint32_t view_codes[] = {command_code::x_positive,
-                                   command_code::x_negative,
-                                   command_code::x_stop,
-                                   command_code::y_positive,
-                                   command_code::y_negative,
-                                   command_code::y_stop,
-                                   command_code::z_positive,
-                                   command_code::z_negative,
-                                   command_code::z_stop,
-                                   command_code::magnetic_field_on,
-                                   command_code::magnetic_field_off,
-                                   command_code::current_on,
-                                   command_code::current_off,
-                                   command_code::step,
-                                   command_code::continuous_run,
-                                   B_QUIT_REQUESTED,
-                                   B_ABOUT_REQUESTED,
-                                   B_KEY_DOWN};
+// Besides the view's own codes: the application's and the looper's, which
+// quit, ask for the About box or are taken for a key.
+constexpr uint32_t platform_codes[] = {B_QUIT_REQUESTED, B_ABOUT_REQUESTED, B_KEY_DOWN};
+
+// The code a byte picks from one table: the view's codes, then the platform's.
+uint32_t picked_code(uint8_t pick)
+{
+    constexpr size_t view_count = std::size(command_code::view_codes);
+    const size_t at = pick % (view_count + std::size(platform_codes));
+    return at < view_count ? command_code::view_codes[at] : platform_codes[at - view_count];
+}
 
 class reader {
 public:
@@ -133,8 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         default: {
-            const uint32_t code = op % 4 == 2 ? static_cast<uint32_t>(in.word(4))
-                                              : view_codes[in.byte() % (sizeof view_codes / sizeof view_codes[0])];
+            const uint32_t code = op % 4 == 2 ? static_cast<uint32_t>(in.word(4)) : picked_code(in.byte());
             BMessage message(code);
             if (op & 0x10) message.AddPointer("source", reinterpret_cast<const void*>(in.word(8)));
             if (op & 0x20) message.AddPointer("source", reinterpret_cast<const void*>(in.word(8)));

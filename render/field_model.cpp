@@ -3,16 +3,14 @@
 #include "render/field_coefficients.h"
 
 #include "render/display_settings.h"
+#include "render/field_constants.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double pi_squared = 9.869604401089358;
-constexpr double b_divisor = 0.2827433388230814;  // 0.09 pi
-constexpr double mu0 = static_cast<double>(1.256637e-6f);
-constexpr double length_scale = 0.3;
+using namespace field_constants;
+
 constexpr double j_radial_factor = static_cast<double>(-2.0f);
 
 double current_n() { return static_cast<double>(read_setting(n)); }

@@ -1,14 +1,12 @@
 #include "render/physical_field.h"
 
+#include "render/field_constants.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double pi_squared = 9.869604401089358;
-constexpr double b_divisor = 0.2827433388230814;  // 0.09 pi
-constexpr double mu0 = static_cast<double>(1.256637e-6f);
-constexpr double length_scale = 0.3;
+using namespace field_constants;
 
 // What both fields need at one radius and polar angle.
 struct model_terms {

@@ -60,4 +60,12 @@ constexpr uint32_t show_keys = 'HKEY';
 constexpr uint32_t step = 'STEP';
 constexpr uint32_t continuous_run = 'CRUN';
 
+// The codes the view acts on for the Rotation and Model menus and the render
+// loop's handshake, in this order; the viewer's additions above (field lines,
+// colour, the View menu's codes) are not among them.
+constexpr uint32_t view_codes[] = {
+    x_positive,  x_negative, x_stop,        y_positive,        y_negative,         y_stop,
+    z_positive,  z_negative, z_stop,        magnetic_field_on, magnetic_field_off, current_on,
+    current_off, step,       continuous_run};
+
 }  // namespace command_code

@@ -132,21 +132,7 @@ struct model {
     }
 };
 
-const uint32_t view_codes[] = {command_code::x_positive,
-                               command_code::x_negative,
-                               command_code::x_stop,
-                               command_code::y_positive,
-                               command_code::y_negative,
-                               command_code::y_stop,
-                               command_code::z_positive,
-                               command_code::z_negative,
-                               command_code::z_stop,
-                               command_code::magnetic_field_on,
-                               command_code::magnetic_field_off,
-                               command_code::current_on,
-                               command_code::current_off,
-                               command_code::step,
-                               command_code::continuous_run};
+using command_code::view_codes;
 
 bool known_code(uint32_t what)
 {
