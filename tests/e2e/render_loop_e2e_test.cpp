@@ -124,8 +124,7 @@ struct big_frame {
     const char* what;
     std::vector<std::string> words;
 };
-// Named by what it is in test listings, not by its bytes.
-void PrintTo(const big_frame& frame, std::ostream* out) { *out << frame.what; }
+void PrintTo(const big_frame& c, std::ostream* os) { *os << c.what; }
 
 class QuitFromABigFrame : public DrawingLoop, public ::testing::WithParamInterface<big_frame> {};
 

@@ -161,6 +161,7 @@ struct normalize_case {
     float to[3];
     float expected_tip[3];
 };
+void PrintTo(const normalize_case& c, std::ostream* os) { *os << c.what; }
 
 using test_support::case_name;
 

@@ -37,6 +37,7 @@ struct arrays_case {
     const char* what;
     std::vector<std::string> words;
 };
+void PrintTo(const arrays_case& c, std::ostream* os) { *os << c.what; }
 
 class ParallelRecompute : public ::testing::TestWithParam<arrays_case> {
 protected:

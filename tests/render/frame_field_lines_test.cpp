@@ -42,6 +42,7 @@ struct traced_case {
     std::vector<std::string> words;
     lines_drawn lines = lines_drawn::some;
 };
+void PrintTo(const traced_case& c, std::ostream* os) { *os << c.what; }
 
 class TracedFrame : public ::testing::TestWithParam<traced_case> {
 protected:

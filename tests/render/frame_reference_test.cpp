@@ -118,6 +118,7 @@ struct settings_case {
     const char* what;
     std::vector<std::pair<const char*, int>> settings;
 };
+void PrintTo(const settings_case& c, std::ostream* os) { *os << c.what; }
 
 class FrameMatchesThePlainComposition : public ::testing::TestWithParam<settings_case> {
 protected:

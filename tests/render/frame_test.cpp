@@ -100,6 +100,7 @@ struct count_case {
     std::vector<setting_value> settings;
     int64_t axes, basis, b, j, jxb, b_chain, j_chain;
 };
+void PrintTo(const count_case& c, std::ostream* os) { *os << c.what; }
 
 void apply(const std::vector<setting_value>& settings)
 {

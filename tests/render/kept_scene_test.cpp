@@ -26,6 +26,7 @@ struct scene_case {
     std::vector<std::string> words;
     int32_t x, y, z;
 };
+void PrintTo(const scene_case& c, std::ostream* os) { *os << c.what; }
 
 class KeptScenePicture : public ::testing::TestWithParam<scene_case> {
 protected:

@@ -400,6 +400,7 @@ struct key_case {
     bool all_shells;
     const char* key;
 };
+void PrintTo(const key_case& c, std::ostream* os) { *os << c.what; }
 
 class NextFrame : public RenderLoop, public ::testing::WithParamInterface<key_case> {};
 
