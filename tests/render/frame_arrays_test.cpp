@@ -89,22 +89,8 @@ TEST(FrameArrays, HoldTheRecordedFrame)
     glrecord::set_sink(nullptr);
     frame_arrays arrays;
     ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
-
-    float color[4] = {0, 0, 0, 0};
-    int64_t vertex = 0;
-    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
-    for (const glrecord::gl_record& r : rec.calls) {
-        if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
-            std::memcpy(color, r.f, sizeof color);
-            if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
-        } else if (r.call == glrecord::gl_call::vertex3f) {
-            ASSERT_LT(vertex, arrays.glyphs * 2);
-            for (int i = 0; i < 3; ++i) ASSERT_TRUE(same(r.f[i], arrays.vertices[vertex * 3 + i])) << vertex;
-            for (int i = 0; i < 4; ++i) ASSERT_EQ(color[i], arrays.colors[vertex * 4 + i]) << vertex;
-            ++vertex;
-        }
-    }
-    EXPECT_EQ(vertex, arrays.glyphs * 2);
+    EXPECT_GT(arrays.glyphs, 0);
+    EXPECT_TRUE(test_support::arrays_hold_the_calls(rec.calls, arrays));
     reset_display_settings();
 }
 

@@ -78,35 +78,7 @@ TEST_P(TracedFrame, ArraysHoldTheImmediateModeCalls)
     glrecord::set_sink(nullptr);
     frame_arrays arrays;
     ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
-
-    float color[4] = {0, 0, 0, 0};
-    int64_t vertex = 0;
-    std::vector<array_span> strips;
-    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
-    for (const glrecord::gl_record& r : rec.calls) {
-        if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
-            std::memcpy(color, r.f, sizeof color);
-            if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
-        } else if (r.call == glrecord::gl_call::begin && r.e[0] == GL_LINE_STRIP) {
-            strips.push_back({span_line_strip, vertex, 0});
-        } else if (r.call == glrecord::gl_call::begin) {
-            ASSERT_EQ(r.e[0], static_cast<uint32_t>(GL_LINES));
-        } else if (r.call == glrecord::gl_call::vertex3f) {
-            ASSERT_LT(vertex, arrays.vertex_count());
-            for (int i = 0; i < 3; ++i) ASSERT_TRUE(same(r.f[i], arrays.vertices[vertex * 3 + i])) << vertex;
-            for (int i = 0; i < 4; ++i) ASSERT_EQ(color[i], arrays.colors[vertex * 4 + i]) << vertex;
-            ++vertex;
-        } else if (r.call == glrecord::gl_call::end && !strips.empty() && strips.back().count == 0 &&
-                   vertex > strips.back().first) {
-            strips.back().count = vertex - strips.back().first;
-        }
-    }
-    EXPECT_EQ(vertex, arrays.vertex_count());
-    std::vector<array_span> kept_strips;
-    for (const array_span& s : arrays.spans) {
-        if (s.mode == span_line_strip) kept_strips.push_back(s);
-    }
-    EXPECT_EQ(kept_strips, strips);
+    EXPECT_TRUE(test_support::arrays_hold_the_calls(rec.calls, arrays));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,18 +1,21 @@
 #pragma once
 
 // Checks of frames computed into arrays: two frames compared as the drawer
-// reads them, the pools the recompute runs on, and the one check that a
-// recompute on any pool, and into arrays that held another frame, gives the
-// sequential frame.
+// reads them, arrays against the calls of the glyph-by-glyph frame, the
+// pools the recompute runs on, and the one check that a recompute on any
+// pool, and into arrays that held another frame, gives the sequential frame.
 
 #include "tests/support/setting_words.h"
+#include "glrecord/glrecord.h"
 #include "render/display_settings.h"
 #include "render/frame_arrays.h"
 #include "render/frame_compute.h"
 #include "render/worker_pool.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,6 +42,57 @@ inline ::testing::AssertionResult same_frame(const frame_arrays& a, const frame_
     if (std::memcmp(a.colors.data(), b.colors.data(), v * 4 * sizeof(float)) != 0) {
         return ::testing::AssertionFailure() << "the colours differ";
     }
+    return ::testing::AssertionSuccess();
+}
+
+// The arrays hold what the frame handed the GL in immediate mode (`calls`):
+// every vertex, bit for bit (any NaN for a NaN), with the colour current at
+// it (alpha 1 after glColor3fv), and one line-strip span per GL_LINE_STRIP
+// block, in order.
+inline ::testing::AssertionResult arrays_hold_the_calls(const std::vector<glrecord::gl_record>& calls,
+                                                        const frame_arrays& arrays)
+{
+    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
+    float color[4] = {0, 0, 0, 0};
+    int64_t vertex = 0;
+    std::vector<array_span> strips;
+    for (const glrecord::gl_record& r : calls) {
+        if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
+            std::memcpy(color, r.f, sizeof color);
+            if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
+        } else if (r.call == glrecord::gl_call::begin && r.e[0] == GL_LINE_STRIP) {
+            strips.push_back({span_line_strip, vertex, 0});
+        } else if (r.call == glrecord::gl_call::begin && r.e[0] != GL_LINES) {
+            return ::testing::AssertionFailure() << "a block of mode " << r.e[0];
+        } else if (r.call == glrecord::gl_call::vertex3f) {
+            if (vertex >= arrays.vertex_count()) {
+                return ::testing::AssertionFailure() << "more vertices than the arrays' " << arrays.vertex_count();
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (!same(r.f[i], arrays.vertices[vertex * 3 + i])) {
+                    return ::testing::AssertionFailure() << "vertex " << vertex << " differs";
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (color[i] != arrays.colors[vertex * 4 + i]) {
+                    return ::testing::AssertionFailure() << "the colour of vertex " << vertex << " differs";
+                }
+            }
+            ++vertex;
+        } else if (r.call == glrecord::gl_call::end && !strips.empty() && strips.back().count == 0 &&
+                   vertex > strips.back().first) {
+            strips.back().count = vertex - strips.back().first;
+        }
+    }
+    if (vertex != arrays.vertex_count()) {
+        return ::testing::AssertionFailure()
+               << vertex << " vertices drawn, " << arrays.vertex_count() << " in the arrays";
+    }
+    std::vector<array_span> kept_strips;
+    for (const array_span& s : arrays.spans) {
+        if (s.mode == span_line_strip) kept_strips.push_back(s);
+    }
+    if (kept_strips != strips) return ::testing::AssertionFailure() << "the line strips differ";
     return ::testing::AssertionSuccess();
 }
 
