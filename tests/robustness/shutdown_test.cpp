@@ -105,19 +105,8 @@ void about_box_open(spApp& app, spWin*, test_support::frame_sink&)
 
 class Shutdown : public ::testing::TestWithParam<shutdown_case> {
 protected:
-    void SetUp() override
-    {
-        reset_display_settings();
-        glrecord::set_sink(&sink);
-    }
-    void TearDown() override
-    {
-        glrecord::set_sink(nullptr);
-        reset_display_settings();
-    }
-
     test_support::watchdog dog{"the close request never ended the threads or the loop", 40};
-    test_support::frame_sink sink;
+    test_support::installed_frame_sink sink;
 };
 
 }  // namespace

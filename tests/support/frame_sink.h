@@ -5,6 +5,7 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
+#include "render/display_settings.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,6 +56,24 @@ private:
     std::vector<glrecord::gl_record> boxes_;
     std::atomic<int64_t> calls_seen_{0};
     std::atomic<int64_t> translations_{0};
+};
+
+// A frame sink held by a test's fixture: while it lives it receives the GL
+// calls, and the display settings start and end at their start values.
+class installed_frame_sink : public frame_sink {
+public:
+    installed_frame_sink()
+    {
+        reset_display_settings();
+        glrecord::set_sink(this);
+    }
+    ~installed_frame_sink()
+    {
+        glrecord::set_sink(nullptr);
+        reset_display_settings();
+    }
+    installed_frame_sink(const installed_frame_sink&) = delete;
+    installed_frame_sink& operator=(const installed_frame_sink&) = delete;
 };
 
 }  // namespace test_support

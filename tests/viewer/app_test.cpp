@@ -56,16 +56,6 @@ BMenuItem* file_item(spWin* window, const char* label)
 
 class Application : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_display_settings();
-        glrecord::set_sink(&sink);
-    }
-    void TearDown() override
-    {
-        glrecord::set_sink(nullptr);
-        reset_display_settings();
-    }
     // Runs the application's loop here while `script` acts from another thread.
     template <typename App, typename Script>
     void run_with(App& app, Script script)
@@ -77,7 +67,7 @@ protected:
     }
 
     test_support::watchdog dog{"the application never quit", 40};
-    test_support::frame_sink sink;
+    test_support::installed_frame_sink sink;
     std::atomic<bool> run_returned{false};
 };
 
