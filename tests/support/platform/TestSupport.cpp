@@ -58,58 +58,54 @@ int qtKeyFor(const QString& text)
 
 }  // namespace
 
+namespace {
+
+Qt::KeyboardModifiers qt_modifiers(uint32_t modifiers)
+{
+    Qt::KeyboardModifiers mods;
+    if (modifiers & B_COMMAND_KEY) mods |= Qt::AltModifier;
+    if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
+    if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
+    return mods;
+}
+
+// On the GUI thread: a press and a release of `key` to the window's focus
+// widget (or the window), offered to the shortcut map first as a key from the
+// window system is; a shortcut that takes the press gets no release.
+void send_key(BWindow* window, int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QWidget* top = WindowAccess::native(window);
+    if (!top) return;
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, mods, text)) return;
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
 void test_press_key(BWindow* window, const char* utf8, uint32_t modifiers)
 {
     gui_run_wait([window, text = QString::fromUtf8(utf8), modifiers] {
-        QWidget* top = WindowAccess::native(window);
-        if (!top) return;
-        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
-        Qt::KeyboardModifiers mods;
-        if (modifiers & B_COMMAND_KEY) mods |= Qt::AltModifier;
-        if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
-        if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
         const int key = qtKeyFor(text);
-        QString eventText = text;
-        if (key == Qt::Key_Return) eventText = QStringLiteral("\r");
-        QKeyEvent press(QEvent::KeyPress, key, mods, eventText);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, mods, eventText)) return;
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, eventText);
-        QApplication::sendEvent(target, &release);
+        send_key(window, key, qt_modifiers(modifiers), key == Qt::Key_Return ? QStringLiteral("\r") : text);
     });
 }
 
 void test_press_key_with_text(BWindow* window, char key, const char* text, uint32_t modifiers)
 {
     gui_run_wait([window, key, text = QString::fromUtf8(text), modifiers] {
-        QWidget* top = WindowAccess::native(window);
-        if (!top) return;
-        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
-        Qt::KeyboardModifiers mods;
-        if (modifiers & B_COMMAND_KEY) mods |= Qt::AltModifier;
-        if (modifiers & B_CONTROL_KEY) mods |= Qt::ControlModifier;
-        if (modifiers & B_SHIFT_KEY) mods |= Qt::ShiftModifier;
-        const int code = QChar(key).toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, code, mods, text);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), code, mods, text)) return;
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
-        QApplication::sendEvent(target, &release);
+        send_key(window, QChar(key).toUpper().unicode(), qt_modifiers(modifiers), text);
     });
 }
 
 void test_press_function_key(BWindow* window, int number)
 {
     gui_run_wait([window, number] {
-        QWidget* top = WindowAccess::native(window);
-        if (!top || number < 1 || number > 12) return;
-        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
-        const int key = Qt::Key_F1 + (number - 1);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        if (qt_sendShortcutOverrideEvent(target, press.timestamp(), key, Qt::NoModifier)) return;
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
+        if (number < 1 || number > 12) return;
+        send_key(window, Qt::Key_F1 + (number - 1), Qt::NoModifier, QString());
     });
 }
 
