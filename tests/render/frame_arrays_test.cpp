@@ -83,14 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameArrays, HoldTheRecordedFrame)
 {
     use_words({"rez=4", "render_basis=1", "render_jxb=1", "render_shell=0"});
-    glrecord::recorder rec;
-    glrecord::set_sink(&rec);
-    draw_frame();
-    glrecord::set_sink(nullptr);
     frame_arrays arrays;
-    ASSERT_EQ(compute_frame(read_display_values(), arrays, no_budget, &small_pool()), compute_outcome::done);
+    EXPECT_TRUE(test_support::arrays_hold_the_drawn_frame(arrays));
     EXPECT_GT(arrays.glyphs, 0);
-    EXPECT_TRUE(test_support::arrays_hold_the_calls(rec.calls, arrays));
     reset_display_settings();
 }
 

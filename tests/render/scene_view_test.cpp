@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,21 @@ int differing(const picture& a, const picture& b, int x0, int y0, int x1, int y1
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += std::memcmp(a.at(x, y), b.at(x + dx, y + dy), 3) != 0;
     return n;
+}
+
+// The kept frame drawn at angles 20, 30, 0 by a new drawer in blocks of each
+// size (an even number of vertices, whole glyphs) gives `whole`.
+void expect_blocks_give(const array_gl& procs, scene_context& ctx, kept_frame& frame, const picture& whole,
+                        std::initializer_list<int64_t> blocks)
+{
+    for (int64_t block : blocks) {
+        array_drawer drawer(procs);
+        drawer.set_block_vertices(block);
+        EXPECT_EQ(drawer.block_vertices() % 2, 0);
+        ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer));
+        EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "blocks of " << block;
+        drawer.release();
+    }
 }
 
 class SceneView : public ::testing::Test {
@@ -179,14 +195,7 @@ TEST_F(SceneView, BlocksStopAndRedraw)
 
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
-    for (int64_t block : {64, 1000, 4097}) {
-        array_drawer drawer(procs);
-        drawer.set_block_vertices(block);
-        EXPECT_EQ(drawer.block_vertices() % 2, 0);
-        ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer));
-        EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "blocks of " << block;
-        drawer.release();
-    }
+    expect_blocks_give(procs, ctx, scene->frame(), whole, {64, 1000, 4097});
 
     frame_control stop;
     stop.request_stop();
@@ -227,12 +236,6 @@ TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
 
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
-    for (int64_t block : {2, 64, 1001}) {
-        array_drawer drawer(procs);
-        drawer.set_block_vertices(block);
-        ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer));
-        EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "blocks of " << block;
-        drawer.release();
-    }
+    expect_blocks_give(procs, ctx, scene->frame(), whole, {2, 64, 1001});
     scene->release_gl();
 }

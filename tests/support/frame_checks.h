@@ -8,6 +8,7 @@
 #include "tests/support/setting_words.h"
 #include "glrecord/glrecord.h"
 #include "render/display_settings.h"
+#include "render/frame.h"
 #include "render/frame_arrays.h"
 #include "render/frame_compute.h"
 #include "render/worker_pool.h"
@@ -107,6 +108,21 @@ inline worker_pool& machine_pool()
 {
     static worker_pool pool;
     return pool;
+}
+
+// The frame of the current settings drawn glyph by glyph with its GL calls
+// recorded, then computed into `arrays` on the small pool: the arrays hold
+// those calls (see arrays_hold_the_calls).
+inline ::testing::AssertionResult arrays_hold_the_drawn_frame(frame_arrays& arrays)
+{
+    glrecord::recorder rec;
+    glrecord::set_sink(&rec);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    if (compute_frame(read_display_values(), arrays, no_budget, &small_pool()) != compute_outcome::done) {
+        return ::testing::AssertionFailure() << "the frame was not computed";
+    }
+    return arrays_hold_the_calls(rec.calls, arrays);
 }
 
 // The frame of `values` computed on this thread, on the small pool and on
