@@ -26,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::on_path;
+using test_support::poll_until;
 using test_support::start_process;
 using test_support::wait_exit;
 using clock_type = std::chrono::steady_clock;
@@ -127,19 +128,13 @@ protected:
     }
     pid_t viewer() const { return x_.pid(); }
 
-    template <typename Condition>
-    bool wait_for(Condition condition, std::chrono::milliseconds limit)
-    {
-        return test_support::poll_until(condition, limit);
-    }
-
     // The view's count of `kind` once it has fallen below `below`, or the last
     // count seen when it does not within change_limit: on a loaded machine a
     // change may take several frames to reach the screen.
     int count_once_below(bool (*kind)(int r, int g, int b), int below)
     {
         int seen = screenshot().count(kind);
-        wait_for([&] { return (seen = screenshot().count(kind)) < below; }, change_limit);
+        poll_until([&] { return (seen = screenshot().count(kind)) < below; }, change_limit);
         return seen;
     }
 
@@ -147,7 +142,7 @@ protected:
     std::string title() { return x_.title(); }
     bool title_has(const std::string& part)
     {
-        return wait_for([&] { return title().find(part) != std::string::npos; }, 3000ms);
+        return poll_until([&] { return title().find(part) != std::string::npos; }, 3000ms);
     }
     std::vector<test_support::shown_window> other_windows() { return x_.other_windows(); }
 
@@ -165,13 +160,13 @@ protected:
     // Types a path into the file dialog that has just opened and accepts it.
     void answer_file_dialog(const std::string& path)
     {
-        ASSERT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
+        ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
         const test_support::x_window dialog = other_windows().front().id;
         std::this_thread::sleep_for(800ms);  // the dialog lists its folder
         xdotool("key ctrl+a");
         xdotool("type --delay 30 '" + path + "'");
         xdotool("key Return");
-        ASSERT_TRUE(wait_for(
+        ASSERT_TRUE(poll_until(
             [&] {
                 const std::vector<test_support::shown_window> shown = other_windows();
                 return std::none_of(shown.begin(), shown.end(),
@@ -206,7 +201,7 @@ TEST_F(Viewer, DrawsTurnsAnswersKeysAndMenusAndClosesWithStatusZero)
     EXPECT_GT(first.count(bluish), 1000) << "no B chains";
     EXPECT_GT(first.count(greenish), 1000) << "no J chains";
 
-    EXPECT_TRUE(wait_for([&] { return screenshot().differing(first) > 1000; }, change_limit))
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(first) > 1000; }, change_limit))
         << "the picture does not turn";
 
     // '2' removes the J glyphs; no click was needed for the keys to arrive.
@@ -237,7 +232,7 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     xdotool("mousemove 120 108 click 1");  // File
     xdotool("mousemove 150 129 click 1");  // About
     // The box, once the menu's popup has gone.
-    ASSERT_TRUE(wait_for([&] { return other_windows().size() == 1; }, 5000ms)) << "no About box alone";
+    ASSERT_TRUE(poll_until([&] { return other_windows().size() == 1; }, 5000ms)) << "no About box alone";
 
     // With the box open the window's menus work...
     const int b_before = screenshot().count(b_glyph);
@@ -254,7 +249,7 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     // A close request closes the window at once; the program waits for the box.
     const auto asked = clock_type::now();
     x_.send_delete_window();
-    EXPECT_TRUE(wait_for([&] { return x_.find_main_window() == 0; }, close_limit))
+    EXPECT_TRUE(poll_until([&] { return x_.find_main_window() == 0; }, close_limit))
         << "the window did not close while the About box was open";
     std::printf("the window closed %lld ms after the close request, the About box open\n",
                 static_cast<long long>(
@@ -279,7 +274,7 @@ TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)
     for (const char* keys : {"ctrl+3", "ctrl+bracketleft", "ctrl+shift+bracketleft"}) {
         xdotool(std::string("key ") + keys);
         const picture before = screenshot();
-        EXPECT_TRUE(wait_for([&] { return screenshot().differing(before) > 1000; }, change_limit))
+        EXPECT_TRUE(poll_until([&] { return screenshot().differing(before) > 1000; }, change_limit))
             << keys << " stopped the picture";
     }
     xdotool("key Escape");
@@ -304,7 +299,7 @@ TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
     xdotool("mousemove 400 400 mousedown 1");
     for (int x = 420; x <= 500; x += 20) xdotool("mousemove " + std::to_string(x) + " 400");
     xdotool("mouseup 1");
-    EXPECT_TRUE(wait_for([&] { return screenshot().differing(start) > 5000; }, change_limit))
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(start) > 5000; }, change_limit))
         << "the drag did not turn the picture";
     std::this_thread::sleep_for(300ms);  // the drag's last step drawn
     const picture turned = screenshot();
@@ -315,7 +310,7 @@ TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
     EXPECT_EQ(screenshot().differing(turned), 0) << "the scene spins on after the drag";
 
     xdotool("key ctrl+0");
-    EXPECT_TRUE(wait_for([&] { return screenshot().differing(start) == 0; }, change_limit))
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(start) == 0; }, change_limit))
         << "Reset View did not bring back the start picture";
 }
 
@@ -335,14 +330,14 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
     xdotool("mousemove 400 400 click 4 click 4");
     box bigger;
     EXPECT_TRUE(
-        wait_for([&] { return (bigger = bounding_box(screenshot(), greenish)).width() > start.width() * 115 / 100; },
-                 change_limit))
+        poll_until([&] { return (bigger = bounding_box(screenshot(), greenish)).width() > start.width() * 115 / 100; },
+                   change_limit))
         << "wheel up did not enlarge the lit area: " << bigger.width() << " wide, " << start.width() << " before";
     xdotool("click 5 click 5 click 5 click 5");
     box smaller;
     EXPECT_TRUE(
-        wait_for([&] { return (smaller = bounding_box(screenshot(), greenish)).width() < start.width() * 90 / 100; },
-                 change_limit))
+        poll_until([&] { return (smaller = bounding_box(screenshot(), greenish)).width() < start.width() * 90 / 100; },
+                   change_limit))
         << "wheel down did not shrink the lit area: " << smaller.width() << " wide, " << start.width() << " before";
     EXPECT_NEAR((smaller.left + smaller.right) / 2, (start.left + start.right) / 2, 3) << "not zoomed about the centre";
 }
@@ -375,7 +370,7 @@ TEST_F(Viewer, TheStatusLineShowsEachChange)
     // View > Show Settings off: the plain title.
     xdotool("mousemove 275 108 click 1");
     xdotool("mousemove 300 239 click 1");
-    EXPECT_TRUE(wait_for([&] { return title().find("rez") == std::string::npos; }, 3000ms)) << title();
+    EXPECT_TRUE(poll_until([&] { return title().find("rez") == std::string::npos; }, 3000ms)) << title();
 }
 
 // After Escape the picture stays; a menu opened over it and closed leaves no
@@ -389,15 +384,15 @@ TEST_F(Viewer, AMenuClosedOverTheFrozenPictureLeavesNoTrace)
     xdotool("mousemove 275 108 click 1");  // View, over the picture
     EXPECT_GT(screenshot().differing(frozen), 1000) << "the menu did not open over the picture";
     xdotool("key Escape");
-    EXPECT_TRUE(wait_for([&] { return screenshot().differing(frozen) == 0; }, change_limit))
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(frozen) == 0; }, change_limit))
         << "the closed menu left a trace";
     xdotool("key F10");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, change_limit)) << "F10 opened no menu";
+    EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, change_limit)) << "F10 opened no menu";
     xdotool("key Escape");
     xdotool("key alt+m");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, change_limit)) << "Alt+M opened no menu";
+    EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, change_limit)) << "Alt+M opened no menu";
     xdotool("key Escape");
-    EXPECT_TRUE(wait_for([&] { return screenshot().differing(frozen) == 0; }, change_limit))
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(frozen) == 0; }, change_limit))
         << "the closed menus left a trace";
 }
 
@@ -413,7 +408,7 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     xdotool("mousemove 300 261 click 1");  // Save Picture...
     answer_file_dialog(folder + "/view.png");
     const std::string saved = folder + "/view.png";
-    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, dialog_limit)) << "no file written";
+    ASSERT_TRUE(poll_until([&] { return access(saved.c_str(), F_OK) == 0; }, dialog_limit)) << "no file written";
     std::this_thread::sleep_for(300ms);
     test_support::rgb_image image;
     std::string error;
@@ -430,7 +425,7 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     xdotool("mousemove 275 108 click 1");
     xdotool("mousemove 300 261 click 1");
     answer_file_dialog("/sys/gl_sp_e2e_view.png");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, dialog_limit))
+    EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit))
         << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_view.png", F_OK), 0);
     std::system(("rm -rf " + folder).c_str());
@@ -448,7 +443,7 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     xdotool("mousemove 150 173 click 1");  // Export...
     answer_file_dialog(folder + "/frame.vtp");
     const std::string saved = folder + "/frame.vtp";
-    ASSERT_TRUE(wait_for([&] { return access(saved.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no file written";
+    ASSERT_TRUE(poll_until([&] { return access(saved.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no file written";
     const std::string text = read_file(saved.c_str());
     EXPECT_NE(text.find("<VTKFile type=\"PolyData\""), std::string::npos);
     // The same file as the tool writes for the settings of this moment.
@@ -461,7 +456,7 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     xdotool("mousemove 120 108 click 1");
     xdotool("mousemove 150 173 click 1");
     answer_file_dialog("/sys/gl_sp_e2e_frame.vtp");
-    EXPECT_TRUE(wait_for([&] { return !other_windows().empty(); }, 2 * dialog_limit))
+    EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, 2 * dialog_limit))
         << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_frame.vtp", F_OK), 0);
     std::system(("rm -rf " + folder).c_str());
