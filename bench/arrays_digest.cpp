@@ -11,10 +11,10 @@
 //
 // --raw also writes the one-core arrays' bytes (vertices, then colours) to FILE.
 
-#include "render/display_settings.h"
-#include "render/frame_compute.h"
-#include "render/settings_args.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/kept/frame_compute.h"
+#include "render/settings/settings_args.h"
+#include "render/kept/worker_pool.h"
 
 #include <cmath>
 #include <cstdint>

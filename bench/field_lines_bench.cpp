@@ -14,11 +14,11 @@
 //
 // Each reports the time per frame and the cost per line point.
 
-#include "render/display_settings.h"
-#include "render/field_lines.h"
-#include "render/frame_arrays.h"
-#include "render/frame_compute.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/field/field_lines.h"
+#include "render/frame/frame_arrays.h"
+#include "render/kept/frame_compute.h"
+#include "render/kept/worker_pool.h"
 
 #include <benchmark/benchmark.h>
 

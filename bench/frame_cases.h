@@ -3,8 +3,8 @@
 // The frames both benchmark binaries measure: settings words on top of the
 // settings of program start, and the angles of the viewer's first frame.
 
-#include "render/settings_args.h"
-#include "render/display_settings.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
 
 #include <cstdint>
 #include <cstdio>

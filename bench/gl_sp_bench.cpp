@@ -32,13 +32,13 @@
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 #include "platform/egl/offscreen_gl.h"
-#include "render/settings_args.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_compute.h"
-#include "render/frame_layout.h"
-#include "render/worker_pool.h"
-#include "render/scene.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/kept/frame_compute.h"
+#include "render/frame/frame_layout.h"
+#include "render/kept/worker_pool.h"
+#include "render/scene/scene.h"
 
 #include <benchmark/benchmark.h>
 

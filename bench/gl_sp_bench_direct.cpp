@@ -34,9 +34,9 @@
 #include "bench/allocation_counter.h"
 #include "bench/frame_cases.h"
 #include "platform/egl/offscreen_gl.h"
-#include "render/frame_compute.h"
-#include "render/kept_scene.h"
-#include "render/scene.h"
+#include "render/kept/frame_compute.h"
+#include "render/scene/kept_scene.h"
+#include "render/scene/scene.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -242,7 +242,7 @@ void draw_kept(kept_scene& scene)
 // follow_jxb flipped, so the same glyphs are recomputed, uploaded and drawn, + glFinish.
 void draw_changed(kept_scene& scene)
 {
-    flip_setting(follow_jxb);
+    flip_setting(setting::follow_jxb);
     draw_kept(scene);
 }
 
@@ -312,7 +312,7 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     if (!prepare_fast(state, *c)) return;
     kept_scene& scene = *fast_scene();
     scene.draw(x_angle, y_angle, z_angle);
-    flip_setting(follow_jxb);
+    flip_setting(setting::follow_jxb);
     scene.draw(x_angle, y_angle, z_angle);
     const int64_t before = allocation_count();
     for (auto _ : state) draw_changed(scene);

@@ -10,7 +10,7 @@
 // survive; integer arrays are ASCII. The writers stream to an open FILE and
 // report only whether every write succeeded.
 
-#include "render/physical_field.h"
+#include "render/field/physical_field.h"
 
 #include <cstdint>
 #include <cstdio>

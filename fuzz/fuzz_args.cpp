@@ -8,8 +8,8 @@
 //     built): accepted options lie within their documented ranges.
 // Any breach of these traps; so does any crash or sanitizer report.
 
-#include "render/settings_args.h"
-#include "render/display_settings.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
 
 #include "tools/snapshot_options.h"
 

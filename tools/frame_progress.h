@@ -7,7 +7,7 @@
 // its points, as it does for any control. Nothing runs when the descriptor is
 // not a terminal.
 
-#include "render/frame_control.h"
+#include "render/frame/frame_control.h"
 
 #include <condition_variable>
 #include <mutex>

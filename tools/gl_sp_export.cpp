@@ -20,10 +20,10 @@
 #include "export/output_file.h"
 #include "export/vtk_file.h"
 #include "glrecord/glrecord.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_layout.h"
-#include "render/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_layout.h"
+#include "render/settings/settings_args.h"
 #include "tools/standard_output.h"
 
 #include <cerrno>
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 2;
     }
-    const int32_t model_n = read_setting(n);
+    const int32_t model_n = read_setting(setting::n);
 
     if (type == file_type::polydata) {
         frame_capture capture;

@@ -14,10 +14,10 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "render/settings_args.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_control.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_control.h"
 #include "tools/frame_progress.h"
 #include "tools/standard_output.h"
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         }
         glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
-        const bool lines = read_setting(field_lines);
+        const bool lines = read_setting(setting::field_lines);
         for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
             const auto kind = static_cast<glrecord::glyph_kind>(k);
             const bool line_kind =

@@ -1,6 +1,6 @@
 #include "viewer/export_runner.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include "platform/Application.h"
 #include "platform/Message.h"

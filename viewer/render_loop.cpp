@@ -1,7 +1,7 @@
 #include "viewer/render_loop.h"
 
-#include "render/kept_scene.h"
-#include "render/scene.h"
+#include "render/scene/kept_scene.h"
+#include "render/scene/scene.h"
 
 #include "platform/GLView.h"
 #include "platform/Window.h"

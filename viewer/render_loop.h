@@ -59,8 +59,8 @@
 // afterwards. The two semaphores are made with the loop and, like the
 // platform's thread records, last until the process ends.
 
-#include "render/frame_control.h"
-#include "render/scene.h"
+#include "render/frame/frame_control.h"
+#include "render/scene/scene.h"
 
 #include "platform/OS.h"
 

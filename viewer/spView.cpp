@@ -1,7 +1,7 @@
 #include "viewer/spView.h"
 
-#include "render/frame.h"
-#include "render/scene.h"
+#include "render/frame/frame.h"
+#include "render/scene/scene.h"
 
 #include "platform/InterfaceDefs.h"
 

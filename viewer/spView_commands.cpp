@@ -7,7 +7,7 @@
 
 #include "viewer/commands.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include "platform/InterfaceDefs.h"
 #include "platform/Menu.h"
@@ -48,7 +48,7 @@ constexpr float drag_degrees_per_pixel = 0.5f;
 constexpr float zoom_step = 1.1f;
 
 // The step of the chain-length keys: 100 while the chain boost is on.
-int32_t follow_step() { return read_setting(follow_boost) ? 100 : 1; }
+int32_t follow_step() { return read_setting(setting::follow_boost) ? 100 : 1; }
 
 }  // namespace
 
@@ -65,12 +65,12 @@ void spView::MessageReceived(BMessage* message)
     case command_code::z_positive: loop_.zSpin.store(1.0f, relaxed); return;
     case command_code::z_negative: loop_.zSpin.store(-1.0f, relaxed); return;
     case command_code::z_stop: loop_.zSpin.store(0.0f, relaxed); return;
-    case command_code::magnetic_field_on: set_setting(render_b, true); return;
-    case command_code::magnetic_field_off: set_setting(render_b, false); return;
-    case command_code::current_on: set_setting(render_j, true); return;
-    case command_code::current_off: set_setting(render_j, false); return;
-    case command_code::field_lines: flip_setting(::field_lines); return;
-    case command_code::colour_by_magnitude: flip_setting(color_by_magnitude); return;
+    case command_code::magnetic_field_on: set_setting(setting::render_b, true); return;
+    case command_code::magnetic_field_off: set_setting(setting::render_b, false); return;
+    case command_code::current_on: set_setting(setting::render_j, true); return;
+    case command_code::current_off: set_setting(setting::render_j, false); return;
+    case command_code::field_lines: flip_setting(setting::field_lines); return;
+    case command_code::colour_by_magnitude: flip_setting(setting::color_by_magnitude); return;
     case command_code::reset_view: loop_.reset_view(); return;
     case command_code::zoom_in: loop_.zoom_by(zoom_step); return;
     case command_code::zoom_out: loop_.zoom_by(1.0f / zoom_step); return;
@@ -148,29 +148,29 @@ void spView::KeyDown(const char* bytes, int32_t numBytes)
     switch (key) {
     case B_ESCAPE: loop_.exitFlag.store(true, relaxed); return;
     case ' ':
-    case 'b': flip_setting(follow_boost); return;
-    case '0': flip_setting(render_basis); return;
-    case '1': flip_setting(render_b); return;
-    case '2': flip_setting(render_j); return;
-    case '4': flip_setting(render_axes); return;
-    case '5': flip_setting(render_jxb); return;
-    case 'f': flip_setting(follow_j); return;
-    case 'g': flip_setting(follow_b); return;
-    case 'h': flip_setting(render_half); return;
-    case 'n': flip_setting(normalize); return;
-    case 'r': flip_setting(reverse); return;
-    case 's': flip_setting(render_shell); return;
-    case 'x': flip_setting(follow_jxb); return;
-    case 't': flip_setting(::field_lines); return;
-    case 'c': flip_setting(color_by_magnitude); return;
-    case '+': raise_count(rez, 1); return;
-    case '-': lower_count(rez, 1, 0); return;
-    case '/': raise_count(shell_distance, 1); return;
-    case '*': lower_count(shell_distance, 1, shell_distance_bound(read_setting(rez))); return;
-    case '[': raise_count(n, 1); return;
-    case ']': lower_count(n, 1, 0); return;
-    case '.': raise_count(follow, follow_step()); return;
-    case ',': lower_count(follow, follow_step(), 0); return;
+    case 'b': flip_setting(setting::follow_boost); return;
+    case '0': flip_setting(setting::render_basis); return;
+    case '1': flip_setting(setting::render_b); return;
+    case '2': flip_setting(setting::render_j); return;
+    case '4': flip_setting(setting::render_axes); return;
+    case '5': flip_setting(setting::render_jxb); return;
+    case 'f': flip_setting(setting::follow_j); return;
+    case 'g': flip_setting(setting::follow_b); return;
+    case 'h': flip_setting(setting::render_half); return;
+    case 'n': flip_setting(setting::normalize); return;
+    case 'r': flip_setting(setting::reverse); return;
+    case 's': flip_setting(setting::render_shell); return;
+    case 'x': flip_setting(setting::follow_jxb); return;
+    case 't': flip_setting(setting::field_lines); return;
+    case 'c': flip_setting(setting::color_by_magnitude); return;
+    case '+': raise_count(setting::rez, 1); return;
+    case '-': lower_count(setting::rez, 1, 0); return;
+    case '/': raise_count(setting::shell_distance, 1); return;
+    case '*': lower_count(setting::shell_distance, 1, shell_distance_bound(read_setting(setting::rez))); return;
+    case '[': raise_count(setting::n, 1); return;
+    case ']': lower_count(setting::n, 1, 0); return;
+    case '.': raise_count(setting::follow, follow_step()); return;
+    case ',': lower_count(setting::follow, follow_step(), 0); return;
     default: BGLView::KeyDown(bytes, numBytes); return;
     }
 }

@@ -14,7 +14,7 @@
 #include "viewer/status_line.h"
 
 #include "export/png_file.h"
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include "platform/Alert.h"
 #include "platform/Application.h"

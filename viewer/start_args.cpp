@@ -1,6 +1,6 @@
 #include "viewer/start_args.h"
 
-#include "render/settings_args.h"
+#include "render/settings/settings_args.h"
 #include "viewer/key_table.h"
 
 #include <cstring>

@@ -15,7 +15,7 @@
 // (the share of its grid computed), then "drawing the frame", while a frame
 // takes long.
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "geometry/sp.h"
 #include "geometry/vector_algebra.h"
-#include "render/basis_lanes.h"
+#include "render/frame/basis_lanes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // legend drawn for exactly the range it was given.
 
 #include "glrecord/glrecord.h"
-#include "render/color_map.h"
-#include "render/frame_colors.h"
-#include "render/display_settings.h"
-#include "render/legend.h"
-#include "render/physical_field.h"
+#include "render/colour/color_map.h"
+#include "render/colour/frame_colors.h"
+#include "render/settings/display_settings.h"
+#include "render/colour/legend.h"
+#include "render/field/physical_field.h"
 
 #include <gtest/gtest.h>
 

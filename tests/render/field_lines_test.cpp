@@ -4,9 +4,9 @@
 
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
-#include "render/color_map.h"
-#include "render/field_lines.h"
-#include "render/physical_field.h"
+#include "render/colour/color_map.h"
+#include "render/field/field_lines.h"
+#include "render/field/physical_field.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // independent check that it is consistent physics (div B = 0 and
 // J = curl B / (mu0 * 0.3)) by finite differences of the coefficients.
 
-#include "render/display_settings.h"
-#include "render/field_model.h"
+#include "render/settings/display_settings.h"
+#include "render/field/field_model.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_F(FieldModel, CoefficientsMatchTheFormulas)
         int n;
     } points[] = {{9.090909f, 0.285599f, 9}, {0.37f, 2.5f, 9}, {4.2f, 1.2f, 3}, {1.55f, 0.05f, 1}, {7.77f, 3.0f, 20}};
     for (const auto& p : points) {
-        n.store(p.n);
+        setting::n.store(p.n);
         const field_point f = field_at(p.r, p.theta);
         const closed_form c = formulas(p.r, p.theta, p.n);
         for (int a = 0; a < 3; ++a) {
@@ -105,11 +105,11 @@ TEST_F(FieldModel, WholeNumberRadiiStayFiniteAndTheAzimuthalCurrentStaysLarge)
 TEST_F(FieldModel, ParameterNMultipliesOnlyItsComponents)
 {
     const field_point f = field_at(3.3f, 0.9f);
-    n.store(9);
+    setting::n.store(9);
     const float b_phi = field_coefficient(field_kind::b, basis_axis::phi, f);
     const float j_r = field_coefficient(field_kind::j, basis_axis::r, f);
     const float j_theta = field_coefficient(field_kind::j, basis_axis::theta, f);
-    n.store(0);
+    setting::n.store(0);
     EXPECT_EQ(field_coefficient(field_kind::b, basis_axis::r, f), 0.0f);
     EXPECT_EQ(field_coefficient(field_kind::b, basis_axis::theta, f), 0.0f);
     EXPECT_EQ(field_coefficient(field_kind::j, basis_axis::phi, f), 0.0f);

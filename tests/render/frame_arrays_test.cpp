@@ -7,15 +7,15 @@
 #include "tests/support/frame_checks.h"
 #include "tests/support/setting_words.h"
 #include "glrecord/glrecord.h"
-#include "render/display_settings.h"
-#include "render/field_coefficients.h"
-#include "render/field_model.h"
-#include "render/frame.h"
-#include "render/frame_arrays.h"
-#include "render/frame_compute.h"
-#include "render/frame_layout.h"
-#include "render/settings_args.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/field/field_coefficients.h"
+#include "render/field/field_model.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_arrays.h"
+#include "render/kept/frame_compute.h"
+#include "render/frame/frame_layout.h"
+#include "render/settings/settings_args.h"
+#include "render/kept/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(FieldCoefficients, EqualTheModelsUnderTheSameN)
         for (float t : thetas) {
             const field_point f = field_at(r, t);
             for (int32_t value : ns) {
-                n.store(value);
+                setting::n.store(value);
                 for (field_kind kind : {field_kind::b, field_kind::j}) {
                     for (basis_axis axis : {basis_axis::r, basis_axis::theta, basis_axis::phi}) {
                         const float model = field_coefficient(kind, axis, f);
@@ -130,9 +130,9 @@ TEST(FieldCoefficients, EqualTheModelsUnderTheSameN)
                                 << "r " << r << " theta " << t << " n " << value;
                         }
                         // Whether n is a factor: the model's value moves with it.
-                        n.store(value + 1);
+                        setting::n.store(value + 1);
                         const float moved = field_coefficient(kind, axis, f);
-                        n.store(value);
+                        setting::n.store(value);
                         if (std::isfinite(model) && model != 0.0f) {
                             if (coefficient_uses_n(kind, axis))
                                 EXPECT_NE(moved, model);

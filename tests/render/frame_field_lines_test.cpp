@@ -8,16 +8,16 @@
 #include "tests/support/setting_words.h"
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_arrays.h"
-#include "render/frame_cache.h"
-#include "render/frame_colors.h"
-#include "render/frame_compute.h"
-#include "render/frame_control.h"
-#include "render/physical_field.h"
-#include "render/settings_args.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_arrays.h"
+#include "render/kept/frame_cache.h"
+#include "render/colour/frame_colors.h"
+#include "render/kept/frame_compute.h"
+#include "render/frame/frame_control.h"
+#include "render/field/physical_field.h"
+#include "render/settings/settings_args.h"
+#include "render/kept/worker_pool.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -240,18 +240,18 @@ TEST(TracedKeptFrame, RecomputesWhenEitherSwitchChanges)
     EXPECT_TRUE(frame.arrays().spans.empty());
     const frame_arrays plain = frame.arrays();
 
-    set_setting(field_lines, true);
+    set_setting(setting::field_lines, true);
     ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_GT(frame.arrays().strip_points, 0);
     EXPECT_EQ(frame.update(), kept_frame::state::kept);
-    set_setting(color_by_magnitude, true);
+    set_setting(setting::color_by_magnitude, true);
     ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
     frame_arrays sequential;
     ASSERT_TRUE(record_frame_arrays(sequential));
     EXPECT_TRUE(same_frame(frame.arrays(), sequential));
 
-    set_setting(field_lines, false);
-    set_setting(color_by_magnitude, false);
+    set_setting(setting::field_lines, false);
+    set_setting(setting::color_by_magnitude, false);
     ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_TRUE(same_frame(frame.arrays(), plain)) << "back to the chains";
     EXPECT_EQ(frame.recomputes(), 4u);

@@ -5,9 +5,9 @@
 
 #include "geometry/vector_algebra.h"
 #include "glrecord/glrecord.h"
-#include "render/display_settings.h"
-#include "render/field_model.h"
-#include "render/frame.h"
+#include "render/settings/display_settings.h"
+#include "render/field/field_model.h"
+#include "render/frame/frame.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -29,14 +29,14 @@ GL_vector plain_glyph(field_kind kind, const field_point& f, const GL_vector& e_
     const GL_vector c = scalarmultiply(field_coefficient(kind, basis_axis::phi, f), e_phi);
     GL_vector g = vectorsum(a, b, c);
     g.color = color;
-    if (normalize.load()) g.Normalize();
+    if (setting::normalize.load()) g.Normalize();
     g.rend();
     return g;
 }
 
 void plain_chain(GL_vector link, float theta, field_kind kind, const field_point& f, int32_t color, int64_t length)
 {
-    if (reverse.load() && static_cast<double>(theta) > half_pi) link.reverse();
+    if (setting::reverse.load() && static_cast<double>(theta) > half_pi) link.reverse();
     for (int64_t step = 0; step < length; ++step) {
         const spherical_polar q = link.tip;
         link = plain_glyph(kind, f, get_e_r(q), get_e_theta(q), get_e_phi(q), color);
@@ -45,25 +45,25 @@ void plain_chain(GL_vector link, float theta, field_kind kind, const field_point
 
 void plain_point(spherical_polar p)
 {
-    const int64_t length = chain_length(follow.load(), follow_boost.load());
+    const int64_t length = chain_length(setting::follow.load(), setting::follow_boost.load());
     const field_point f = field_at(p.r, p.theta);
     GL_vector b(p, p);
-    if (render_b.load()) b = plain_glyph(field_kind::b, f, get_e_r(p), get_e_theta(p), get_e_phi(p), 2);
-    if (follow_b.load()) plain_chain(b, p.theta, field_kind::b, f, 6, length);
+    if (setting::render_b.load()) b = plain_glyph(field_kind::b, f, get_e_r(p), get_e_theta(p), get_e_phi(p), 2);
+    if (setting::follow_b.load()) plain_chain(b, p.theta, field_kind::b, f, 6, length);
     GL_vector e_r = get_e_r(p), e_theta = get_e_theta(p), e_phi = get_e_phi(p);
-    if (render_basis.load()) {
+    if (setting::render_basis.load()) {
         for (GL_vector* e : {&e_r, &e_theta, &e_phi}) {
             e->color = 1;
             e->rend();
         }
     }
     GL_vector j(p, p);
-    if (render_j.load()) j = plain_glyph(field_kind::j, f, e_r, e_theta, e_phi, 3);
-    if (follow_j.load()) plain_chain(j, p.theta, field_kind::j, f, 5, length);
-    if (render_jxb.load()) {
+    if (setting::render_j.load()) j = plain_glyph(field_kind::j, f, e_r, e_theta, e_phi, 3);
+    if (setting::follow_j.load()) plain_chain(j, p.theta, field_kind::j, f, 5, length);
+    if (setting::render_jxb.load()) {
         GL_vector force = crossproduct(j, b);
         force.color = 4;
-        if (normalize.load()) force.Normalize();
+        if (setting::normalize.load()) force.Normalize();
         force.rend();
     }
 }
@@ -71,9 +71,9 @@ void plain_point(spherical_polar p)
 void plain_frame()
 {
     const spherical_polar origin(0.0f, 0.0f, 0.0f);
-    const int32_t grid = rez.load();
-    const int64_t first = render_shell.load() ? grid - 1 : 0;
-    const int64_t offset = render_shell.load() ? shell_distance.load() : 0;
+    const int32_t grid = setting::rez.load();
+    const int64_t first = setting::render_shell.load() ? grid - 1 : 0;
+    const int64_t offset = setting::render_shell.load() ? setting::shell_distance.load() : 0;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int64_t i = first; i < grid; ++i) {
@@ -82,7 +82,7 @@ void plain_frame()
             const float theta = static_cast<float>((3.141592653589793 / grid) * jj);
             for (int32_t k = 0; k < grid; ++k) {
                 const float phi = static_cast<float>((6.283185307179586 / grid) * k);
-                if (render_axes.load()) {
+                if (setting::render_axes.load()) {
                     GL_vector x(origin, spherical_polar(0.0f, 1.5707964f, 11.0f));
                     GL_vector y(origin, spherical_polar(1.5707964f, 1.5707964f, 11.0f));
                     GL_vector z(origin, spherical_polar(0.0f, 0.0f, 11.0f));
@@ -90,7 +90,7 @@ void plain_frame()
                     y.rend();
                     z.rend();
                 }
-                if (render_half.load() && static_cast<double>(theta) > half_pi) break;
+                if (setting::render_half.load() && static_cast<double>(theta) > half_pi) break;
                 plain_point(spherical_polar(phi, theta, r));
             }
         }

@@ -4,8 +4,8 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -202,9 +202,9 @@ TEST_F(Frame, StartsWithTheBlendStateAndDrawsAxesFirst)
 
 TEST_F(Frame, OrderAtAGridPoint)
 {
-    render_basis.store(true);
-    render_jxb.store(true);
-    follow.store(2);
+    setting::render_basis.store(true);
+    setting::render_jxb.store(true);
+    setting::follow.store(2);
     const std::vector<drawn> g = glyphs_of(record_frame());
     const glyph_kind expected[] = {glyph_kind::axes,    glyph_kind::axes,    glyph_kind::axes,    glyph_kind::b,
                                    glyph_kind::b_chain, glyph_kind::b_chain, glyph_kind::basis,   glyph_kind::basis,
@@ -216,10 +216,10 @@ TEST_F(Frame, OrderAtAGridPoint)
 
 TEST_F(Frame, GridPointsLieOnTheShell)
 {
-    render_j.store(false);
-    follow_b.store(false);
-    follow_j.store(false);
-    render_axes.store(false);
+    setting::render_j.store(false);
+    setting::follow_b.store(false);
+    setting::follow_j.store(false);
+    setting::render_axes.store(false);
     const std::vector<drawn> g = glyphs_of(record_frame());
     ASSERT_EQ(g.size(), 121u);
     const double radius = 10.0 * 10 / 11;
@@ -233,10 +233,10 @@ TEST_F(Frame, GridPointsLieOnTheShell)
 
 TEST_F(Frame, ChainsContinueTheGlyphAboveTheEquatorAndStartAtThePointBelow)
 {
-    follow.store(3);
-    render_axes.store(false);
+    setting::follow.store(3);
+    setting::render_axes.store(false);
     for (bool rev : {true, false}) {
-        reverse.store(rev);
+        setting::reverse.store(rev);
         const std::vector<drawn> g = glyphs_of(record_frame());
         // Per grid point: B, 3 B links, J, 3 J links.
         ASSERT_EQ(g.size(), 121u * 8);
@@ -264,12 +264,12 @@ TEST_F(Frame, ChainsContinueTheGlyphAboveTheEquatorAndStartAtThePointBelow)
 
 TEST_F(Frame, ChainWithItsPassOffStartsAtThePointWithThePassGlyph)
 {
-    follow.store(1);
-    render_axes.store(false);
-    follow_j.store(false);
+    setting::follow.store(1);
+    setting::render_axes.store(false);
+    setting::follow_j.store(false);
     const std::vector<drawn> with_pass = glyphs_of(record_frame());
-    render_b.store(false);
-    render_j.store(false);
+    setting::render_b.store(false);
+    setting::render_j.store(false);
     const std::vector<drawn> without = glyphs_of(record_frame());
     // With the pass: B, its link, J. Without: only the link, now from P.
     ASSERT_EQ(with_pass.size(), 121u * 3);
@@ -285,10 +285,10 @@ TEST_F(Frame, ForceOfAnAbsentFieldCollapsesAtThePoint)
 {
     for (const char* off : {"render_b", "render_j"}) {
         reset_display_settings();
-        render_jxb.store(true);
-        render_axes.store(false);
-        follow_b.store(false);
-        follow_j.store(false);
+        setting::render_jxb.store(true);
+        setting::render_axes.store(false);
+        setting::follow_b.store(false);
+        setting::follow_j.store(false);
         find_setting(off)->flag->store(false);
         const std::vector<drawn> g = glyphs_of(record_frame());
         ASSERT_EQ(g.size(), 242u);
@@ -303,10 +303,10 @@ TEST_F(Frame, ForceOfAnAbsentFieldCollapsesAtThePoint)
 
 TEST_F(Frame, ForceIsPerpendicularToBothFields)
 {
-    render_jxb.store(true);
-    render_axes.store(false);
-    follow_b.store(false);
-    follow_j.store(false);
+    setting::render_jxb.store(true);
+    setting::render_axes.store(false);
+    setting::follow_b.store(false);
+    setting::follow_j.store(false);
     const std::vector<drawn> g = glyphs_of(record_frame());
     ASSERT_EQ(g.size(), 363u);
     int nonzero = 0;
@@ -328,10 +328,10 @@ TEST_F(Frame, ForceIsPerpendicularToBothFields)
 
 TEST_F(Frame, WithoutNormalizeCurrentGlyphsReachFarOutside)
 {
-    normalize.store(false);
-    render_axes.store(false);
-    follow_b.store(false);
-    follow_j.store(false);
+    setting::normalize.store(false);
+    setting::render_axes.store(false);
+    setting::follow_b.store(false);
+    setting::follow_j.store(false);
     const std::vector<drawn> g = glyphs_of(record_frame());
     ASSERT_EQ(g.size(), 242u);
     double longest_b = 0, shortest_j = 1e30;
@@ -346,7 +346,7 @@ TEST_F(Frame, WithoutNormalizeCurrentGlyphsReachFarOutside)
 TEST_F(Frame, FollowJxbChangesNothingDrawn)
 {
     const std::vector<gl_record> before = record_frame();
-    follow_jxb.store(true);
+    setting::follow_jxb.store(true);
     const std::vector<gl_record> after = record_frame();
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -357,8 +357,8 @@ TEST_F(Frame, FollowJxbChangesNothingDrawn)
 TEST_F(Frame, NotANumberAtRadiusZeroDoesNotStopTheFrame)
 {
     // All shells: the first shell lies at the origin, where the field is 0/0.
-    render_shell.store(false);
-    rez.store(3);
+    setting::render_shell.store(false);
+    setting::rez.store(3);
     const std::vector<drawn> g = glyphs_of(record_frame());
     // 27 grid points, each: 3 axes, B, 20 links, J, 20 links.
     ASSERT_EQ(g.size(), 27u * 45);
@@ -374,13 +374,13 @@ TEST_F(Frame, NotANumberAtRadiusZeroDoesNotStopTheFrame)
 
 TEST_F(Frame, NegativeRadiusReflectsTheShell)
 {
-    render_axes.store(false);
-    follow_b.store(false);
-    follow_j.store(false);
-    render_j.store(false);
-    shell_distance.store(-9);  // rez 11: radius 10 * (10 - 9) / 11
+    setting::render_axes.store(false);
+    setting::follow_b.store(false);
+    setting::follow_j.store(false);
+    setting::render_j.store(false);
+    setting::shell_distance.store(-9);  // rez 11: radius 10 * (10 - 9) / 11
     const std::vector<drawn> positive = glyphs_of(record_frame());
-    shell_distance.store(-11);  // radius -10/11
+    setting::shell_distance.store(-11);  // radius -10/11
     const std::vector<drawn> negative = glyphs_of(record_frame());
     ASSERT_EQ(positive.size(), negative.size());
     for (size_t p = 0; p < positive.size(); ++p) {
@@ -390,10 +390,10 @@ TEST_F(Frame, NegativeRadiusReflectsTheShell)
 
 TEST_F(Frame, HugeUnnormalisedChainsOverflowToInfinityAndGoOn)
 {
-    normalize.store(false);
-    render_axes.store(false);
-    rez.store(2);
-    follow.store(400);
+    setting::normalize.store(false);
+    setting::render_axes.store(false);
+    setting::rez.store(2);
+    setting::follow.store(400);
     glrecord::glyph_counter counter;
     glrecord::set_sink(&counter);
     draw_frame();
@@ -425,9 +425,9 @@ private:
 TEST_F(Frame, SettingChangedByAnotherThreadTakesEffectAtItsNextRead)
 {
     change_mid_frame sink([] {
-        render_j.store(false, std::memory_order_relaxed);
-        follow_j.store(false, std::memory_order_relaxed);
-        follow.store(1, std::memory_order_relaxed);
+        setting::render_j.store(false, std::memory_order_relaxed);
+        setting::follow_j.store(false, std::memory_order_relaxed);
+        setting::follow.store(1, std::memory_order_relaxed);
     });
     glrecord::set_sink(&sink);
     draw_frame();
@@ -442,7 +442,7 @@ TEST_F(Frame, SettingChangedByAnotherThreadTakesEffectAtItsNextRead)
 
 TEST_F(Frame, RezLoweredMidFrameShortensTheWalk)
 {
-    change_mid_frame sink([] { rez.store(1, std::memory_order_relaxed); });
+    change_mid_frame sink([] { setting::rez.store(1, std::memory_order_relaxed); });
     glrecord::set_sink(&sink);
     draw_frame();
     glrecord::set_sink(nullptr);
@@ -456,13 +456,13 @@ TEST_F(Frame, CommandsWhileFramesAreDrawnDoNotRace)
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         while (!stop.load()) {
-            flip_setting(render_j);
-            flip_setting(normalize);
-            flip_setting(follow_boost);
-            raise_count(n, 1);
-            lower_count(n, 1, 0);
-            lower_count(follow, 1, 0);
-            raise_count(follow, 1);
+            flip_setting(setting::render_j);
+            flip_setting(setting::normalize);
+            flip_setting(setting::follow_boost);
+            raise_count(setting::n, 1);
+            lower_count(setting::n, 1, 0);
+            lower_count(setting::follow, 1, 0);
+            raise_count(setting::follow, 1);
         }
     });
     glrecord::glyph_counter counter;

@@ -4,10 +4,10 @@
 // settings from another thread.
 
 #include "tests/support/frame_checks.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_cache.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/kept/frame_cache.h"
+#include "render/kept/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +42,17 @@ TEST_F(KeptFrame, RecomputesOnlyWhenASettingChanged)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.update(), kept_frame::state::kept);
     EXPECT_EQ(frame.recomputes(), 1u);
 
-    flip_setting(render_basis);
+    flip_setting(setting::render_basis);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_EQ(frame.recomputes(), 2u);
     EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
 
     // Changed and changed back before the next frame: the kept arrays hold.
-    raise_count(rez, 1);
-    lower_count(rez, 1, 0);
+    raise_count(setting::rez, 1);
+    lower_count(setting::rez, 1, 0);
     EXPECT_EQ(frame.update(), kept_frame::state::kept);
     // follow_jxb is read by no drawing, but is a setting like any other.
-    flip_setting(follow_jxb);
+    flip_setting(setting::follow_jxb);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_EQ(frame.update(), kept_frame::state::kept);
     EXPECT_EQ(frame.recomputes(), 3u);
@@ -64,9 +64,9 @@ TEST_F(KeptFrame, AFrameOverTheBudgetIsNotKept)
     EXPECT_EQ(frame.update(), kept_frame::state::too_large);
     EXPECT_EQ(frame.update(), kept_frame::state::too_large);
     EXPECT_EQ(frame.arrays().glyphs, 0);
-    set_count(rez, 1);
-    set_setting(follow_b, false);
-    set_setting(follow_j, false);
+    set_count(setting::rez, 1);
+    set_setting(setting::follow_b, false);
+    set_setting(setting::follow_j, false);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_EQ(frame.arrays().glyphs, 3 + 2);
 }
@@ -87,15 +87,15 @@ TEST_F(KeptFrame, AStoppedRecomputeIsDoneAgainNextTime)
 // once the commands stop, the next update catches up with the last values.
 TEST_F(KeptFrame, RecomputesWhileCommandsChangeSettings)
 {
-    set_count(rez, 4);
+    set_count(setting::rez, 4);
     kept_frame frame(&pool_);
     std::atomic<bool> done{false};
     std::atomic<int> frames{0};
     std::thread commands([&] {
         for (int i = 0; i < 400 || frames.load() < 40; ++i) {
-            flip_setting(i % 3 == 0 ? render_basis : i % 3 == 1 ? render_jxb : render_half);
-            if (i % 5 == 0) raise_count(n, 1);
-            if (i % 7 == 0) flip_setting(normalize);
+            flip_setting(i % 3 == 0 ? setting::render_basis : i % 3 == 1 ? setting::render_jxb : setting::render_half);
+            if (i % 5 == 0) raise_count(setting::n, 1);
+            if (i % 7 == 0) flip_setting(setting::normalize);
             std::this_thread::yield();
         }
         done.store(true);

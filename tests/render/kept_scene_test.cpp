@@ -4,10 +4,10 @@
 // and it leaves the GL state as the glyph-by-glyph frame does.
 
 #include "platform/egl/offscreen_gl.h"
-#include "render/display_settings.h"
-#include "render/kept_scene.h"
-#include "render/scene.h"
-#include "render/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/scene/kept_scene.h"
+#include "render/scene/scene.h"
+#include "render/settings/settings_args.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -153,10 +153,10 @@ TEST(KeptSceneState, LeavesTheStateOfTheGlyphByGlyphFrame)
         EXPECT_EQ(bound, 0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         scene->release_gl();
-        set_setting(follow_j, false);
-        set_setting(follow_b, false);
-        set_setting(render_b, false);
-        set_setting(render_j, false);
+        set_setting(setting::follow_j, false);
+        set_setting(setting::follow_b, false);
+        set_setting(setting::render_b, false);
+        set_setting(setting::render_j, false);
     }
     reset_display_settings();
 }

@@ -2,9 +2,9 @@
 // coefficients, J the curl of B over mu0 * 0.3, both divergence-free and
 // tangent to the tori psi = const.
 
-#include "render/display_settings.h"
-#include "render/field_model.h"
-#include "render/physical_field.h"
+#include "render/settings/display_settings.h"
+#include "render/field/field_model.h"
+#include "render/field/physical_field.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(PhysicalField, ComponentsMatchTheFramesCoefficients)
 {
     reset_display_settings();
     for (int32_t n_value : {0, 3, 9}) {
-        n.store(n_value);
+        setting::n.store(n_value);
         for (const probe& p : probes) {
             const float r = static_cast<float>(p.r), theta = static_cast<float>(p.theta);
             const field_point f = field_at(r, theta);

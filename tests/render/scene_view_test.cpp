@@ -3,9 +3,9 @@
 // with its stop, and the redraw of the kept frame.
 
 #include "platform/egl/offscreen_gl.h"
-#include "render/display_settings.h"
-#include "render/kept_scene.h"
-#include "render/scene.h"
+#include "render/settings/display_settings.h"
+#include "render/scene/kept_scene.h"
+#include "render/scene/scene.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -184,7 +184,7 @@ TEST_F(SceneView, TheCentredModelIsTheStartUpPictureMovedBySixUnits)
 TEST_F(SceneView, BlocksStopAndRedraw)
 {
     scene_context ctx(160, 160);
-    set_setting(follow_boost, true);
+    set_setting(setting::follow_boost, true);
     std::string error;
     std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
     ASSERT_TRUE(scene) << error;
@@ -212,7 +212,7 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     ASSERT_TRUE(scene->redraw(20, 30, 0));
     EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "the redraw is the last frame";
 
-    set_count(rez, 9);  // a change, then a recompute that is stopped
+    set_count(setting::rez, 9);  // a change, then a recompute that is stopped
     EXPECT_FALSE(scene->draw(20, 30, 0, &stop));
     EXPECT_FALSE(scene->redraw(20, 30, 0)) << "no frame to redraw after a stopped recompute";
     scene->release_gl();
@@ -223,9 +223,9 @@ TEST_F(SceneView, BlocksStopAndRedraw)
 TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
 {
     scene_context ctx(160, 160);
-    set_setting(field_lines, true);
-    set_setting(color_by_magnitude, true);
-    set_setting(render_basis, true);
+    set_setting(setting::field_lines, true);
+    set_setting(setting::color_by_magnitude, true);
+    set_setting(setting::render_basis, true);
     std::string error;
     std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
     ASSERT_TRUE(scene) << error;

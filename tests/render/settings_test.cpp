@@ -1,7 +1,7 @@
 // Display settings: initial values, the four ways commands change them, and
 // the arithmetic at the ends of the 32-bit range.
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +57,15 @@ TEST_F(Settings, InitialValuesAndNames)
 
 TEST_F(Settings, FlipAndSet)
 {
-    flip_setting(render_jxb);
-    EXPECT_TRUE(render_jxb.load());
-    flip_setting(render_jxb);
-    EXPECT_FALSE(render_jxb.load());
-    set_setting(render_b, false);
-    set_setting(render_b, false);
-    EXPECT_FALSE(render_b.load());
-    set_setting(render_b, true);
-    EXPECT_TRUE(render_b.load());
+    flip_setting(setting::render_jxb);
+    EXPECT_TRUE(setting::render_jxb.load());
+    flip_setting(setting::render_jxb);
+    EXPECT_FALSE(setting::render_jxb.load());
+    set_setting(setting::render_b, false);
+    set_setting(setting::render_b, false);
+    EXPECT_FALSE(setting::render_b.load());
+    set_setting(setting::render_b, true);
+    EXPECT_TRUE(setting::render_b.load());
 }
 
 TEST_F(Settings, RaiseAndLowerWithBounds)
@@ -88,12 +88,12 @@ TEST_F(Settings, RaiseAndLowerWithBounds)
         {"lowering from the smallest value", int_min, 1, int_min, false, int_min},
     };
     for (const auto& c : cases) {
-        follow.store(c.start);
+        setting::follow.store(c.start);
         if (c.raise)
-            raise_count(follow, c.step);
+            raise_count(setting::follow, c.step);
         else
-            lower_count(follow, c.step, c.bound);
-        EXPECT_EQ(follow.load(), c.expected) << c.what;
+            lower_count(setting::follow, c.step, c.bound);
+        EXPECT_EQ(setting::follow.load(), c.expected) << c.what;
     }
 }
 
@@ -117,9 +117,12 @@ TEST_F(Settings, EveryChangeBumpsTheChangeCount)
         const char* what;
         void (*change)();
     } cases[] = {
-        {"flip", [] { flip_setting(render_basis); }},  {"set to the same value", [] { set_setting(render_b, true); }},
-        {"raise", [] { raise_count(rez, 1); }},        {"lower at its bound", [] { lower_count(n, 100, 9); }},
-        {"set a count", [] { set_count(follow, 3); }}, {"reset", [] { reset_display_settings(); }},
+        {"flip", [] { flip_setting(setting::render_basis); }},
+        {"set to the same value", [] { set_setting(setting::render_b, true); }},
+        {"raise", [] { raise_count(setting::rez, 1); }},
+        {"lower at its bound", [] { lower_count(setting::n, 100, 9); }},
+        {"set a count", [] { set_count(setting::follow, 3); }},
+        {"reset", [] { reset_display_settings(); }},
     };
     for (const auto& c : cases) {
         const uint64_t before = settings_change_count();
@@ -134,9 +137,9 @@ TEST_F(Settings, EveryChangeBumpsTheChangeCount)
 TEST_F(Settings, DisplayValuesHoldEverySettingByName)
 {
     EXPECT_EQ(read_display_values(), display_values{});
-    set_count(shell_distance, -4);
-    flip_setting(follow_jxb);
-    set_setting(render_j, false);
+    set_count(setting::shell_distance, -4);
+    flip_setting(setting::follow_jxb);
+    set_setting(setting::render_j, false);
     const display_values v = read_display_values();
     EXPECT_EQ(v.shell_distance, -4);
     EXPECT_TRUE(v.follow_jxb);

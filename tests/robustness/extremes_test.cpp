@@ -7,8 +7,8 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "nonfinite_cases.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/spView.h"
 
 #include <string>

@@ -6,8 +6,8 @@
 #include "nonfinite_cases.h"
 
 #include "platform/egl/offscreen_gl.h"
-#include "render/display_settings.h"
-#include "render/scene.h"
+#include "render/settings/display_settings.h"
+#include "render/scene/scene.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "tests/support/wait.h"
 #include "tests/support/watchdog.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/commands.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"

@@ -7,11 +7,11 @@
 
 #include "tests/support/setting_words.h"
 #include "glrecord/glrecord.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_arrays.h"
-#include "render/frame_compute.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_arrays.h"
+#include "render/kept/frame_compute.h"
+#include "render/kept/worker_pool.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 
 #include <atomic>
 #include <cstdint>

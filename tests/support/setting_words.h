@@ -3,8 +3,8 @@
 // Puts the display settings at their start values and then applies NAME=VALUE
 // words, as the tools' command lines do; a bad word fails the test.
 
-#include "render/display_settings.h"
-#include "render/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/settings/settings_args.h"
 
 #include <gtest/gtest.h>
 

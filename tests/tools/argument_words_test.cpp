@@ -4,7 +4,7 @@
 
 #include "tests/support/process.h"
 
-#include "render/settings_args.h"
+#include "render/settings/settings_args.h"
 #include "tools/snapshot_options.h"
 
 #include <gtest/gtest.h>

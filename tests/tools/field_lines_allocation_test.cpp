@@ -4,7 +4,7 @@
 #include "bench/allocation_counter.h"
 
 #include "glrecord/glrecord.h"
-#include "render/field_lines.h"
+#include "render/field/field_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,17 @@ TEST(FieldLinesAllocation, GridPointsDrawWithoutAllocating)
 // buffers, the kept arrays and the slices have grown, drawing the frame glyph
 // by glyph again, and recomputing it or a smaller one on the pool, allocate
 // nothing.
-#include "render/display_settings.h"
-#include "render/frame.h"
-#include "render/frame_cache.h"
-#include "render/worker_pool.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
+#include "render/kept/frame_cache.h"
+#include "render/kept/worker_pool.h"
 
 TEST(FieldLinesAllocation, TracedFramesAllocateNothingOnceGrown)
 {
     reset_display_settings();
-    set_setting(field_lines, true);
-    set_setting(color_by_magnitude, true);
-    set_setting(follow_boost, true);
+    set_setting(setting::field_lines, true);
+    set_setting(setting::color_by_magnitude, true);
+    set_setting(setting::follow_boost, true);
     glrecord::set_sink(nullptr);
     draw_frame();  // grows this thread's tracer
     int64_t before = allocation_count();
@@ -50,13 +50,13 @@ TEST(FieldLinesAllocation, TracedFramesAllocateNothingOnceGrown)
     // Grows the arrays and the slices, and the tracer of every worker that
     // takes a task: over ten recomputes of 32 tasks each, every one of them.
     for (int round = 0; round < 10; ++round) {
-        set_setting(render_b, round % 2 == 1);
+        set_setting(setting::render_b, round % 2 == 1);
         ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
     }
     before = allocation_count();
-    set_setting(render_b, false);
+    set_setting(setting::render_b, false);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
-    set_setting(render_b, true);
+    set_setting(setting::render_b, true);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
     EXPECT_EQ(frame.update(), kept_frame::state::kept);
     EXPECT_EQ(allocation_count() - before, 0) << "recomputed on the pool";

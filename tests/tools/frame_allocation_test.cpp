@@ -4,9 +4,9 @@
 #include "bench/allocation_counter.h"
 
 #include "glrecord/glrecord.h"
-#include "render/settings_args.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, FrameAllocation,
 // The kept frame: once its arrays have grown to a frame's size, recomputing
 // that frame or a smaller one on the worker pool, and keeping it, allocate
 // nothing; neither does the glyph-by-glyph frame with a control.
-#include "render/frame_cache.h"
-#include "render/frame_control.h"
-#include "render/worker_pool.h"
+#include "render/kept/frame_cache.h"
+#include "render/frame/frame_control.h"
+#include "render/kept/worker_pool.h"
 
 namespace {
 
@@ -69,14 +69,14 @@ TEST(FrameAllocation, KeptFrameAllocatesNothingOnceGrown)
     worker_pool pool(4);
     kept_frame frame(&pool);
     frame_control control;
-    set_setting(follow_boost, true);
-    set_setting(render_basis, true);
+    set_setting(setting::follow_boost, true);
+    set_setting(setting::render_basis, true);
     ASSERT_EQ(frame.update(&control), kept_frame::state::recomputed);  // grows the arrays
     const int64_t before = allocation_count();
     EXPECT_EQ(frame.update(&control), kept_frame::state::kept);
-    flip_setting(render_basis);
+    flip_setting(setting::render_basis);
     EXPECT_EQ(frame.update(&control), kept_frame::state::recomputed);
-    set_setting(follow_boost, false);
+    set_setting(setting::follow_boost, false);
     EXPECT_EQ(frame.update(&control), kept_frame::state::recomputed);
     EXPECT_EQ(frame.update(&control), kept_frame::state::kept);
     glrecord::set_sink(nullptr);

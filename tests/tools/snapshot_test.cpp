@@ -10,9 +10,9 @@
 
 #include "geometry/glyph_colors.h"
 #include "glrecord/glrecord.h"
-#include "render/settings_args.h"
-#include "render/display_settings.h"
-#include "render/frame.h"
+#include "render/settings/settings_args.h"
+#include "render/settings/display_settings.h"
+#include "render/frame/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "tests/support/wait.h"
 #include "tests/support/watchdog.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/spApp.h"
 #include "viewer/spView.h"
 #include "viewer/key_table.h"
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(Application, AboutBoxHoldsTheApplicationWhileTheSceneTurns)
 {
-    rez.store(3);  // small frames, so frames behind the box come fast in any build
+    setting::rez.store(3);  // small frames, so frames behind the box come fast in any build
     counting_app app;
     spWin* window = app.mainWindow;
     EXPECT_STREQ(app.Signature(), "application/x-vnd.Be-GL_sp");
@@ -118,7 +118,8 @@ TEST_F(Application, TheKeyTableBoxBlocksNothing)
             EXPECT_NE(std::string(keys_box_text()).find(key), std::string::npos) << key;
         // Keys, menus and the About box go on while it is open.
         test_press_key(window, "2");
-        ASSERT_TRUE(wait_until([&] { return !read_setting(render_j); }, 5000, driver)) << "the key did nothing";
+        ASSERT_TRUE(wait_until([&] { return !read_setting(setting::render_j); }, 5000, driver))
+            << "the key did nothing";
         app.PostMessage(B_ABOUT_REQUESTED);
         ASSERT_TRUE(wait_until([&] { return test_alert_text() == sp_about_text; }, 5000, driver))
             << "the About box waited for the key table";
@@ -169,9 +170,9 @@ TEST_F(Application, ClosingDuringTheAboutBoxEndsTheProgramWhenTheBoxIsDismissed)
         ASSERT_TRUE(wait_until([&] { return test_alert_showing(); }, 5000, driver));
         // The box blocks nothing of the window: its menus and keys work.
         test_choose_item(file_item(window, "Off"));  // Magnetic Field > Off
-        ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 5000, driver)) << "the menu did nothing";
+        ASSERT_TRUE(wait_until([&] { return !setting::render_b.load(); }, 5000, driver)) << "the menu did nothing";
         test_press_key(window, "2");
-        ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 5000, driver)) << "the key did nothing";
+        ASSERT_TRUE(wait_until([&] { return !setting::render_j.load(); }, 5000, driver)) << "the key did nothing";
         test_close_window(window);
         // The window stops its threads and goes at once...
         ASSERT_TRUE(wait_until([&] { return app.CountWindows() == 0; }, 5000, driver));

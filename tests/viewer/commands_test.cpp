@@ -2,7 +2,7 @@
 // the settings, spin rates and flags, the bounds, and what goes on to the
 // base handling.
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/commands.h"
 #include "viewer/spView.h"
 
@@ -167,7 +167,7 @@ TEST_F(Commands, EscapeOnlySetsTheExitFlag)
     EXPECT_TRUE(view->loop().exitFlag.load());
     EXPECT_EQ(snapshot_settings(), settings);
     key('2');  // keys still change the settings afterwards
-    EXPECT_FALSE(render_j.load());
+    EXPECT_FALSE(setting::render_j.load());
 }
 
 TEST_F(Commands, KeysOfOtherLengthsAreDroppedAndUnknownKeysGoToTheBase)
@@ -212,15 +212,15 @@ TEST_F(Commands, SpinCodesSetTheRates)
 TEST_F(Commands, FieldSwitchCodesAndStep)
 {
     post(command_code::magnetic_field_off);
-    EXPECT_FALSE(render_b.load());
+    EXPECT_FALSE(setting::render_b.load());
     post(command_code::magnetic_field_off);
-    EXPECT_FALSE(render_b.load());
+    EXPECT_FALSE(setting::render_b.load());
     post(command_code::magnetic_field_on);
-    EXPECT_TRUE(render_b.load());
+    EXPECT_TRUE(setting::render_b.load());
     post(command_code::current_off);
-    EXPECT_FALSE(render_j.load());
+    EXPECT_FALSE(setting::render_j.load());
     post(command_code::current_on);
-    EXPECT_TRUE(render_j.load());
+    EXPECT_TRUE(setting::render_j.load());
     view->loop().stepFlag.store(false);
     post(command_code::step);
     EXPECT_TRUE(view->loop().stepFlag.load());
@@ -231,9 +231,9 @@ TEST_F(Commands, TheViewersOwnCodesFlipTheirSwitchesAndSteerTheView)
 {
     const std::vector<int> settings = snapshot_settings();
     post(command_code::field_lines);
-    EXPECT_TRUE(read_setting(field_lines));
+    EXPECT_TRUE(read_setting(setting::field_lines));
     post(command_code::colour_by_magnitude);
-    EXPECT_TRUE(read_setting(color_by_magnitude));
+    EXPECT_TRUE(read_setting(setting::color_by_magnitude));
     post(command_code::field_lines);
     post(command_code::colour_by_magnitude);
     EXPECT_EQ(snapshot_settings(), settings);

@@ -6,7 +6,7 @@
 #include "tests/support/wait.h"
 #include "tests/support/watchdog.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/commands.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
@@ -144,7 +144,7 @@ TEST_F(RenderLoop, TurnsTwoDegreesPerFrameAboutXAndY)
 
 TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
 {
-    rez.store(3);  // small frames: the pace is measured, not the drawing
+    setting::rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
     const int64_t idle = frames_during(1600);
@@ -157,7 +157,7 @@ TEST_F(RenderLoop, IdleFramesComeAboutEveryHalfSecondAndSpinResumesThem)
 
 TEST_F(RenderLoop, StepAndContinuousModeHandshakeWithTheCalculationThread)
 {
-    rez.store(3);  // small frames: the pace is measured, not the drawing
+    setting::rez.store(3);  // small frames: the pace is measured, not the drawing
     window->Show();
     go_idle();
     // The command wakes the drawing thread: a frame at once, whose handshake
@@ -196,7 +196,7 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     post_to_view(command_code::x_negative);
     ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == -1.0f; }, 2000)) << "the window stopped working";
     test_press_key(window, "2");
-    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !setting::render_j.load(); }, 2000));
     pause(100);
     // (The last frame begun may have been stopped and never shown: a repaint
     // shows the one before it.)
@@ -222,7 +222,7 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
 TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
 {
     window->Show();
-    rez.store(3);
+    setting::rez.store(3);
     ASSERT_TRUE(wait_until([&] { return sink.frames() > 2; }, 5000));
     // The spinning drawing thread soon waits for the GL, held here, so that
     // ExitThreads waits for it a while (a stop request ends any frame fast).
@@ -271,7 +271,7 @@ protected:
     void SetUp() override
     {
         RenderLoop::SetUp();
-        rez.store(3);
+        setting::rez.store(3);
         window->Show();
         go_idle();
     }
@@ -378,9 +378,9 @@ TEST_F(ViewControls, FrameRateAndProgressAreReported)
 
     // A frame of the whole volume with the boost takes seconds: its progress
     // shows after half a second, and grows.
-    rez.store(41);
-    render_shell.store(false);
-    set_setting(follow_boost, true);
+    setting::rez.store(41);
+    setting::render_shell.store(false);
+    set_setting(setting::follow_boost, true);
     ASSERT_TRUE(wait_until([&] { return view->loop().frame_progress() >= 0.0; }, 5000)) << "no progress shown";
     const double first = view->loop().frame_progress();
     pause(300);
@@ -407,8 +407,8 @@ class NextFrame : public RenderLoop, public ::testing::WithParamInterface<key_ca
 TEST_P(NextFrame, AKeysSettingIsOnScreenWithinTwoFrames)
 {
     const key_case& c = GetParam();
-    set_count(rez, c.rez);
-    set_setting(render_shell, !c.all_shells);
+    set_count(setting::rez, c.rez);
+    set_setting(setting::render_shell, !c.all_shells);
     window->Show();
     ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 2; }, 20000));
     ASSERT_TRUE(view->loop().uses_kept_frame());
@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NextFrame,
 
 TEST_F(RenderLoop, FramesWithoutAChangeRecomputeNothing)
 {
-    rez.store(5);
+    setting::rez.store(5);
     window->Show();
     ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 3; }, 5000));
     ASSERT_TRUE(view->loop().uses_kept_frame());
@@ -453,8 +453,8 @@ TEST_F(RenderLoop, FramesWithoutAChangeRecomputeNothing)
 // Run under ThreadSanitizer for the races.
 TEST_F(RenderLoop, CommandsDuringRecomputes)
 {
-    set_count(rez, 16);
-    set_setting(render_shell, false);
+    set_count(setting::rez, 16);
+    set_setting(setting::render_shell, false);
     window->Show();
     ASSERT_TRUE(wait_until([&] { return view->loop().frames_shown() >= 1; }, 20000));
     std::atomic<bool> done{false};

@@ -5,7 +5,7 @@
 #include "tests/support/wait.h"
 #include "tests/support/watchdog.h"
 
-#include "render/display_settings.h"
+#include "render/settings/display_settings.h"
 #include "viewer/commands.h"
 #include "viewer/spView.h"
 #include "viewer/spWin.h"
@@ -255,11 +255,11 @@ TEST_F(MainWindow, ChoosingASpinItemSendsItsCodeAndMovesTheMark)
 TEST_F(MainWindow, UntargetedModelItemsReachTheView)
 {
     test_choose_item(item("Current", "Off"));
-    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !setting::render_j.load(); }, 2000));
     test_choose_item(item("Magnetic Field", "Off"));
-    ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !setting::render_b.load(); }, 2000));
     test_choose_item(item("Current", "On"));
-    ASSERT_TRUE(wait_until([&] { return render_j.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return setting::render_j.load(); }, 2000));
     EXPECT_TRUE(item("Current", "On")->IsMarked());
     EXPECT_FALSE(item("Current", "Off")->IsMarked());
 }
@@ -281,16 +281,16 @@ TEST_F(MainWindow, KeysReachTheViewFromTheStart)
 {
     ASSERT_TRUE(wait_until([&] { return test_view_has_focus(window, view); }, 2000));
     test_press_key(window, "2");
-    ASSERT_TRUE(wait_until([&] { return !render_j.load(); }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !setting::render_j.load(); }, 2000));
     test_press_key(window, "+");
-    ASSERT_TRUE(wait_until([&] { return rez.load() == 12; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return setting::rez.load() == 12; }, 2000));
     test_press_key(window, "\xc3\xa9");  // two bytes: dropped
     test_press_key(window, "1");
-    ASSERT_TRUE(wait_until([&] { return !render_b.load(); }, 2000));
-    EXPECT_EQ(rez.load(), 12);
+    ASSERT_TRUE(wait_until([&] { return !setting::render_b.load(); }, 2000));
+    EXPECT_EQ(setting::rez.load(), 12);
     // Alt+x is the menu's shortcut, not a key for the view.
     view->loop().xSpin.store(0.0f);
     test_press_key(window, "x", B_COMMAND_KEY);
     ASSERT_TRUE(wait_until([&] { return view->loop().xSpin.load() == 1.0f; }, 2000));
-    EXPECT_FALSE(follow_jxb.load());
+    EXPECT_FALSE(setting::follow_jxb.load());
 }

@@ -1,0 +1,124 @@
+#include "render/colour/frame_colors.h"
+
+#include "geometry/glyph_colors.h"
+#include "render/field/physical_field.h"
+#include "render/settings/sampling_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void widen(magnitude_range& range, double m)
+{
+    if (m > 0.0 && std::isfinite(m)) {
+        range.min = std::min(range.min, m);
+        range.max = std::max(range.max, m);
+    }
+}
+
+}  // namespace
+
+point_magnitudes magnitudes_at(int32_t n, float r, float theta)
+{
+    const spherical_components b = field_components(field_kind::b, n, r, theta);
+    const spherical_components j = field_components(field_kind::j, n, r, theta);
+    // On orthonormal unit vectors the cross product's size is that of its
+    // components' cross product.
+    const vec3d bv{b.r, b.theta, b.phi};
+    const vec3d jv{j.r, j.theta, j.phi};
+    return {norm(bv), norm(jv), norm(cross(jv, bv))};
+}
+
+frame_grid grid_of(const display_values& v) { return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n}; }
+
+frame_ranges grid_ranges_of(const frame_grid& grid)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    frame_ranges ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}};
+    const int64_t first_shell = grid.one_shell ? static_cast<int64_t>(grid.rez) - 1 : 0;
+    const int64_t offset = grid.one_shell ? grid.shell_distance : 0;
+    // The radii and angles as the frame rounds them; the field does not depend
+    // on the azimuth, so one point per row is enough.
+    for (int64_t i = first_shell; i < grid.rez; ++i) {
+        const float r = sampling_grid::shell_radius(grid.rez, offset + i);
+        for (int32_t j = 0; j < grid.rez; ++j) {
+            const float theta = sampling_grid::row_theta(grid.rez, j);
+            if (grid.upper_half && sampling_grid::beyond_equator(theta)) break;
+            const point_magnitudes m = magnitudes_at(grid.n, r, theta);
+            widen(ranges.b, m.b);
+            widen(ranges.j, m.j);
+            widen(ranges.jxb, m.jxb);
+        }
+    }
+    return ranges;
+}
+
+bool colored_index(int32_t color) { return color >= color_b && color <= color_b_chain; }
+
+double magnitude_of_index(const point_magnitudes& m, int32_t color)
+{
+    if (color == color_j || color == color_j_chain) return m.j;
+    if (color == color_jxb) return m.jxb;
+    return m.b;
+}
+
+const magnitude_range& range_of_index(const frame_ranges& r, int32_t color)
+{
+    if (color == color_j || color == color_j_chain) return r.j;
+    if (color == color_jxb) return r.jxb;
+    return r.b;
+}
+
+void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
+{
+    for (int32_t index = color_b; index <= color_b_chain; ++index) {
+        magnitude_color(magnitude_of_index(m, index), range_of_index(ranges, index), color_for_index(index).rgba[3],
+                        colors_[index]);
+    }
+    on_ = true;
+}
+
+void frame_coloring::make_ranges()
+{
+    if (made_) return;
+    ranges_ = frame_ranges_of(read_display_values(), control_);
+    made_ = true;
+}
+
+void frame_coloring::begin_point(bool on, int32_t n, float r, float theta)
+{
+    on_ = on;
+    colors_.clear();
+    if (!on) return;
+    magnitudes_ = magnitudes_at(n, r, theta);
+    if (deferred_) return;
+    make_ranges();
+    colors_.set(ranges_, magnitudes_);
+}
+
+const magnitude_range* frame_coloring::line_range(bool b_line)
+{
+    if (!on_ || deferred_) return nullptr;
+    make_ranges();
+    return b_line ? &ranges_.b : &ranges_.j;
+}
+
+int frame_legends(const display_values& v, legend_layout out[3])
+{
+    if (!v.color_by_magnitude) return 0;
+    const frame_ranges ranges = frame_ranges_of(v);
+    int count = 0;
+    if (v.render_b || v.follow_b) out[count++] = make_legend("|B|", ranges.b);
+    if (v.render_j || v.follow_j) out[count++] = make_legend("|J|", ranges.j);
+    if (v.render_jxb) out[count++] = make_legend("|JxB|", ranges.jxb);
+    return count;
+}
+
+void draw_frame_legends(const display_values& v)
+{
+    legend_layout legends[3];
+    const int count = frame_legends(v, legends);
+    for (int i = 0; i < count; ++i) draw_legend(legends[i], 1.0f, count - 1 - i);
+}

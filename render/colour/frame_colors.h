@@ -1,0 +1,118 @@
+#pragma once
+
+// Colours by magnitude in the frame: the range of each quantity over the grid
+// points a frame visits, the colours one grid point gives its glyphs, chain
+// links and field lines, and the legends the scene draws for them.
+//
+// Every field glyph and chain link of a grid point carries the field at that
+// point (a chain link puts the grid point's own components on the basis of its
+// start), so B glyphs and B chain links are coloured by |B| there, J glyphs
+// and J chain links by |J|, the J x B glyph by |J x B|: the physical field
+// (physical_field.h) at the radius and polar angle the frame stores. A traced
+// line's points are coloured by |F| at each point. The range of each quantity
+// is its smallest and largest value over everything the frame colours with it
+// (its grid points and, with field lines, every point of every line drawn), so
+// the extremes take the map's two ends. Axes and basis glyphs keep their
+// table colours; every coloured glyph keeps its kind's alpha.
+
+#include "render/colour/color_map.h"
+#include "render/settings/display_settings.h"
+#include "render/colour/legend.h"
+
+#include <cstdint>
+
+struct frame_ranges {
+    magnitude_range b;
+    magnitude_range j;
+    magnitude_range jxb;
+};
+
+// |B|, |J| and |J x B| at a radius and polar angle.
+struct point_magnitudes {
+    double b;
+    double j;
+    double jxb;
+};
+point_magnitudes magnitudes_at(int32_t n, float r, float theta);
+
+// The grid a set of display values samples.
+frame_grid grid_of(const display_values& v);
+
+// Each quantity's range over the grid's points (invalid where no point has a
+// positive, finite value).
+frame_ranges grid_ranges_of(const frame_grid& grid);
+
+// The ranges of the frame of `values`: those of its grid widened by the B and
+// J lines it draws, traced for this on the calling thread (the frame drawn
+// glyph by glyph needs them before its first glyph). The last values asked
+// for or computed (compute_frame) on a thread are remembered with their
+// ranges, so the legends of a frame drawn again cost nothing. With a control
+// whose stop is requested while the lines are traced, the tracing ends there
+// and the partial ranges are not remembered.
+struct frame_control;
+frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
+
+// The quantity a glyph of colour index `color` is coloured by (B for the B
+// glyph and B chain links, J for the J glyph and J chain links, J x B for its
+// glyph): its magnitude and its range. False for the axes and basis glyphs.
+bool colored_index(int32_t color);
+double magnitude_of_index(const point_magnitudes& m, int32_t color);
+const magnitude_range& range_of_index(const frame_ranges& r, int32_t color);
+
+// The magnitude colours of one grid point, by colour index.
+class point_colors {
+public:
+    void clear() { on_ = false; }
+    void set(const frame_ranges& ranges, const point_magnitudes& m);
+    // The colour a glyph of colour index `color` takes at this point, or null
+    // when it keeps its table colour (colours off, axes, basis).
+    const float* for_index(int32_t color) const { return on_ && colored_index(color) ? colors_[color] : nullptr; }
+
+private:
+    bool on_ = false;
+    float colors_[7][4] = {};
+};
+
+// The colouring state of one frame: its ranges, made at the first grid point
+// that needs them (from the current settings), and the current grid point's
+// magnitudes and colours. Deferred, it makes no ranges and no colours: its
+// user records each coloured vertex's magnitude and colours it once the
+// frame's ranges are known. One per frame and thread.
+class frame_coloring {
+public:
+    enum class timing { now, deferred };
+    explicit frame_coloring(timing when = timing::now, const frame_control* control = nullptr)
+        : deferred_(when == timing::deferred), control_(control)
+    {
+    }
+
+    // At each grid point: `on` is color_by_magnitude, `n` the model parameter.
+    void begin_point(bool on, int32_t n, float r, float theta);
+    // The colour of a glyph at this point, or null (table colour, or deferred).
+    const float* glyph_color(int32_t color) const { return colors_.for_index(color); }
+    const point_magnitudes& magnitudes() const { return magnitudes_; }
+    bool on() const { return on_; }
+    bool deferred() const { return deferred_; }
+    // The range of a line's field, or null when colours are off or deferred.
+    const magnitude_range* line_range(bool b_line);
+
+private:
+    void make_ranges();
+    frame_ranges ranges_{};
+    bool made_ = false;
+    bool on_ = false;
+    bool deferred_ = false;
+    const frame_control* control_ = nullptr;  // its stop ends the tracing for the ranges
+    point_magnitudes magnitudes_{};
+    point_colors colors_;
+};
+
+// The legends of the quantities the frame colours (B when its glyphs, chains
+// or lines are drawn, J likewise, J x B with its glyph), in the order B, J,
+// J x B, each with its range over the frame's grid points: written to `out`,
+// their number returned; none when colours are off.
+int frame_legends(const display_values& values, legend_layout out[3]);
+
+// Draws them side by side at the window's right edge, the last one at the
+// edge. Drawn after the scene, in window coordinates (see draw_legend).
+void draw_frame_legends(const display_values& values);

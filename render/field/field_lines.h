@@ -1,0 +1,127 @@
+#pragma once
+
+// True field lines: the B line or the J line through a seed point, traced
+// through the physical field (physical_field.h) with an adaptive embedded
+// Runge-Kutta method, Dormand-Prince 5(4), in both directions from the seed.
+//
+// The unknown is the point, the parameter its arc length: the tracer follows
+// the unit tangent F / |F|, so how fast the field's size changes along the
+// line does not matter. Each step keeps the fifth-order solution and is
+// accepted when the embedded error estimate (largest coordinate difference
+// between the fifth- and fourth-order solutions) is within `tolerance`.
+//
+// A line stops:
+// - when it closes: after it has left a small ball around the seed, every
+//   closest approach to the seed is located inside its step (the root of
+//   (x - seed) . t), and one within `close_distance` ends the line there;
+//   a closed line is not traced backwards, it is already complete;
+// - on the degenerate set psi < psi_floor (the origin, the spheres of whole
+//   radius where sin(pi r) = 0, the z axis where sin(theta) = 0), or where the
+//   field is zero or not finite; a seed there gives a line of its seed alone;
+// - at its length bound: the chain length L of a grid point (follow, plus 200
+//   with follow_boost) read as one unit of arc length per link, so a whole line
+//   is as long as a chain of L unit links, L / 2 on each side of the seed;
+// - when the caller's point buffer is full (it is never grown here).
+//
+// Points are kept in double precision (`exact`) and handed out as floats
+// (`points`, each coordinate rounded once), ordered along the field from the
+// backward end to the forward end. Tracing is a pure function of its
+// arguments that writes only the caller's buffer: seeds may be traced in
+// parallel, one buffer per thread, and nothing is allocated while tracing.
+
+#include "geometry/sp.h"
+#include "render/field/field_model.h"
+#include "render/field/physical_field.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct trace_options {
+    double tolerance = 1e-10;      // error bound per step, model length units
+    double close_distance = 1e-6;  // a closest approach this near the seed closes the line
+    double leave_distance = 1e-3;  // closing is looked for only after leaving this ball
+    double psi_floor = 1e-12;      // psi below this is the degenerate set
+    double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
+    double min_step = 1e-9;        // a step that must shrink below this stops the line
+    double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
+};
+
+// Why one side of a line ended.
+enum class line_end : uint8_t {
+    length,      // reached its length bound
+    closed,      // came back to the seed
+    degenerate,  // psi below the floor, or the field zero or not finite
+    stalled,     // the step size fell below min_step
+    full,        // the point buffer was full
+};
+
+// The caller's storage for one line. reserve() grows it once; tracing then
+// never allocates and stops with line_end::full if a line needs more.
+struct field_line {
+    std::vector<vec3d> exact;       // the points in double
+    std::vector<float> points;      // the same as float x, y, z triples
+    std::vector<double> magnitude;  // |F| at each point
+    line_end forward_end = line_end::length;
+    line_end backward_end = line_end::length;
+    double length = 0.0;            // arc length traced, both sides
+    double closing_distance = 0.0;  // distance from the seed where a closed line ended
+    int64_t steps = 0;              // accepted steps
+    int64_t rejected = 0;           // rejected steps
+
+    void reserve(size_t max_points);
+    size_t capacity() const { return exact.capacity(); }
+    size_t size() const { return exact.size(); }
+    bool closed() const { return forward_end == line_end::closed || backward_end == line_end::closed; }
+};
+
+// A capacity that holds a line of this arc length with the default options
+// for the model's fields, with a wide margin.
+size_t points_for_length(double length);
+
+// The line's arc-length bound for a chain length L (one unit per link).
+double line_length_for_chain(int64_t chain_length);
+
+// Traces the line of `kind` through `seed` (Cartesian, double) for at most
+// `length` units in total. Replaces whatever `line` held.
+void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double length, const trace_options& options,
+                      field_line& line);
+
+// The seed a grid point gives: its Cartesian copy widened to double.
+vec3d seed_of(spherical_polar p);
+
+// ---------------------------------------------------------------------------
+// Drawing. A traced line is drawn as one GL_LINE_STRIP in the chain colour of
+// its field (B lines colour index 6, J lines 5), or, with magnitude colours,
+// each point coloured by the log of |F| over `range` with the chain colour's
+// alpha. A line of fewer than two points draws nothing. Needs a current GL
+// context (or the recording GL); allocates nothing.
+
+struct magnitude_range;
+
+enum class line_coloring : uint8_t { chain_color, by_magnitude };
+
+void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range);
+
+// What the frame needs to draw field lines instead of chains at a grid point:
+// a buffer per field, grown once for the longest line a frame may ask for.
+struct field_line_workspace {
+    field_line b;
+    field_line j;
+    trace_options options;
+};
+
+// Grows both buffers for lines of chain length `chain_length` (call outside
+// drawing whenever the chain length may have grown; cheap when big enough).
+void prepare_workspace(field_line_workspace& workspace, int64_t chain_length);
+
+// Which lines a grid point draws.
+enum class field_line_set : uint8_t { none = 0, b = 1, j = 2, both = 3 };
+
+// At grid point `p`: traces and draws the B line (first) and the J line of
+// the chain length `chain_length`, as `which` says, with the model parameter
+// `n`. The caller reads the settings (n, follow, follow_boost, follow_b,
+// follow_j, the colouring) and passes them in.
+void draw_field_lines(const spherical_polar& p, int32_t n, int64_t chain_length, field_line_set which,
+                      line_coloring coloring, const magnitude_range* b_range, const magnitude_range* j_range,
+                      field_line_workspace& workspace);

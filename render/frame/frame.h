@@ -1,0 +1,34 @@
+#pragma once
+
+// Draws one frame of the field scene into the current GL context glyph by
+// glyph: the sampling grid on spherical shells, the axes, and at every grid
+// point the B, basis, J and J x B glyphs and the B and J field-line chains,
+// each glyph one colour call and one two-vertex GL_LINES block.
+//
+// Two switches of the viewer's own change it, and nothing else does: with
+// `field_lines` each chain is replaced by the traced line of its field, one
+// GL_LINE_STRIP in the chain colour; with `color_by_magnitude` each field
+// glyph's block and each line point set a colour of the map after the table
+// colour (frame_colors.h, frame_field_lines.h).
+//
+// It reads nothing but the display settings, each at its point of use, so a
+// command that lands while a frame is drawn takes effect from its next read.
+// Runs in the drawing thread with the GL context locked and the scene rotation
+// on the model-view matrix. Allocates nothing.
+//
+// With a control, the frame publishes its number of grid points (from the
+// settings at its start) and the points done, and looks at the stop request
+// before each grid point: a stop ends the frame there, with the glyphs drawn
+// so far left drawn. Returns false when it stopped. The calls it makes are the
+// same with a control as without.
+
+#include "render/frame/frame_control.h"
+
+void draw_frame();
+bool draw_frame(frame_control* control);
+
+// The same frame, glyph for glyph, with the same settings reads, appended to
+// vertex and colour arrays instead of drawn: what the arrays of a recompute
+// must equal. Grows the arrays as needed.
+struct frame_arrays;
+bool record_frame_arrays(frame_arrays& out, frame_control* control = nullptr);

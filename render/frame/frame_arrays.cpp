@@ -1,0 +1,116 @@
+#include "render/frame/frame_arrays.h"
+
+#include "geometry/glyph_colors.h"
+
+#include <cstring>
+
+void write_glyph(float* v, float* c, int32_t color, const float* origin, const float* tip)
+{
+    v[0] = origin[0];
+    v[1] = origin[1];
+    v[2] = origin[2];
+    v[3] = tip[0];
+    v[4] = tip[1];
+    v[5] = tip[2];
+    const float* rgba = color_for_index(color).rgba;
+    std::memcpy(c, rgba, 4 * sizeof(float));
+    std::memcpy(c + 4, rgba, 4 * sizeof(float));
+}
+
+void frame_arrays::set_size(int64_t count)
+{
+    const size_t v = static_cast<size_t>(count) * 2 * floats_per_vertex;
+    const size_t c = static_cast<size_t>(count) * 2 * floats_per_color;
+    if (vertices.size() < v) vertices.resize(v);
+    if (colors.size() < c) colors.resize(c);
+    glyphs = count;
+    strip_points = 0;
+    spans.clear();
+}
+
+void frame_arrays::grow_for(int64_t more)
+{
+    const size_t needed = static_cast<size_t>(vertex_count() + more);
+    if (needed * floats_per_vertex <= vertices.size()) return;
+    const size_t grown = needed * 2;  // at least double
+    vertices.resize(grown * floats_per_vertex);
+    colors.resize(grown * floats_per_color);
+}
+
+namespace {
+
+// Adds `count` vertices of `mode` from `first` to the spans, joining a run of
+// GL_LINES to the one before it.
+void add_span(std::vector<array_span>& spans, uint32_t mode, int64_t first, int64_t count)
+{
+    if (count == 0) return;
+    if (mode == span_lines && !spans.empty() && spans.back().mode == span_lines &&
+        spans.back().first + spans.back().count == first) {
+        spans.back().count += count;
+        return;
+    }
+    spans.push_back({mode, first, count});
+}
+
+}  // namespace
+
+void frame_arrays::append(int32_t color, const float* origin, const float* tip)
+{
+    grow_for(2);
+    const int64_t at = vertex_count();
+    write_glyph(vertices.data() + at * floats_per_vertex, colors.data() + at * floats_per_color, color, origin, tip);
+    ++glyphs;
+    if (!spans.empty()) add_span(spans, span_lines, at, 2);
+}
+
+void frame_arrays::append_strip(const float* points, const float* point_colors, int64_t count)
+{
+    if (count <= 0) return;
+    grow_for(count);
+    const int64_t at = vertex_count();
+    std::memcpy(vertices.data() + at * floats_per_vertex, points,
+                static_cast<size_t>(count) * floats_per_vertex * sizeof(float));
+    std::memcpy(colors.data() + at * floats_per_color, point_colors,
+                static_cast<size_t>(count) * floats_per_color * sizeof(float));
+    // The glyphs before the first strip become the first span.
+    if (spans.empty()) add_span(spans, span_lines, 0, at);
+    add_span(spans, span_line_strip, at, count);
+    strip_points += count;
+}
+
+void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out)
+{
+    int64_t more = 0;
+    bool strips = out.strip_points > 0;
+    for (int64_t i = 0; i < count; ++i) {
+        more += pieces[i]->vertex_count();
+        strips = strips || pieces[i]->strip_points > 0;
+    }
+    const int64_t start = out.vertex_count();
+    const size_t needed = static_cast<size_t>(start + more);
+    if (needed * frame_arrays::floats_per_vertex > out.vertices.size()) {
+        out.vertices.resize(needed * frame_arrays::floats_per_vertex);
+        out.colors.resize(needed * frame_arrays::floats_per_color);
+    }
+    if (strips && out.spans.empty()) add_span(out.spans, span_lines, 0, start);
+    int64_t at = start;
+    for (int64_t i = 0; i < count; ++i) {
+        const frame_arrays& p = *pieces[i];
+        const int64_t n = p.vertex_count();
+        if (n == 0) continue;
+        std::memcpy(out.vertices.data() + at * frame_arrays::floats_per_vertex, p.vertices.data(),
+                    static_cast<size_t>(n) * frame_arrays::floats_per_vertex * sizeof(float));
+        std::memcpy(out.colors.data() + at * frame_arrays::floats_per_color, p.colors.data(),
+                    static_cast<size_t>(n) * frame_arrays::floats_per_color * sizeof(float));
+        if (strips) {
+            if (p.spans.empty()) {
+                add_span(out.spans, span_lines, at, n);
+            } else {
+                for (const array_span& s : p.spans) add_span(out.spans, s.mode, at + s.first, s.count);
+            }
+        }
+        out.glyphs += p.glyphs;
+        out.strip_points += p.strip_points;
+        at += n;
+    }
+}

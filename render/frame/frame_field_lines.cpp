@@ -1,0 +1,301 @@
+#include "render/frame/frame_field_lines.h"
+
+#include "geometry/glyph_colors.h"
+#include "render/frame/frame_layout.h"
+#include "render/frame/frame_walk.h"
+#include "render/kept/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// Contents: the tracer; the array sink; the traced frame on the pool.
+
+// ---------------------------------------------------------------------------
+// The tracer
+
+const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+{
+    prepare_workspace(workspace, chain_length);
+    field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
+    const vec3d seed{p[0], p[1], p[2]};
+    trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
+    return line;
+}
+
+line_tracer& thread_line_tracer()
+{
+    thread_local line_tracer tracer;
+    return tracer;
+}
+
+// ---------------------------------------------------------------------------
+// The array sink
+
+void array_sink::recolor_last_glyph(const float* rgba)
+{
+    float* c = out_.colors.data() + (out_.vertex_count() - 2) * frame_arrays::floats_per_color;
+    std::memcpy(c, rgba, 4 * sizeof(float));
+    std::memcpy(c + 4, rgba, 4 * sizeof(float));
+}
+
+void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+{
+    // The range first: making it may trace lines with this thread's tracer.
+    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
+    line_tracer& tracer = thread_line_tracer();
+    const ::field_line& line = tracer.trace(kind, p, n, chain_length);
+    const size_t count = line.size();
+    if (count < 2) return;
+    if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
+    const int32_t index = kind == field_kind::b ? color_b_chain : color_j_chain;
+    const glyph_color& table = color_for_index(index);
+    if (pending_ && coloring_.on()) {
+        const int64_t first = out_.vertex_count();
+        for (size_t i = 0; i < count; ++i) {
+            pending_->push_back({first + static_cast<int64_t>(i), 1, index, line.magnitude[i]});
+        }
+    }
+    float* c = tracer.colors.data();
+    for (size_t i = 0; i < count; ++i, c += 4) {
+        if (range) {
+            magnitude_color(line.magnitude[i], *range, table.rgba[3], c);
+        } else {
+            std::memcpy(c, table.rgba, 4 * sizeof(float));
+        }
+    }
+    out_.append_strip(line.points.data(), tracer.colors.data(), static_cast<int64_t>(count));
+}
+
+// ---------------------------------------------------------------------------
+// The frame's ranges with its lines
+
+namespace {
+
+void widen(magnitude_range& range, const field_line& line)
+{
+    if (line.size() < 2) return;  // drawn only with two points or more
+    for (double m : line.magnitude) {
+        if (m > 0.0 && std::isfinite(m)) {
+            range.min = std::min(range.min, m);
+            range.max = std::max(range.max, m);
+        }
+    }
+}
+
+struct range_job {
+    const display_values& values;
+    const frame_layout& layout;
+    frame_ranges* out;
+    const frame_control* control;
+};
+
+// Widens the ranges by the lines of the grid points [first, last). False when
+// a stop was requested before the last of them.
+bool trace_for_ranges(range_job& w, int64_t first, int64_t last)
+{
+    const display_values& v = w.values;
+    frame_ranges& out = *w.out;
+    const int64_t length = chain_length(v.follow, v.follow_boost);
+    line_tracer& tracer = thread_line_tracer();
+    for (int64_t p = first; p < last; ++p) {
+        if (w.control && w.control->stop_requested()) return false;
+        const frame_walk::grid_position g = frame_walk::position_of(w.layout, p);
+        // The seed exactly as the frame makes it: the grid point's Cartesian copy.
+        const field_point f = field_at(g.r, g.theta);
+        frame_walk::local_basis at_p;
+        frame_walk::basis_at_grid_point(g.phi, g.theta, g.r, f.sin_theta, f.cos_theta, at_p);
+        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length));
+        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length));
+    }
+    return true;
+}
+
+struct remembered_ranges {
+    bool valid = false;
+    display_values values;
+    frame_ranges ranges;
+};
+
+remembered_ranges& last_ranges()
+{
+    thread_local remembered_ranges last;
+    return last;
+}
+
+}  // namespace
+
+void remember_frame_ranges(const display_values& values, const frame_ranges& ranges)
+{
+    remembered_ranges& last = last_ranges();
+    last.valid = true;
+    last.values = values;
+    last.ranges = ranges;
+}
+
+frame_ranges frame_ranges_of(const display_values& values, const frame_control* control)
+{
+    remembered_ranges& last = last_ranges();
+    if (last.valid && last.values == values) return last.ranges;
+    frame_ranges ranges = grid_ranges_of(grid_of(values));
+    const frame_layout layout = lay_out_frame(values);
+    if (values.field_lines && (values.follow_b || values.follow_j) && layout.counted && layout.points > 0) {
+        range_job w{values, layout, &ranges, control};
+        if (!trace_for_ranges(w, 0, layout.points)) return ranges;
+    }
+    last.valid = true;
+    last.values = values;
+    last.ranges = ranges;
+    return ranges;
+}
+
+// ---------------------------------------------------------------------------
+// The traced frame on the pool
+
+namespace {
+
+// One slice of the grid: its arrays, and its vertices whose colours wait for
+// the frame's ranges.
+struct traced_slice {
+    frame_arrays arrays;
+    std::vector<deferred_color> pending;
+};
+
+struct traced_job {
+    const display_values& values;
+    const frame_layout& layout;
+    traced_slice* slices;
+    frame_ranges ranges{};  // once every slice is done
+    frame_control* control;
+    int64_t points_per_task;
+    int64_t vertex_budget;
+    std::atomic<int64_t> vertices{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> too_large{false};
+};
+
+// The grid points [first, last) in the order of the walk, appended to `slice`.
+void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t last)
+{
+    const frame_layout& l = w.layout;
+    const frame_walk::fixed_settings s{w.values};
+    frame_coloring coloring(frame_coloring::timing::deferred);
+    frame_arrays& piece = slice.arrays;
+    array_sink out(piece, coloring, &slice.pending);
+    const int32_t rez = l.rez;
+    for (int64_t p = first; p < last; ++p) {
+        if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
+        if (w.control && w.control->stop_requested()) {
+            w.stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        const int64_t before = piece.vertex_count();
+        const frame_walk::grid_position g = frame_walk::position_of(l, p);
+        if (l.axes_glyphs) frame_walk::emit_axes(out);
+        frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
+            // The rows left at their first step end the shell with the axes.
+            for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
+        }
+        const int64_t added = piece.vertex_count() - before;
+        if (w.vertices.fetch_add(added, std::memory_order_relaxed) + added > w.vertex_budget) {
+            w.too_large.store(true, std::memory_order_relaxed);
+            return;
+        }
+        if (w.control) w.control->points_done.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void run_traced_task(void* context, int64_t task)
+{
+    traced_job& w = *static_cast<traced_job*>(context);
+    traced_slice& slice = w.slices[task];
+    slice.arrays.clear();
+    slice.pending.clear();
+    const int64_t first = task * w.points_per_task;
+    trace_points(w, slice, first, std::min(first + w.points_per_task, w.layout.points));
+}
+
+// The colours that waited for the ranges, as the frame drawn glyph by glyph
+// makes them (magnitude_color with the index's alpha).
+void run_color_task(void* context, int64_t task)
+{
+    traced_job& w = *static_cast<traced_job*>(context);
+    traced_slice& slice = w.slices[task];
+    for (const deferred_color& d : slice.pending) {
+        float rgba[4];
+        magnitude_color(d.magnitude, range_of_index(w.ranges, d.color), color_for_index(d.color).rgba[3], rgba);
+        float* c = slice.arrays.colors.data() + d.vertex * frame_arrays::floats_per_color;
+        for (int32_t v = 0; v < d.count; ++v) std::memcpy(c + 4 * v, rgba, sizeof rgba);
+    }
+}
+
+// The calling thread's slices, kept from one recompute to the next so that
+// their storage is reused.
+struct slice_store {
+    std::vector<traced_slice> slices;
+    std::vector<const frame_arrays*> pointers;
+};
+
+}  // namespace
+
+compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
+                                     worker_pool* pool, frame_control* control)
+{
+    const frame_layout layout = lay_out_frame(values);
+    if (!layout.counted) return compute_outcome::too_large;
+    if (control) {
+        control->points_done.store(0, std::memory_order_relaxed);
+        control->points_total.store(layout.points, std::memory_order_relaxed);
+    }
+    out.clear();
+    // Without lines the layout's count is exact, and a frame over the budget
+    // is not computed at all.
+    if (!values.field_lines && layout.glyphs > glyph_budget) return compute_outcome::too_large;
+    if (layout.points == 0) return compute_outcome::done;  // no grid point, nothing drawn
+
+    const int64_t threads = pool ? pool->threads() : 1;
+    const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
+    const int64_t per_task = (layout.points + slices - 1) / slices;
+    const int64_t tasks = (layout.points + per_task - 1) / per_task;
+    thread_local slice_store store;
+    if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
+    store.pointers.resize(static_cast<size_t>(tasks));
+    for (int64_t t = 0; t < tasks; ++t) {
+        store.pointers[static_cast<size_t>(t)] = &store.slices[static_cast<size_t>(t)].arrays;
+    }
+
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    const int64_t budget = glyph_budget > largest / 2 ? largest : 2 * glyph_budget;
+    traced_job w{values, layout, store.slices.data(), {}, control, per_task, budget};
+    auto run = [&](worker_pool::task_fn fn) {
+        if (pool) {
+            pool->run(tasks, fn, &w);
+        } else {
+            for (int64_t t = 0; t < tasks; ++t) fn(&w, t);
+        }
+    };
+    run(run_traced_task);
+    if (w.stopped.load(std::memory_order_relaxed)) return compute_outcome::stopped;
+    if (w.too_large.load(std::memory_order_relaxed)) return compute_outcome::too_large;
+    if (values.color_by_magnitude) {
+        // The grid's ranges widened by every line point drawn; the glyphs'
+        // magnitudes are the grid's own and change nothing.
+        w.ranges = grid_ranges_of(grid_of(values));
+        for (int64_t t = 0; t < tasks; ++t) {
+            for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
+                magnitude_range& r = d.color == color_j_chain ? w.ranges.j : w.ranges.b;
+                if (d.count == 1 && d.magnitude > 0.0 && std::isfinite(d.magnitude)) {
+                    r.min = std::min(r.min, d.magnitude);
+                    r.max = std::max(r.max, d.magnitude);
+                }
+            }
+        }
+        remember_frame_ranges(values, w.ranges);
+        run(run_color_task);
+    }
+    join_frame_arrays(store.pointers.data(), tasks, out);
+    return compute_outcome::done;
+}

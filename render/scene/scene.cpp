@@ -1,0 +1,116 @@
+#include "render/scene/scene.h"
+
+#include "render/kept/array_draw.h"
+#include "render/frame/frame.h"
+#include "render/kept/frame_cache.h"
+#include "render/colour/frame_colors.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+void set_scene_gl_state()
+{
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glShadeModel(GL_FLAT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // No matrix mode is selected: the box multiplies the fresh context's
+    // model-view matrix and stays at the bottom of its stack.
+    glOrtho(-15, 15, -15, 15, -15, 15);
+}
+
+scene_box scene_box_for(int32_t width, int32_t height, double zoom)
+{
+    if (!(zoom >= min_scene_zoom)) zoom = min_scene_zoom;  // NaN included
+    if (zoom > max_scene_zoom) zoom = max_scene_zoom;
+    scene_box box;
+    const double half = 15.0 / zoom;
+    box.half_width = half;
+    box.half_height = half;
+    if (width > 0 && height > 0 && width != height) {
+        if (width > height) {
+            box.half_width = half * static_cast<double>(width) / static_cast<double>(height);
+        } else {
+            box.half_height = half * static_cast<double>(height) / static_cast<double>(width);
+        }
+    }
+    box.half_depth = std::max(15.0, half);
+    return box;
+}
+
+void load_scene_box(const scene_box& box)
+{
+    glLoadIdentity();
+    glOrtho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
+}
+
+namespace {
+
+void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
+    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
+    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
+    if (!placement.centre_model) glTranslatef(-6, -6, -6);
+}
+
+}  // namespace
+
+void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+{
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    draw_frame();
+    glPopMatrix();
+    if (read_setting(setting::color_by_magnitude)) draw_frame_legends(read_display_values());
+}
+
+bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
+                const scene_placement& placement)
+{
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    const bool whole = draw_frame(control);
+    glPopMatrix();
+    return whole;
+}
+
+bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
+                     frame_control* control, const scene_placement& placement)
+{
+    const kept_frame::state state = frame.update(control);
+    if (state == kept_frame::state::stopped) return false;
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    bool whole = true;
+    if (state == kept_frame::state::too_large) {
+        whole = draw_frame(control);
+    } else {
+        whole = drawer.draw(frame.arrays(), frame.version(), control);
+    }
+    glPopMatrix();
+    // The legends of the frame just drawn, whose settings the kept frame holds.
+    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
+    return whole;
+}
+
+bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame, array_drawer& drawer,
+                       const scene_placement& placement)
+{
+    if (!frame.holds_frame()) return false;
+    begin_scene(x_angle, y_angle, z_angle, placement);
+    drawer.draw(frame.arrays(), frame.version());
+    glPopMatrix();
+    return true;
+}
+
+int32_t spin_step(int32_t angle, float rate)
+{
+    if (rate == 0.0f) return angle;
+    const int32_t step = static_cast<int32_t>(rate * 2.0f);
+    return (angle + step) % 360;
+}
