@@ -6,6 +6,7 @@
 #include "viewer/spView.h"
 
 #include "viewer/commands.h"
+#include "viewer/key_table.h"
 
 #include "render/settings/display_settings.h"
 
@@ -46,9 +47,6 @@ bool window_holds_item(const BWindow* window, const void* item)
 // Zoom In.
 constexpr float drag_degrees_per_pixel = 0.5f;
 constexpr float zoom_step = 1.1f;
-
-// The step of the chain-length keys: 100 while the chain boost is on.
-int32_t follow_step() { return read_setting(setting::follow_boost) ? 100 : 1; }
 
 }  // namespace
 
@@ -143,34 +141,10 @@ void spView::MouseMessage(BMessage* message)
 void spView::KeyDown(const char* bytes, int32_t numBytes)
 {
     const wake_after woken{loop_};
-    if (numBytes != 1) return;
-    const signed char key = static_cast<signed char>(bytes[0]);
-    switch (key) {
-    case B_ESCAPE: loop_.exitFlag.store(true, relaxed); return;
-    case ' ':
-    case 'b': flip_setting(setting::follow_boost); return;
-    case '0': flip_setting(setting::render_basis); return;
-    case '1': flip_setting(setting::render_b); return;
-    case '2': flip_setting(setting::render_j); return;
-    case '4': flip_setting(setting::render_axes); return;
-    case '5': flip_setting(setting::render_jxb); return;
-    case 'f': flip_setting(setting::follow_j); return;
-    case 'g': flip_setting(setting::follow_b); return;
-    case 'h': flip_setting(setting::render_half); return;
-    case 'n': flip_setting(setting::normalize); return;
-    case 'r': flip_setting(setting::reverse); return;
-    case 's': flip_setting(setting::render_shell); return;
-    case 'x': flip_setting(setting::follow_jxb); return;
-    case 't': flip_setting(setting::field_lines); return;
-    case 'c': flip_setting(setting::color_by_magnitude); return;
-    case '+': raise_count(setting::rez, 1); return;
-    case '-': lower_count(setting::rez, 1, 0); return;
-    case '/': raise_count(setting::shell_distance, 1); return;
-    case '*': lower_count(setting::shell_distance, 1, shell_distance_bound(read_setting(setting::rez))); return;
-    case '[': raise_count(setting::n, 1); return;
-    case ']': lower_count(setting::n, 1, 0); return;
-    case '.': raise_count(setting::follow, follow_step()); return;
-    case ',': lower_count(setting::follow, follow_step(), 0); return;
-    default: BGLView::KeyDown(bytes, numBytes); return;
+    const key_action action = numBytes == 1 ? action_for_key(bytes[0]) : nullptr;
+    if (action) {
+        action(loop_);
+        return;
     }
+    if (numBytes == 1) BGLView::KeyDown(bytes, numBytes);
 }

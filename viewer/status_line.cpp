@@ -1,5 +1,7 @@
 #include "viewer/status_line.h"
 
+#include "render/settings/sampling_grid.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -12,11 +14,22 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
-void add_word(std::string& words, bool on, const char* word)
+void add_word(std::string& words, bool on, const std::string& word)
 {
-    if (!on) return;
+    if (!on || word.empty()) return;
     if (!words.empty()) words += ' ';
     words += word;
+}
+
+// A switch's word; a chain's ("B-chains") names the field lines that replace
+// the chains while field_lines is on.
+std::string shown_word(const char* word, bool field_lines)
+{
+    std::string w = word;
+    const std::string chains = "-chains";
+    if (field_lines && w.size() > chains.size() && w.ends_with(chains))
+        w.replace(w.size() - chains.size(), chains.size(), "-lines");
+    return w;
 }
 
 std::string spin_part(const view_status& s)
@@ -43,7 +56,7 @@ std::string status_line(const view_status& s)
     if (v.render_shell) {
         // The one drawn shell's radius, as the frame computes it.
         const double radius =
-            v.rez != 0 ? 10.0 * (double(v.rez) - 1.0 + double(v.shell_distance)) / double(v.rez) : 0.0;
+            v.rez != 0 ? sampling_grid::shell_radius(v.rez, int64_t{v.rez} - 1 + v.shell_distance) : 0.0;
         line += " | shell r=" + format("%.3g", radius);
     } else {
         line += " | all shells";
@@ -53,17 +66,12 @@ std::string status_line(const view_status& s)
     if (v.follow_boost) line += " (boost)";
 
     std::string drawn;
-    add_word(drawn, v.render_b, "B");
-    add_word(drawn, v.render_j, "J");
-    add_word(drawn, v.render_jxb, "JxB");
-    add_word(drawn, v.render_basis, "basis");
-    add_word(drawn, v.render_axes, "axes");
-    add_word(drawn, v.follow_b, v.field_lines ? "B-lines" : "B-chains");
-    add_word(drawn, v.follow_j, v.field_lines ? "J-lines" : "J-chains");
-    add_word(drawn, v.render_half, "upper-half");
-    add_word(drawn, v.normalize, "normalised");
-    add_word(drawn, v.reverse, "reversed");
-    add_word(drawn, v.color_by_magnitude, "colour-by-magnitude");
+    // Each switch that is on, by its word in the settings list, in its order.
+#define GL_SP_NO_WORD(...)
+#define GL_SP_SWITCH_WORD(name, initial, shown, meaning) add_word(drawn, v.name, shown_word(shown, v.field_lines));
+    GL_SP_DISPLAY_SETTINGS(GL_SP_NO_WORD, GL_SP_SWITCH_WORD)
+#undef GL_SP_NO_WORD
+#undef GL_SP_SWITCH_WORD
     line += " | " + (drawn.empty() ? std::string("nothing drawn") : drawn);
 
     line += " | " + spin_part(s);

@@ -4,8 +4,8 @@
 // title while the View menu's "Show Settings" is on. One line of parts
 // separated by " | ":
 //
-//   gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes B-chains
-//   J-chains normalised | spin x+ y+ | 60 fps
+//   gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes normalised
+//   reversed J-chains B-chains | spin x+ y+ | 60 fps
 //
 // "all shells" while render_shell is clear; "chain 220 (boost)" while the
 // boost is on; the quantities drawn (B, J, JxB, basis, axes, the chains or,

@@ -57,9 +57,9 @@ constexpr float basis_step = basis_lanes::basis_step;
 // its next read on. One function per setting of the list, named after it.
 struct live_settings {
     static constexpr bool fixed = false;
-#define GL_SP_LIVE_COUNT(name, initial) \
+#define GL_SP_LIVE_COUNT(name, initial, ...) \
     int32_t name() const { return read_setting(setting::name); }
-#define GL_SP_LIVE_FLAG(name, initial) \
+#define GL_SP_LIVE_FLAG(name, initial, ...) \
     bool name() const { return read_setting(setting::name); }
     GL_SP_DISPLAY_SETTINGS(GL_SP_LIVE_COUNT, GL_SP_LIVE_FLAG)
 #undef GL_SP_LIVE_COUNT
@@ -70,7 +70,7 @@ struct live_settings {
 struct fixed_settings {
     static constexpr bool fixed = true;
     const display_values& v;
-#define GL_SP_FIXED_SETTING(name, initial) \
+#define GL_SP_FIXED_SETTING(name, initial, ...) \
     auto name() const { return v.name; }
     GL_SP_DISPLAY_SETTINGS(GL_SP_FIXED_SETTING, GL_SP_FIXED_SETTING)
 #undef GL_SP_FIXED_SETTING

@@ -4,8 +4,8 @@
 #include <limits>
 
 namespace setting {
-#define GL_SP_DEFINE_COUNT(name, initial) std::atomic<int32_t> name{initial};
-#define GL_SP_DEFINE_FLAG(name, initial) std::atomic<bool> name{initial};
+#define GL_SP_DEFINE_COUNT(name, initial, ...) std::atomic<int32_t> name{initial};
+#define GL_SP_DEFINE_FLAG(name, initial, ...) std::atomic<bool> name{initial};
 GL_SP_DISPLAY_SETTINGS(GL_SP_DEFINE_COUNT, GL_SP_DEFINE_FLAG)
 #undef GL_SP_DEFINE_COUNT
 #undef GL_SP_DEFINE_FLAG
@@ -24,8 +24,8 @@ int32_t clamp_to_int32(int64_t v)
 }
 
 const setting_ref table[] = {
-#define GL_SP_COUNT_REF(name, initial) {#name, &setting::name, nullptr},
-#define GL_SP_FLAG_REF(name, initial) {#name, nullptr, &setting::name},
+#define GL_SP_COUNT_REF(name, initial, meaning) {#name, &setting::name, nullptr, meaning},
+#define GL_SP_FLAG_REF(name, initial, shown, meaning) {#name, nullptr, &setting::name, meaning},
     GL_SP_DISPLAY_SETTINGS(GL_SP_COUNT_REF, GL_SP_FLAG_REF)
 #undef GL_SP_COUNT_REF
 #undef GL_SP_FLAG_REF
@@ -40,7 +40,7 @@ void count_change() { change_count.fetch_add(1, std::memory_order_release); }
 
 void reset_display_settings()
 {
-#define GL_SP_RESET(name, initial) setting::name.store(initial, std::memory_order_relaxed);
+#define GL_SP_RESET(name, initial, ...) setting::name.store(initial, std::memory_order_relaxed);
     GL_SP_DISPLAY_SETTINGS(GL_SP_RESET, GL_SP_RESET)
 #undef GL_SP_RESET
     count_change();
@@ -49,7 +49,7 @@ void reset_display_settings()
 display_values read_display_values()
 {
     display_values v;
-#define GL_SP_READ(name, initial) v.name = setting::name.load(std::memory_order_relaxed);
+#define GL_SP_READ(name, initial, ...) v.name = setting::name.load(std::memory_order_relaxed);
     GL_SP_DISPLAY_SETTINGS(GL_SP_READ, GL_SP_READ)
 #undef GL_SP_READ
     return v;

@@ -21,8 +21,8 @@
 // They live in a namespace of their own, so that short names such as `n` and
 // `rez` never meet a local of the same name: setting::rez, setting::n.
 namespace setting {
-#define GL_SP_DECLARE_COUNT(name, initial) extern std::atomic<int32_t> name;
-#define GL_SP_DECLARE_FLAG(name, initial) extern std::atomic<bool> name;
+#define GL_SP_DECLARE_COUNT(name, initial, ...) extern std::atomic<int32_t> name;
+#define GL_SP_DECLARE_FLAG(name, initial, ...) extern std::atomic<bool> name;
 GL_SP_DISPLAY_SETTINGS(GL_SP_DECLARE_COUNT, GL_SP_DECLARE_FLAG)
 #undef GL_SP_DECLARE_COUNT
 #undef GL_SP_DECLARE_FLAG
@@ -42,8 +42,8 @@ void reset_display_settings();
 // whole recompute, a status line) instead of at each point of use. Each field
 // is one relaxed load; no order between two settings is implied.
 struct display_values {
-#define GL_SP_VALUE_COUNT(name, initial) int32_t name = initial;
-#define GL_SP_VALUE_FLAG(name, initial) bool name = initial;
+#define GL_SP_VALUE_COUNT(name, initial, ...) int32_t name = initial;
+#define GL_SP_VALUE_FLAG(name, initial, ...) bool name = initial;
     GL_SP_DISPLAY_SETTINGS(GL_SP_VALUE_COUNT, GL_SP_VALUE_FLAG)
 #undef GL_SP_VALUE_COUNT
 #undef GL_SP_VALUE_FLAG
@@ -83,6 +83,7 @@ struct setting_ref {
     const char* name;
     std::atomic<int32_t>* count;  // exactly one of count and flag is set
     std::atomic<bool>* flag;
+    const char* meaning;  // what it sets, for usage texts
 };
 // The settings in the list's order (counts first, then switches).
 const setting_ref* settings_table(int* size);

@@ -346,7 +346,9 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
 TEST_F(Viewer, TheStatusLineShowsEachChange)
 {
     start_viewer();
-    EXPECT_TRUE(title_has("gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes B-chains J-chains")) << title();
+    EXPECT_TRUE(
+        title_has("gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes normalised reversed J-chains B-chains"))
+        << title();
     EXPECT_TRUE(title_has(" fps")) << title();
     const struct {
         const char* keys;
@@ -359,7 +361,7 @@ TEST_F(Viewer, TheStatusLineShowsEachChange)
         {"key period", "chain 320 (boost)"},
         {"key 1", "| J axes"},
         {"key 5", "J JxB axes"},
-        {"key t", "B-lines J-lines"},
+        {"key t", "J-lines B-lines"},
         {"key c", "colour-by-magnitude"},
         {"key alt+z", "spin x+ y+ z+"},
     };

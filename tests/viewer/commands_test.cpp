@@ -4,6 +4,7 @@
 
 #include "render/settings/display_settings.h"
 #include "viewer/commands.h"
+#include "viewer/key_table.h"
 #include "viewer/spView.h"
 
 #include "platform/InterfaceDefs.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -185,6 +187,40 @@ TEST_F(Commands, KeysOfOtherLengthsAreDroppedAndUnknownKeysGoToTheBase)
     ASSERT_EQ(parent->keys.size(), 11u);
     EXPECT_EQ(parent->keys[0], "B");
     EXPECT_EQ(parent->keys[10], std::string(1, static_cast<char>(0xE9)));
+    EXPECT_FALSE(view->loop().exitFlag.load());
+}
+
+// The key table is what KeyDown runs: every byte a row lists changes the
+// view's state from the start, and every other byte goes to the base.
+TEST_F(Commands, EveryKeyOfTheTableIsDispatchedAndNoOther)
+{
+    std::string listed;
+    for (int i = 0; i < key_table_size; ++i) {
+        const key_entry& row = key_table[i];
+        ASSERT_GT(std::strlen(row.typed), 0u) << row.keys;
+        for (const char* k = row.typed; *k; ++k) {
+            listed += *k;
+            reset_display_settings();
+            view->loop().exitFlag.store(false);
+            const std::vector<int> before = snapshot_settings();
+            key(*k);
+            EXPECT_TRUE(snapshot_settings() != before || view->loop().exitFlag.load())
+                << "the key '" << *k << "' of the row \"" << row.keys << "\" changed nothing";
+        }
+    }
+    view->loop().exitFlag.store(false);
+    EXPECT_TRUE(parent->keys.empty());
+    size_t unlisted = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if (listed.find(c) != std::string::npos) continue;
+        reset_display_settings();
+        const std::vector<int> before = snapshot_settings();
+        key(c);
+        ++unlisted;
+        EXPECT_EQ(snapshot_settings(), before) << "byte " << byte;
+        ASSERT_EQ(parent->keys.size(), unlisted) << "byte " << byte << " did not reach the base";
+    }
     EXPECT_FALSE(view->loop().exitFlag.load());
 }
 

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         status_case{"Start",
                     [](view_status&) {},
-                    {"gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes B-chains J-chains normalised "
-                     "reversed | spin x+ y+ | 60 fps"},
+                    {"gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes normalised reversed J-chains "
+                     "B-chains | spin x+ y+ | 60 fps"},
                     {"frame", "boost"}},
         status_case{"Rez", [](view_status& s) { s.settings.rez = 12; }, {"rez 12", "shell r=9.17"}, {}},
         status_case{"ShellMoved", [](view_status& s) { s.settings.shell_distance = -10; }, {"shell r=0"}, {}},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"J JxB basis axes", "upper-half"},
                     {"B J"}},
         status_case{
-            "FieldLines", [](view_status& s) { s.settings.field_lines = true; }, {"B-lines J-lines"}, {"chains"}},
+            "FieldLines", [](view_status& s) { s.settings.field_lines = true; }, {"J-lines B-lines"}, {"chains"}},
         status_case{
             "Colour", [](view_status& s) { s.settings.color_by_magnitude = true; }, {"colour-by-magnitude"}, {}},
         status_case{"NothingDrawn",

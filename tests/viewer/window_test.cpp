@@ -218,10 +218,10 @@ TEST_F(MainWindow, TheTitleShowsEveryCommandWhileShowSettingsIsOn)
     // 't' and the Model menu's item flip the same switch; the mark follows both.
     BMenuItem* lines = item("Model", "Field Lines");
     test_press_key(window, "t");
-    EXPECT_TRUE(title_has("B-lines J-lines")) << test_window_title(window);
+    EXPECT_TRUE(title_has("J-lines B-lines")) << test_window_title(window);
     EXPECT_TRUE(wait_until([&] { return lines->IsMarked() && test_is_marked_in_ui(lines); }, 2000));
     test_choose_item(lines);
-    EXPECT_TRUE(title_has("B-chains J-chains")) << test_window_title(window);
+    EXPECT_TRUE(title_has("J-chains B-chains")) << test_window_title(window);
     EXPECT_TRUE(wait_until([&] { return !lines->IsMarked() && !test_is_marked_in_ui(lines); }, 2000));
     BMenuItem* colour = item("View", "Colour by Magnitude");
     test_press_key(window, "c");
