@@ -6,6 +6,8 @@
 //     an accepted one leaves every named setting at its last word's value;
 //   - as a command line to parse_snapshot_args (when the snapshot tool is
 //     built): accepted options lie within their documented ranges.
+// Every refusal is one line in the programs' one wording, "bad argument
+// 'WORD': WHY".
 // Any breach of these traps; so does any crash or sanitizer report.
 
 #include "render/settings/settings_args.h"
@@ -28,6 +30,8 @@ void check(bool holds)
     if (!holds) __builtin_trap();
 }
 
+void check_refusal(const std::string& error) { check(error.rfind("bad argument '", 0) == 0); }
+
 std::map<std::string, long long> all_settings()
 {
     int size = 0;
@@ -46,7 +50,7 @@ void check_setting_words(std::vector<char*>& words)
         std::string name, error;
         long long value = 0;
         if (!parse_setting_word(word, name, value, error)) {
-            check(!error.empty());
+            check_refusal(error);
             all_good = false;
             continue;
         }
@@ -68,7 +72,7 @@ void check_setting_words(std::vector<char*>& words)
     if (applied) {
         check(all_settings() == expected);
     } else {
-        check(!error.empty());
+        check_refusal(error);
         check(all_settings() == before);
     }
 }
@@ -82,7 +86,7 @@ void check_snapshot_args(std::vector<char*>& words)
     snapshot_options options;
     std::string error;
     if (!parse_snapshot_args(static_cast<int>(argv.size()), argv.data(), options, error)) {
-        check(!error.empty());
+        check_refusal(error);
         return;
     }
     check(options.width >= 1 && options.width <= snapshot_max_side);

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // shell_distance may not fall below 1 - rez of the last '*'; it starts at
     // 0, above the bound of the start rez.
-    int64_t shell_floor = shell_distance_bound(read_setting(rez));
+    int64_t shell_floor = shell_distance_bound(read_setting(setting::rez));
 
     reader in(data, size);
     while (!in.done()) {
@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op % 4) {
         case 0: {
             const char key = static_cast<char>(in.byte());
-            if (key == '*') shell_floor = shell_distance_bound(read_setting(rez));
+            if (key == '*') shell_floor = shell_distance_bound(read_setting(setting::rez));
             view.KeyDown(&key, 1);
             break;
         }
         case 1: {
             uint8_t bytes[8];
             const size_t n = in.take(bytes, (op / 4) % 9);
-            if (n == 1 && bytes[0] == '*') shell_floor = shell_distance_bound(read_setting(rez));
+            if (n == 1 && bytes[0] == '*') shell_floor = shell_distance_bound(read_setting(setting::rez));
             view.KeyDown(reinterpret_cast<const char*>(bytes), static_cast<int32_t>(n));
             break;
         }
@@ -142,20 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    check(read_setting(rez) >= 0);
-    check(read_setting(n) >= 0);
-    check(read_setting(follow) >= 0);
-    check(read_setting(shell_distance) >= shell_floor);
+    check(read_setting(setting::rez) >= 0);
+    check(read_setting(setting::n) >= 0);
+    check(read_setting(setting::follow) >= 0);
+    check(read_setting(setting::shell_distance) >= shell_floor);
     const render_loop& loop = view.loop();
     check(is_rate(loop.xSpin.load()) && is_rate(loop.ySpin.load()) && is_rate(loop.zSpin.load()));
 
     // Bound the frame: at most 4 x 4 points on one shell or 3 x 3 x 3 in
     // all-shell mode, 2 x 2 (x 2) while the boost adds its 200 links, and
     // chains of at most 20 (+ 200) links.
-    int32_t rez_limit = read_setting(render_shell) ? 4 : 3;
-    if (read_setting(follow_boost)) rez_limit = 2;
-    if (read_setting(rez) > rez_limit) rez.store(rez_limit);
-    if (read_setting(follow) > 20) follow.store(20);
+    int32_t rez_limit = read_setting(setting::render_shell) ? 4 : 3;
+    if (read_setting(setting::follow_boost)) rez_limit = 2;
+    if (read_setting(setting::rez) > rez_limit) setting::rez.store(rez_limit);
+    if (read_setting(setting::follow) > 20) setting::follow.store(20);
 
     static glrecord::glyph_counter counter;
     counter.reset();

@@ -2,7 +2,7 @@
 
 // BAlert: a message box with up to three buttons. The box never blocks the
 // other windows: their menus, keys and close controls go on working while it
-// is open.
+// is open. Showing it (Go) is the backend's (platform/backend.h).
 
 #include <string>
 

@@ -19,6 +19,9 @@
 #include "platform/Message.h"
 #include "platform/OS.h"
 #include "platform/Window.h"
+#include "platform/backend.h"
+
+namespace backend = gl_sp_kit::backend;
 
 BApplication* be_app = nullptr;
 
@@ -38,7 +41,7 @@ struct BApplication::Private {
 BApplication::BApplication(const char* signature)
     : BLooper("application"), fAppState(new Private), fSignature(signature ? signature : "")
 {
-    StartNative();
+    backend::start_application();
     be_app = this;
 }
 
@@ -65,12 +68,12 @@ BApplication::~BApplication()
             std::fprintf(stderr, "gl_sp: a window thread did not end; leaving its window\n");
             break;
         }
-        ProcessNativeEvents(20);
+        backend::process_native_events(20);
     }
     // Drain calls still queued find nothing to do from here on; the queue
     // runs its other calls when the native side stops.
     fAppState->draining = false;
-    StopNative();
+    backend::stop_application();
     if (be_app == this) be_app = nullptr;
     delete fAppState;
 }
@@ -79,7 +82,7 @@ thread_id BApplication::Run()
 {
     if (!fAppState->quitRequested) {
         for (; fAppState->dropped > 0; --fAppState->dropped) PostDrain();
-        RunNativeLoop();
+        backend::run_native_loop();
     }
     fAppState->quitRequested = false;
     // Let the windows that quit meanwhile finish and be deleted here.
@@ -89,7 +92,7 @@ thread_id BApplication::Run()
             std::lock_guard<std::mutex> lock(fAppState->windowsMutex);
             if (fAppState->all.size() == fAppState->live.size()) break;
         }
-        ProcessNativeEvents(20);
+        backend::process_native_events(20);
     }
     return find_thread(nullptr);
 }
@@ -97,7 +100,7 @@ thread_id BApplication::Run()
 void BApplication::Quit()
 {
     fAppState->quitRequested = true;
-    gl_sp_kit::gui_run([] { ExitNativeLoop(); });
+    gl_sp_kit::gui_run([] { backend::exit_native_loop(); });
 }
 
 // Any thread; from MessageQueued with the queue's mutex held.

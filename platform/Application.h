@@ -1,7 +1,8 @@
 #pragma once
 
 // BApplication: the application looper. Its loop runs in the main thread,
-// which is also Qt's GUI thread.
+// which is also the GUI thread; the native application and its event loop are
+// the backend's (its hooks: platform/backend.h).
 
 #include <string>
 
@@ -59,17 +60,6 @@ private:
     void WindowCreated(BWindow* window);
     void WindowQuitting(BWindow* window);
     void WindowDeleted(BWindow* window);
-
-    // Provided by the backend (platform/qt/Application.cpp), GUI thread.
-    // StartNative: checks the display, creates the native application and
-    // the GUI-thread queue's receiver. StopNative: the reverse.
-    void StartNative();
-    void StopNative();
-    // Runs the native event loop until ExitNativeLoop().
-    static void RunNativeLoop();
-    static void ExitNativeLoop();
-    // Handles pending native events for up to ms milliseconds.
-    static void ProcessNativeEvents(int ms);
 };
 
 extern BApplication* be_app;

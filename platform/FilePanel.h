@@ -2,7 +2,8 @@
 
 // BFilePanel: a save panel, the window system's file dialog asking for a
 // name to write. It never blocks: the program's windows, menus and keys go on
-// while it is open. Only the save mode exists.
+// while it is open. Only the save mode exists. The backend implements the class
+// whole (platform/backend.h).
 
 #include <string>
 

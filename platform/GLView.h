@@ -2,7 +2,8 @@
 
 // BGLView: a view with its own OpenGL context (EGL, legacy compatibility GL)
 // on a native child widget. The context may be used by any one thread at a
-// time, between LockGL() and UnlockGL().
+// time, between LockGL() and UnlockGL(). The backend implements the class
+// whole (platform/backend.h).
 
 #include "platform/View.h"
 

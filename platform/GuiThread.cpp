@@ -29,7 +29,7 @@ void gui_post(std::function<void()> fn)
 {
     std::lock_guard<std::mutex> lock(queueMutex);
     queue.push_back(std::move(fn));
-    gui_wake();
+    backend::gui_wake();
 }
 
 void gui_run(std::function<void()> fn)
@@ -55,15 +55,17 @@ void gui_run_wait(std::function<void()> fn)
     ran.wait();
 }
 
-void sync_with_posters() { std::lock_guard<std::mutex> lock(queueMutex); }
+// --- The kit's entries for the backend ---
 
-void run_next_call()
+void backend::sync_with_posters() { std::lock_guard<std::mutex> lock(queueMutex); }
+
+void backend::run_next_call()
 {
     std::function<void()> fn;
     if (take_call(&fn)) fn();
 }
 
-void run_all_calls()
+void backend::run_all_calls()
 {
     std::function<void()> fn;
     while (take_call(&fn)) fn();

@@ -16,8 +16,9 @@
 // application message: native events and queued calls keep running, but
 // the next application message waits until the box is answered and the
 // outer dispatch returns. From any other thread Go() opens the box on the
-// GUI thread and blocks only its caller. What the Qt backend implements and
-// what it accepts and ignores is listed in platform/qt/GuiThread.h.
+// GUI thread and blocks only its caller. The backend's hooks, and what the Qt
+// backend implements and what it accepts and ignores, are listed in
+// platform/backend.h.
 
 #include "platform/Handler.h"
 #include "platform/SupportDefs.h"

@@ -1,8 +1,9 @@
 // Menus: the model (items, marks, targets, where a chosen item's message
 // goes). Marks are kept under one mutex so SetMarked works from any thread;
-// the native parts follow through the backend (platform/qt/Menu.cpp).
+// the native parts follow through the backend (platform/backend.h).
 //
-// Contents: BMenuItem, BMenu, BMenuBar.
+// Contents: BMenuItem, BMenu, BMenuBar, the kit's entries for the backend,
+// mnemonics.
 
 #include "platform/Menu.h"
 
@@ -13,6 +14,8 @@
 #include "platform/Looper.h"
 #include "platform/Message.h"
 #include "platform/Window.h"
+
+namespace backend = gl_sp_kit::backend;
 
 // --- BMenuItem ---
 
@@ -37,26 +40,27 @@ BMenuItem::~BMenuItem()
 {
     delete fMessage;
     delete fSubmenu;
-    DeleteNative();
+    backend::delete_item_native(fNative);
+    fNative = nullptr;
 }
 
 void BMenuItem::SetMarked(bool marked)
 {
     std::lock_guard<std::mutex> lock(MarksMutex());
-    std::vector<std::pair<BMenuItem*, bool>> changes;
+    std::vector<std::pair<backend::MenuItemNative*, bool>> changes;
     if (marked && fMenu && fMenu->fRadioMode) {
         for (BMenuItem* other : fMenu->fItems) {
             if (other != this && other->fMarked) {
                 other->fMarked = false;
-                if (other->fNative) changes.emplace_back(other, false);
+                if (other->fNative) changes.emplace_back(other->fNative, false);
             }
         }
     }
     fMarked = marked;
-    if (fNative) changes.emplace_back(this, marked);
+    if (fNative) changes.emplace_back(fNative, marked);
     // Still under the marks mutex so the native checks see the changes in
     // order.
-    if (!changes.empty()) ShowMarks(changes);
+    if (!changes.empty()) backend::show_marks(changes);
 }
 
 bool BMenuItem::IsMarked() const
@@ -98,7 +102,7 @@ void BMenuItem::Invoked()
     if (fMenu && fMenu->IsRadioMode())
         SetMarked(true);
     else
-        SetNativeChecked(IsMarked());  // the native side toggled it; marks change only here
+        backend::set_item_checked(fNative, IsMarked());  // the native side toggled it; marks change only here
     if (!fMessage) return;
     BMessage message(*fMessage);
     message.AddPointer("source", this);
@@ -121,7 +125,8 @@ BMenu::BMenu(BRect frame, const char* name, uint32_t resizingMode, int32_t layou
 BMenu::~BMenu()
 {
     for (BMenuItem* item : fItems) delete item;
-    DeleteNative();
+    backend::delete_menu_native(fNative);
+    fNative = nullptr;
 }
 
 bool BMenu::AddItem(BMenuItem* item)
@@ -129,7 +134,7 @@ bool BMenu::AddItem(BMenuItem* item)
     if (!item || item->fMenu) return false;
     item->fMenu = this;
     fItems.push_back(item);
-    gl_sp_kit::gui_run_wait([this, item] { AddNativeItem(item); });
+    gl_sp_kit::gui_run_wait([this, item] { backend::add_native_item(this, item); });
     return true;
 }
 
@@ -170,7 +175,7 @@ void BMenu::SetRadioMode(bool on)
     std::lock_guard<std::mutex> lock(BMenuItem::MarksMutex());
     if (fRadioMode == on) return;
     fRadioMode = on;
-    ShowRadioMode(on);
+    backend::show_radio_mode(this, on);
 }
 
 bool BMenu::IsRadioMode() const
@@ -189,6 +194,29 @@ BMenuBar::BMenuBar(BRect frame, const char* name, uint32_t resizingMode, int32_t
     : BMenu(frame, name, resizingMode, layout), fResizeToFit(resizeToFit)
 {
 }
+
+BMenuBar::~BMenuBar() { backend::delete_menu_bar(fNative); }
+
+void BMenuBar::AttachNative()
+{
+    gl_sp_kit::gui_run_wait([this] { backend::attach_menu_bar(this); });
+}
+
+void BMenuBar::PlaceNative(BRect frame) { backend::place_menu_bar(fNative, frame, fResizeToFit); }
+
+// --- The kit's entries for the backend ---
+
+backend::MenuItemNative*& backend::item_native(BMenuItem* item) { return item->fNative; }
+
+backend::MenuNative*& backend::menu_native(BMenu* menu) { return menu->fNative; }
+
+void backend::item_chosen(BMenuItem* item) { item->Invoked(); }
+
+std::mutex& backend::marks_mutex() { return BMenuItem::MarksMutex(); }
+
+bool backend::marked_locked(const BMenuItem* item) { return item->fMarked; }
+
+bool backend::radio_mode_locked(const BMenu* menu) { return menu->fRadioMode; }
 
 // --- Mnemonics ---
 

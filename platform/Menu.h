@@ -4,7 +4,8 @@
 // when added to a window; items become native actions, the items of a radio
 // menu radio items. The bar's titles get keyboard mnemonics (Alt and a letter
 // of the title, chosen by choose_mnemonics below), and F10 opens the bar's
-// first menu.
+// first menu. The native parts are the backend's (its hooks:
+// platform/backend.h).
 
 #include <mutex>
 #include <string>
@@ -13,11 +14,10 @@
 
 #include "platform/InterfaceDefs.h"
 #include "platform/View.h"
+#include "platform/backend.h"
 
 class BMenu;
 class BMessage;
-struct MenuItemNative;
-struct MenuNative;
 
 class BMenuItem {
 public:
@@ -45,20 +45,15 @@ public:
 
 private:
     friend class BMenu;
-    friend struct MenuAccess;
+    friend gl_sp_kit::backend::MenuItemNative*& gl_sp_kit::backend::item_native(BMenuItem*);
+    friend void gl_sp_kit::backend::item_chosen(BMenuItem*);
+    friend std::mutex& gl_sp_kit::backend::marks_mutex();
+    friend bool gl_sp_kit::backend::marked_locked(const BMenuItem*);
     // GUI thread: the item was chosen in the UI.
     void Invoked();
     BWindow* FindWindow() const;
     // Guards every item's mark and every menu's radio mode.
     static std::mutex& MarksMutex();
-
-    // Provided by the backend (platform/qt/Menu.cpp). ShowMarks: the native
-    // checks follow these new marks, in order, on the GUI thread; called
-    // with the marks mutex held, for items that have a native part.
-    // SetNativeChecked: GUI thread, the native check shows `checked`.
-    static void ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks);
-    void SetNativeChecked(bool checked);
-    void DeleteNative();
 
     std::string fLabel;
     BMessage* fMessage;
@@ -68,7 +63,7 @@ private:
     BMenu* fMenu = nullptr;
     BHandler* fTarget = nullptr;
     bool fMarked = false;
-    MenuItemNative* fNative = nullptr;
+    gl_sp_kit::backend::MenuItemNative* fNative = nullptr;
 };
 
 class BMenu : public BView {
@@ -100,21 +95,14 @@ protected:
 private:
     friend class BMenuItem;
     friend class BMenuBar;
-    friend struct MenuAccess;
-
-    // Provided by the backend (platform/qt/Menu.cpp). GUI thread: adds the
-    // item's native action when this menu's native part exists.
-    // ShowRadioMode: the native items show this menu's radio mode; called
-    // with the marks mutex held.
-    void AddNativeItem(BMenuItem* item);
-    void ShowRadioMode(bool on);
-    void DeleteNative();
+    friend gl_sp_kit::backend::MenuNative*& gl_sp_kit::backend::menu_native(BMenu*);
+    friend bool gl_sp_kit::backend::radio_mode_locked(const BMenu*);
 
     std::vector<BMenuItem*> fItems;
     int32_t fLayout;
     bool fRadioMode = false;
     BMenuItem* fSuperitem = nullptr;
-    MenuNative* fNative = nullptr;
+    gl_sp_kit::backend::MenuNative* fNative = nullptr;
 };
 
 class BMenuBar : public BMenu {

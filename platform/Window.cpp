@@ -1,6 +1,6 @@
 // BWindow: the child views, the window's looper thread, quitting (the window
 // is deleted on the GUI thread after its thread ended), dispatch and
-// geometry. The native window is the backend's (CreateNative and friends).
+// geometry. The native window is the backend's (platform/backend.h).
 
 #include "platform/Window.h"
 
@@ -15,6 +15,7 @@
 #include "platform/OS.h"
 #include "platform/View.h"
 
+namespace backend = gl_sp_kit::backend;
 using gl_sp_kit::gui_post;
 using gl_sp_kit::gui_run_wait;
 
@@ -34,7 +35,7 @@ BWindow::BWindow(BRect frame, const char* title, int32_t /*type*/, uint32_t /*fl
     fWindowState->width = int(frame.Width());
     fWindowState->height = int(frame.Height());
     Lock();  // released by Show()
-    gui_run_wait([this, frame] { CreateNative(frame); });
+    gui_run_wait([this, frame] { fNative = backend::create_window(this, frame, Title()); });
     if (be_app) be_app->WindowCreated(this);
 }
 
@@ -45,9 +46,10 @@ BWindow::~BWindow()
         std::lock_guard<std::mutex> lock(fWindowState->geometryMutex);
         children.swap(fWindowState->children);
     }
-    HideNativeNow();
+    backend::hide_window_now(fNative);
     for (BView* child : children) delete child;
-    DeleteNative();
+    backend::delete_window(fNative);
+    fNative = nullptr;
     if (be_app) be_app->WindowDeleted(this);
     delete fWindowState;
 }
@@ -94,10 +96,10 @@ void BWindow::Show()
         if (IsLocked()) Unlock();  // the level the constructor took
         StartThread();
     }
-    ShowNative();
+    backend::show_window(fNative);
 }
 
-void BWindow::Hide() { HideNative(); }
+void BWindow::Hide() { backend::hide_window(fNative); }
 
 bool BWindow::QuitRequested() { return true; }
 
@@ -174,7 +176,7 @@ void BWindow::SetTitle(const char* title)
         if (text == fWindowState->title) return;
         fWindowState->title = text;
     }
-    SetNativeTitle(text);
+    backend::set_window_title(fNative, text);
 }
 
 void BWindow::PostPulse()
@@ -182,7 +184,12 @@ void BWindow::PostPulse()
     if (!fWindowState->quitting) PostMessage(B_PULSE);
 }
 
-void BWindow::SetPulseRate(bigtime_t rate) { SetNativePulse(rate < 0 ? 0 : rate); }
+void BWindow::SetPulseRate(bigtime_t rate) { backend::set_window_pulse(fNative, rate < 0 ? 0 : rate); }
+
+status_t BWindow::ReadContentPixels(BRect area, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) const
+{
+    return backend::read_window_pixels(fNative, area, width, height, rgb);
+}
 
 // GUI thread, from the native window's resize event.
 void BWindow::Resized(int width, int height)
@@ -201,3 +208,11 @@ void BWindow::Resized(int width, int height)
     }
     for (BView* child : children) child->PlaceAll(0, 0);
 }
+
+// --- The kit's entries for the backend ---
+
+void gl_sp_kit::backend::window_resized(BWindow* window, int width, int height) { window->Resized(width, height); }
+
+void gl_sp_kit::backend::window_pulsed(BWindow* window) { window->PostPulse(); }
+
+gl_sp_kit::backend::WindowNative* gl_sp_kit::backend::window_native(const BWindow* window) { return window->fNative; }

@@ -1,6 +1,7 @@
 #pragma once
 
-// BWindow: a top-level native window with its own looper thread.
+// BWindow: a top-level native window with its own looper thread. The native
+// window is the backend's (its hooks: platform/backend.h).
 
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/InterfaceDefs.h"
 #include "platform/Looper.h"
 #include "platform/Rect.h"
+#include "platform/backend.h"
 
 class BView;
 
@@ -67,28 +69,16 @@ protected:
 
 private:
     friend class BView;
-    friend struct WindowAccess;
+    friend void gl_sp_kit::backend::window_resized(BWindow*, int, int);
+    friend void gl_sp_kit::backend::window_pulsed(BWindow*);
+    friend gl_sp_kit::backend::WindowNative* gl_sp_kit::backend::window_native(const BWindow*);
     struct Private;
-    struct Native;  // the backend's
     Private* fWindowState;
-    Native* fNative = nullptr;
+    gl_sp_kit::backend::WindowNative* fNative = nullptr;  // made and destroyed on the GUI thread
 
     // Guards view frames and the child list, so Frame() works from any thread.
     std::mutex& GeometryMutex() const;
     void Resized(int width, int height);  // GUI thread, from the native window
     void FinishOnGuiThread();
     void PostPulse();  // GUI thread, from the native pulse timer
-
-    // Provided by the backend (platform/qt/Window.cpp). GUI thread:
-    // CreateNative makes the native window at `frame` with the title;
-    // HideNativeNow hides it; DeleteNative destroys it. Any thread:
-    // ShowNative and HideNative show and hide it on the GUI thread (at once
-    // when called there), and do nothing once it is gone.
-    void CreateNative(BRect frame);
-    void HideNativeNow();
-    void DeleteNative();
-    void ShowNative();
-    void HideNative();
-    void SetNativeTitle(const std::string& title);
-    void SetNativePulse(bigtime_t rate);
 };

@@ -1,32 +1,101 @@
 #!/usr/bin/env bash
 # Checks that includes run one way through the tree: geometry and platform at
-# the bottom, render above geometry, viewer above render and platform, the
-# programs on top; and that the kit's own logic (platform/*.cpp, *.h) stays
-# free of Qt. Prints every include that breaks a rule; exits 1 if there is one.
+# the bottom, render above geometry, export and the recording GL above render,
+# viewer above render and platform, the programs on top; that render's rooms
+# include only rooms below them (settings < field < colour < frame < kept <
+# scene) and the field model no GL; and that the kit's own logic
+# (platform/*.cpp, *.h) stays free of Qt. Prints every include that breaks a
+# rule under the rule's name; exits 1 if there is one.
+#
+# Run from anywhere: it checks the tree it sits in (its parent folder).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# The rooms of render/, lowest first.
+rooms=(settings field colour frame kept scene)
+
+# Crossings the tree still has, as "FILE INCLUDED". Each is tolerated here and
+# named on every run; one that is gone fails the check until it is taken off
+# the list, so the list only shrinks.
+#   The traced line's drawing (GL calls, magnitude colours) sits in the field
+#   room beside the tracer:
+#   The traced frame's computation on the worker pool (the kept room's work)
+#   sits in the frame room beside its array sink:
+allowed=(
+  "render/field/field_lines.cpp render/colour/color_map.h"
+  "render/field/field_lines.cpp GL/gl.h"
+  "render/frame/frame_field_lines.cpp render/kept/worker_pool.h"
+  "render/frame/frame_field_lines.h render/kept/frame_compute.h"
+)
+declare -A allowed_seen=()
+
 status=0
-# forbid FOLDER PATTERN WHY: no file under FOLDER may include a path matching PATTERN.
+
+# forbid FOLDER PATTERN WHY: no file under FOLDER may include a path matching
+# PATTERN (an extended regular expression matched at the start of the path
+# inside the quotes or angle brackets).
 forbid() {
   local folder=$1 pattern=$2 why=$3
-  local hits
-  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$folder" \
-           --include='*.h' --include='*.cpp' --include='*.c' 2>/dev/null)
+  local hits="" line file included entry
+  while IFS= read -r line; do
+    [[ -z "$line" ]] && continue
+    file=${line%%:*}
+    included=$(sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*)[">].*/\1/' <<<"$line")
+    entry="$file $included"
+    local tolerated=0 a
+    for a in "${allowed[@]}"; do
+      if [[ "$a" == "$entry" ]]; then
+        tolerated=1
+        allowed_seen[$a]=1
+      fi
+    done
+    [[ $tolerated -eq 1 ]] && continue
+    hits+="$line"$'\n'
+  done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$folder" \
+             --include='*.h' --include='*.cpp' --include='*.c' 2>/dev/null)
   if [[ -n "$hits" ]]; then
     echo "$why:"
-    echo "$hits"
+    printf '%s' "$hits"
     status=1
   fi
 }
 
+# --- the floors ---
 forbid geometry 'render/|viewer/|platform/|glrecord/|export/|tools/' "geometry includes a layer above it"
 forbid render 'viewer/|platform/|glrecord/|export/|tools/|Q[A-Za-z]' "render includes the window layer or a tool"
 forbid platform 'render/|viewer/|geometry/|glrecord/|export/|tools/' "the kit includes a layer above it"
 forbid export 'viewer/|platform/qt/|tools/|Q[A-Za-z]' "export includes the viewer or a tool"
-forbid glrecord 'render/|viewer/|platform/|tools/' "the recording GL includes a layer above it"
+forbid glrecord 'render/|viewer/|platform/|tools/|export/' "the recording GL includes a layer above it or the file writers"
 forbid viewer 'tools/|bench/|tests/' "the viewer includes a tool, a benchmark or a test"
+forbid viewer 'glrecord/' "the viewer includes the recording GL"
+forbid viewer 'platform/qt/' "the viewer includes the kit's Qt backend"
+forbid tools 'viewer/' "a tool includes the viewer"
 
+# --- render's rooms ---
+# Every source of render/ sits in a room, and every room is in the order.
+loose=$(find render -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+if [[ -n "$loose" ]]; then
+  echo "render sources outside a room (${rooms[*]}):"
+  echo "$loose"
+  status=1
+fi
+for folder in $(find render -mindepth 1 -maxdepth 1 -type d -printf '%f\n' 2>/dev/null | sort); do
+  if [[ " ${rooms[*]} " != *" $folder "* ]]; then
+    echo "render/$folder is no room of the order (${rooms[*]}):"
+    echo "render/$folder"
+    status=1
+  fi
+done
+# No room includes one above it.
+for ((i = 0; i < ${#rooms[@]} - 1; ++i)); do
+  higher=("${rooms[@]:i+1}")
+  pattern=$(printf 'render/%s/|' "${higher[@]}")
+  forbid "render/${rooms[i]}" "${pattern%|}" "render/${rooms[i]} includes a higher room (${higher[*]})"
+done
+# The field model is mathematics: no GL, no EGL, not even the GL table.
+forbid render/field 'GL/|GLES[0-9]*/|EGL/|KHR/|gl/' "render/field includes a GL header"
+
+# --- Qt ---
 # The kit's logic outside qt/ and egl/ includes no Qt header.
 qt_hits=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' platform/*.h platform/*.cpp 2>/dev/null)
 if [[ -n "$qt_hits" ]]; then
@@ -35,13 +104,25 @@ if [[ -n "$qt_hits" ]]; then
   status=1
 fi
 # Qt stays in platform/qt/ (and the tests' kit helpers).
-qt_elsewhere=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' geometry render viewer export glrecord tools bench platform/egl \
-                 --include='*.h' --include='*.cpp' 2>/dev/null)
+qt_elsewhere=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' geometry render viewer export glrecord tools \
+                 bench platform/egl --include='*.h' --include='*.cpp' 2>/dev/null)
 if [[ -n "$qt_elsewhere" ]]; then
   echo "Qt included outside platform/qt/:"
   echo "$qt_elsewhere"
   status=1
 fi
 
-[[ $status -eq 0 ]] && echo "include directions hold"
+# --- the tolerated crossings ---
+for a in "${allowed[@]}"; do
+  if [[ -z "${allowed_seen[$a]:-}" ]]; then
+    echo "a tolerated crossing is gone; take it off the list in scripts/check_layout.sh:"
+    echo "$a"
+    status=1
+  fi
+done
+
+if [[ $status -eq 0 ]]; then
+  echo "include directions hold"
+  for a in "${allowed[@]}"; do echo "tolerated for now: ${a% *} includes ${a#* }"; done
+fi
 exit $status

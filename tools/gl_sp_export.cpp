@@ -23,6 +23,7 @@
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
+#include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "tools/standard_output.h"
 
@@ -80,19 +81,21 @@ int main(int argc, char** argv)
             return output.finish(0);
         } else if (std::strcmp(a, "--out") == 0 || std::strcmp(a, "--grid") == 0) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "gl_sp_export: %s needs a value\n", a);
+                std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "needs a value").c_str());
                 return 2;
             }
             const char* value = argv[++i];
             if (a[2] == 'o') {
                 out_path = value;
             } else if (!parse_grid(value, grid)) {
-                std::fprintf(stderr, "gl_sp_export: bad grid '%s': expected 2 to %d points per axis\n", value,
-                             largest_grid);
+                std::fprintf(
+                    stderr, "gl_sp_export: %s\n",
+                    bad_argument(value, "--grid takes 2 to " + std::to_string(largest_grid) + " points per axis")
+                        .c_str());
                 return 2;
             }
         } else if (a[0] == '-' && a[1] == '-') {
-            std::fprintf(stderr, "gl_sp_export: unknown option '%s'\n", a);
+            std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "unknown option (see --help)").c_str());
             return 2;
         } else {
             words.push_back(argv[i]);
@@ -108,11 +111,12 @@ int main(int argc, char** argv)
     } else if (ends_with(out_path, ".vti")) {
         type = file_type::image;
     } else {
-        std::fprintf(stderr, "gl_sp_export: bad output '%s': the name must end in .vtp or .vti\n", out_path.c_str());
+        std::fprintf(stderr, "gl_sp_export: %s\n",
+                     bad_argument(out_path, "--out takes a name ending in .vtp or .vti").c_str());
         return 2;
     }
     if (type == file_type::polydata && grid != 0) {
-        std::fprintf(stderr, "gl_sp_export: --grid applies to .vti files only\n");
+        std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--grid", "applies to .vti files only").c_str());
         return 2;
     }
     std::string error;

@@ -14,6 +14,7 @@
 
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
+#include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage(stdout);
             return output.finish(0);
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            std::fprintf(stderr, "gl_sp_frame: %s\n", bad_argument(argv[i], "unknown option (see --help)").c_str());
+            return 2;
         } else {
             words.push_back(argv[i]);
         }

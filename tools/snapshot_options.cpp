@@ -1,5 +1,7 @@
 #include "tools/snapshot_options.h"
 
+#include "render/settings/bad_argument.h"
+
 #include <cstring>
 #include <string>
 #include <limits>
@@ -27,8 +29,6 @@ bool parse_bounded(const std::string& text, bool signed_ok, long long low, long 
     value = negative ? -magnitude : magnitude;
     return value >= low && value <= high;
 }
-
-std::string quoted(const char* text) { return "'" + std::string(text) + "'"; }
 
 bool parse_size(const char* text, snapshot_options& options)
 {
@@ -137,16 +137,16 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
             if (std::strcmp(word, r.name) == 0) rule = &r;
         }
         if (!rule) {
-            error = "unknown option " + quoted(word);
+            error = bad_argument(word, "unknown option (see --help)");
             return false;
         }
         if (i + 1 >= argc) {
-            error = "option " + quoted(word) + " needs a value: " + rule->expected;
+            error = bad_argument(word, std::string("needs a value: ") + rule->expected);
             return false;
         }
         const char* value = argv[++i];
         if (!rule->parse(value, options)) {
-            error = "bad value " + quoted(value) + " for " + word + ": expected " + rule->expected;
+            error = bad_argument(value, std::string(word) + " takes " + rule->expected);
             return false;
         }
     }

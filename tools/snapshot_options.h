@@ -32,7 +32,7 @@ struct snapshot_options {
 constexpr int snapshot_max_side = 16384;
 
 // Reads the options into `options`. On a bad option returns false and sets
-// `error` to one line that names it.
+// `error` to one line that names it (render/settings/bad_argument.h).
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error);
 
 // The usage text: the command line, then what a size costs in memory.

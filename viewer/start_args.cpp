@@ -1,5 +1,6 @@
 #include "viewer/start_args.h"
 
+#include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "viewer/key_table.h"
 
@@ -24,7 +25,7 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
         } else if (std::strcmp(arg, "--no-vsync") == 0) {
             out.vsync = false;
         } else if (arg[0] == '-') {
-            error = std::string("unknown option '") + arg + "' (see --help)";
+            error = bad_argument(arg, "unknown option (see --help)");
             return false;
         } else {
             words.push_back(argv[i]);

@@ -1,6 +1,7 @@
-// BApplication's native side on Qt: the QApplication and its event loop.
+// BApplication's native side on Qt: the QApplication and its event loop
+// (the application's hooks of platform/backend.h).
 
-#include "platform/Application.h"
+#include "platform/backend.h"
 
 #include <QApplication>
 
@@ -22,7 +23,7 @@ QApplication* qapp = nullptr;  // GUI thread
 
 }  // namespace
 
-void BApplication::StartNative()
+void gl_sp_kit::backend::start_application()
 {
     qt_platform = gl_sp_qt::choose_platform();
     // QApplication takes the arguments it knows out of argv: set all again.
@@ -39,15 +40,15 @@ void BApplication::StartNative()
     gl_sp_qt::gui_init();
 }
 
-void BApplication::StopNative()
+void gl_sp_kit::backend::stop_application()
 {
     gl_sp_qt::gui_shutdown();
     delete qapp;
     qapp = nullptr;
 }
 
-void BApplication::RunNativeLoop() { QApplication::exec(); }
+void gl_sp_kit::backend::run_native_loop() { QApplication::exec(); }
 
-void BApplication::ExitNativeLoop() { QCoreApplication::exit(0); }
+void gl_sp_kit::backend::exit_native_loop() { QCoreApplication::exit(0); }
 
-void BApplication::ProcessNativeEvents(int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); }
+void gl_sp_kit::backend::process_native_events(int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); }

@@ -19,9 +19,9 @@ class Runner : public QObject {
 public:
     bool event(QEvent* e) override
     {
-        gl_sp_kit::sync_with_posters();
+        gl_sp_kit::backend::sync_with_posters();
         if (e->type() != run_event_type) return QObject::event(e);
-        gl_sp_kit::run_next_call();
+        gl_sp_kit::backend::run_next_call();
         return true;
     }
 };
@@ -30,28 +30,29 @@ Runner* runner = nullptr;  // set and cleared on the GUI thread
 
 }  // namespace
 
-}  // namespace gl_sp_qt
-
-namespace gl_sp_kit {
-
 void gui_init()
 {
-    if (!gl_sp_qt::runner) gl_sp_qt::runner = new gl_sp_qt::Runner;
+    if (!runner) runner = new Runner;
 }
 
 void gui_shutdown()
 {
-    run_all_calls();
-    delete gl_sp_qt::runner;
-    gl_sp_qt::runner = nullptr;
+    gl_sp_kit::backend::run_all_calls();
+    delete runner;
+    runner = nullptr;
 }
 
-bool on_gui_thread()
+}  // namespace gl_sp_qt
+
+// --- The backend's hooks (platform/backend.h) ---
+
+bool gl_sp_kit::backend::on_gui_thread()
 {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-void gui_wake() { QCoreApplication::postEvent(gl_sp_qt::runner, new QEvent(gl_sp_qt::run_event_type)); }
-
-}  // namespace gl_sp_kit
+void gl_sp_kit::backend::gui_wake()
+{
+    QCoreApplication::postEvent(gl_sp_qt::runner, new QEvent(gl_sp_qt::run_event_type));
+}

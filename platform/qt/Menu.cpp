@@ -6,7 +6,7 @@
 // mnemonics, and F10 opens the first menu.
 //
 // Contents: building native menus, the hooks the menu model calls, the
-// menu bar's native part.
+// menu bar's native part (the menu hooks of platform/backend.h).
 
 #include "platform/Menu.h"
 
@@ -20,23 +20,16 @@
 #include <cctype>
 
 #include "platform/Window.h"
+#include "platform/backend.h"
 #include "platform/qt/GuiThread.h"
 #include "platform/qt/MenuNative.h"
 #include "platform/qt/NativeWindow.h"
 #include "platform/qt/WindowAccess.h"
 
+namespace backend = gl_sp_kit::backend;
+using backend::MenuItemNative;
+using backend::MenuNative;
 using gl_sp_qt::gui_run;
-using gl_sp_qt::gui_run_wait;
-
-struct MenuAccess {
-    static MenuItemNative*& native(BMenuItem* item) { return item->fNative; }
-    static MenuNative*& native(BMenu* menu) { return menu->fNative; }
-    static void invoked(BMenuItem* item) { item->Invoked(); }
-    static std::mutex& marks_mutex() { return BMenuItem::MarksMutex(); }
-    // Both under the marks mutex.
-    static bool radio(const BMenu* menu) { return menu->fRadioMode; }
-    static bool marked(const BMenuItem* item) { return item->fMarked; }
-};
 
 namespace {
 
@@ -76,12 +69,12 @@ void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window
 // the menu bar gets its mnemonic.
 void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* window, int32_t mnemonic = -1)
 {
-    MenuItemNative*& native = MenuAccess::native(item);
+    MenuItemNative*& native = backend::item_native(item);
     if (!native) native = new MenuItemNative;
     QAction* action;
     if (BMenu* sub = item->Submenu()) {
         auto* qmenu = new QMenu(qt_label(item->Label(), mnemonic), container);
-        MenuNative*& subNative = MenuAccess::native(sub);
+        MenuNative*& subNative = backend::menu_native(sub);
         if (!subNative) subNative = new MenuNative;
         subNative->menu = qmenu;
         QObject::connect(qmenu, &QMenu::aboutToHide, window, [window] {
@@ -100,16 +93,16 @@ void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* win
             return m;
         }()));
         action->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action, &QAction::triggered, action, [item] { MenuAccess::invoked(item); });
+        QObject::connect(action, &QAction::triggered, action, [item] { backend::item_chosen(item); });
     }
     {
-        std::lock_guard<std::mutex> lock(MenuAccess::marks_mutex());
-        const bool radio = item->Menu() && MenuAccess::radio(item->Menu());
-        const bool marked = MenuAccess::marked(item);
+        std::lock_guard<std::mutex> lock(backend::marks_mutex());
+        const bool radio = item->Menu() && backend::radio_mode_locked(item->Menu());
+        const bool marked = backend::marked_locked(item);
         action->setCheckable(radio || marked);
         action->setChecked(marked);
         if (radio) {
-            if (MenuNative* menuNative = MenuAccess::native(item->Menu()))
+            if (MenuNative* menuNative = backend::menu_native(item->Menu()))
                 radio_group(menuNative, container)->addAction(action);
         }
         native->action = action;
@@ -125,7 +118,7 @@ void build_items(BMenu* menu, QWidget* container, gl_sp_qt::NativeWindow* window
 // The native widget the menu's items go into, or null when not built yet.
 QWidget* container(BMenu* menu)
 {
-    MenuNative* native = MenuAccess::native(menu);
+    MenuNative* native = backend::menu_native(menu);
     if (!native) return nullptr;
     if (native->bar) return native->bar;
     return native->menu;
@@ -135,16 +128,16 @@ QWidget* container(BMenu* menu)
 
 QAction* gl_sp_qt::item_action(BMenuItem* item)
 {
-    MenuItemNative* native = MenuAccess::native(item);
+    MenuItemNative* native = backend::item_native(item);
     return native ? native->action.data() : nullptr;
 }
 
-// --- BMenuItem ---
+// --- Items ---
 
-void BMenuItem::ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks)
+void backend::show_marks(const std::vector<std::pair<MenuItemNative*, bool>>& marks)
 {
     std::vector<std::pair<QPointer<QAction>, bool>> updates;
-    for (const auto& [item, checked] : marks) updates.emplace_back(item->fNative->action, checked);
+    for (const auto& [native, checked] : marks) updates.emplace_back(native->action, checked);
     gui_run([updates] {
         for (const auto& [action, checked] : updates) {
             if (!action) continue;
@@ -154,42 +147,39 @@ void BMenuItem::ShowMarks(const std::vector<std::pair<BMenuItem*, bool>>& marks)
     });
 }
 
-void BMenuItem::SetNativeChecked(bool checked)
+void backend::set_item_checked(MenuItemNative* native, bool checked)
 {
-    if (fNative && fNative->action) fNative->action->setChecked(checked);
+    if (native && native->action) native->action->setChecked(checked);
 }
 
-void BMenuItem::DeleteNative()
-{
-    delete fNative;
-    fNative = nullptr;
-}
+void backend::delete_item_native(MenuItemNative* native) { delete native; }
 
-// --- BMenu ---
+// --- Menus ---
 
-void BMenu::AddNativeItem(BMenuItem* item)
+void backend::add_native_item(BMenu* menu, BMenuItem* item)
 {
-    QWidget* into = container(this);
+    QWidget* into = container(menu);
     if (!into) return;
     QWidget* w = into;
     while (w->parentWidget()) w = w->parentWidget();
     build_item(item, into, static_cast<gl_sp_qt::NativeWindow*>(w));
 }
 
-void BMenu::ShowRadioMode(bool on)
+void backend::show_radio_mode(BMenu* menu, bool on)
 {
     std::vector<QPointer<QAction>> actions;
-    for (BMenuItem* item : fItems) {
-        if (item->fNative) actions.push_back(item->fNative->action);
+    for (int32_t i = 0; i < menu->CountItems(); ++i) {
+        if (MenuItemNative* native = item_native(menu->ItemAt(i))) actions.push_back(native->action);
     }
-    if (actions.empty() || !fNative) return;
-    gui_run([native = fNative, menu = fNative->menu, actions, on] {
-        if (!menu) return;
+    MenuNative* native = menu_native(menu);
+    if (actions.empty() || !native) return;
+    gui_run([native, qmenu = native->menu, actions, on] {
+        if (!qmenu) return;
         for (const QPointer<QAction>& action : actions) {
             if (!action) continue;
             if (on) {
                 action->setCheckable(true);
-                radio_group(native, menu)->addAction(action);
+                radio_group(native, qmenu)->addAction(action);
             } else if (native->radio) {
                 native->radio->removeAction(action);
             }
@@ -197,52 +187,49 @@ void BMenu::ShowRadioMode(bool on)
     });
 }
 
-void BMenu::DeleteNative()
+void backend::delete_menu_native(MenuNative* native) { delete native; }
+
+// --- The menu bar ---
+
+void backend::delete_menu_bar(MenuNative* native)
 {
-    delete fNative;
-    fNative = nullptr;
+    if (native) delete native->bar.data();
 }
 
-// --- BMenuBar ---
-
-BMenuBar::~BMenuBar()
+void backend::attach_menu_bar(BMenuBar* menuBar)
 {
-    if (fNative) delete fNative->bar.data();
-}
-
-void BMenuBar::AttachNative()
-{
-    gui_run_wait([this] {
-        gl_sp_qt::NativeWindow* window = WindowAccess::native(Window());
-        if (!window) return;
-        if (!fNative) fNative = new MenuNative;
-        auto* bar = new QMenuBar(window);
-        bar->setNativeMenuBar(false);
-        fNative->bar = bar;
-        std::vector<std::string> titles;
-        for (int32_t i = 0; i < CountItems(); ++i) titles.push_back(ItemAt(i)->Label());
-        const std::vector<int32_t> mnemonics =
-            gl_sp_kit::choose_mnemonics(titles, gl_sp_kit::alt_shortcut_letters(this));
-        for (int32_t i = 0; i < CountItems(); ++i) build_item(ItemAt(i), bar, window, mnemonics[size_t(i)]);
-        // F10 opens the first menu, as in most desktop programs.
-        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
-        f10->setContext(Qt::WindowShortcut);
-        QObject::connect(f10, &QShortcut::activated, bar, [bar] {
-            if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
-        });
-        QObject::connect(bar, &QObject::destroyed, f10, &QObject::deleteLater);
-        bar->show();
+    gl_sp_qt::NativeWindow* window = WindowAccess::native(menuBar->Window());
+    if (!window) return;
+    MenuNative*& native = menu_native(menuBar);
+    if (!native) native = new MenuNative;
+    auto* bar = new QMenuBar(window);
+    bar->setNativeMenuBar(false);
+    native->bar = bar;
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < menuBar->CountItems(); ++i) titles.push_back(menuBar->ItemAt(i)->Label());
+    const std::vector<int32_t> mnemonics =
+        gl_sp_kit::choose_mnemonics(titles, gl_sp_kit::alt_shortcut_letters(menuBar));
+    for (int32_t i = 0; i < menuBar->CountItems(); ++i)
+        build_item(menuBar->ItemAt(i), bar, window, mnemonics[size_t(i)]);
+    // F10 opens the first menu, as in most desktop programs.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    f10->setContext(Qt::WindowShortcut);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
     });
+    QObject::connect(bar, &QObject::destroyed, f10, &QObject::deleteLater);
+    bar->show();
 }
 
-void BMenuBar::PlaceNative(BRect frame)
+void backend::place_menu_bar(MenuNative* native, BRect frame, bool resize_to_fit)
 {
-    gui_run([bar = fNative ? fNative->bar : nullptr, frame, fit = fResizeToFit] {
+    gui_run([bar = native ? native->bar : nullptr, frame, resize_to_fit] {
         if (!bar) return;
         // Resize-to-fit: at least to the window's right edge, so the titles
         // never fold into an overflow button while the window has room.
         int width = int(frame.Width());
-        if (fit && bar->parentWidget()) width = std::max(width, bar->parentWidget()->width() - int(frame.left));
+        if (resize_to_fit && bar->parentWidget())
+            width = std::max(width, bar->parentWidget()->width() - int(frame.left));
         bar->setGeometry(int(frame.left), int(frame.top), width, int(frame.Height()));
     });
 }

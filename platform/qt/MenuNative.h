@@ -1,7 +1,7 @@
 #pragma once
 
-// Native parts of menus: a QMenuBar per BMenuBar, a QMenu per BMenu, a
-// QAction per BMenuItem. GUI thread only.
+// Native parts of menus (declared in platform/backend.h): a QMenuBar per
+// BMenuBar, a QMenu per BMenu, a QAction per BMenuItem. GUI thread only.
 
 #include <QPointer>
 
@@ -10,6 +10,8 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+
+namespace gl_sp_kit::backend {
 
 struct MenuNative {
     QPointer<QMenuBar> bar;        // BMenuBar
@@ -20,6 +22,8 @@ struct MenuNative {
 struct MenuItemNative {
     QPointer<QAction> action;
 };
+
+}  // namespace gl_sp_kit::backend
 
 class BMenuItem;
 

@@ -7,7 +7,7 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 #include "platform/qt/KeyEvents.h"
-#include "platform/qt/WindowAccess.h"
+#include "platform/backend.h"
 
 namespace gl_sp_qt {
 
@@ -40,7 +40,7 @@ void NativeWindow::keyPressEvent(QKeyEvent* event)
 
 void NativeWindow::resizeEvent(QResizeEvent* event)
 {
-    WindowAccess::resized(fOwner, event->size().width(), event->size().height());
+    gl_sp_kit::backend::window_resized(fOwner, event->size().width(), event->size().height());
 }
 
 void NativeWindow::showEvent(QShowEvent*)

@@ -1,5 +1,6 @@
 // BWindow's native side on Qt: a top-level NativeWindow, made, shown,
-// hidden and destroyed on the GUI thread.
+// hidden and destroyed on the GUI thread (the window hooks of
+// platform/backend.h).
 
 #include "platform/Window.h"
 
@@ -14,72 +15,77 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
 #include "platform/qt/GuiThread.h"
 #include "platform/qt/NativeWindow.h"
 #include "platform/qt/WindowAccess.h"
 
-struct BWindow::Native {
+namespace backend = gl_sp_kit::backend;
+
+struct gl_sp_kit::backend::WindowNative {
+    BWindow* window;
     QPointer<gl_sp_qt::NativeWindow> widget;  // GUI thread only
     QPointer<QTimer> pulse;                   // GUI thread only
 };
 
 gl_sp_qt::NativeWindow* WindowAccess::native(const BWindow* window)
 {
-    return window->fNative ? window->fNative->widget.data() : nullptr;
+    backend::WindowNative* native = backend::window_native(window);
+    return native ? native->widget.data() : nullptr;
 }
 
-void WindowAccess::resized(BWindow* window, int width, int height) { window->Resized(width, height); }
-
-void BWindow::CreateNative(BRect frame)
+backend::WindowNative* backend::create_window(BWindow* window, BRect frame, const char* title)
 {
-    auto* w = new gl_sp_qt::NativeWindow(this);
-    w->setWindowTitle(QString::fromUtf8(Title()));
+    auto* w = new gl_sp_qt::NativeWindow(window);
+    w->setWindowTitle(QString::fromUtf8(title));
     w->setGeometry(int(frame.left), int(frame.top), int(frame.Width()), int(frame.Height()));
-    fNative = new Native;
-    fNative->widget = w;
+    return new WindowNative{window, w, {}};
 }
 
-void BWindow::HideNativeNow()
+void backend::hide_window_now(WindowNative* native)
 {
-    if (fNative && fNative->widget) fNative->widget->hide();
+    if (native && native->widget) native->widget->hide();
 }
 
-void BWindow::DeleteNative()
+void backend::delete_window(WindowNative* native)
 {
-    if (!fNative) return;
-    delete fNative->widget.data();
-    delete fNative;
-    fNative = nullptr;
+    if (!native) return;
+    delete native->widget.data();
+    delete native;
 }
 
-void BWindow::ShowNative()
+void backend::show_window(WindowNative* native)
 {
-    gl_sp_qt::gui_run([w = fNative->widget] {
+    if (!native) return;
+    gl_sp_qt::gui_run([w = native->widget] {
         if (w) w->show();
     });
 }
 
-void BWindow::HideNative()
+void backend::hide_window(WindowNative* native)
 {
-    gl_sp_qt::gui_run([w = fNative->widget] {
+    if (!native) return;
+    gl_sp_qt::gui_run([w = native->widget] {
         if (w) w->hide();
     });
 }
 
-void BWindow::SetNativeTitle(const std::string& title)
+void backend::set_window_title(WindowNative* native, const std::string& title)
 {
-    gl_sp_qt::gui_run([w = fNative->widget, text = QString::fromStdString(title)] {
+    if (!native) return;
+    gl_sp_qt::gui_run([w = native->widget, text = QString::fromStdString(title)] {
         if (w) w->setWindowTitle(text);
     });
 }
 
-void BWindow::SetNativePulse(bigtime_t rate)
+void backend::set_window_pulse(WindowNative* native, bigtime_t rate)
 {
-    gl_sp_qt::gui_run([this, native = fNative, w = fNative->widget, rate] {
+    if (!native) return;
+    gl_sp_qt::gui_run([native, w = native->widget, rate] {
         if (!w) return;
         if (!native->pulse) {
             native->pulse = new QTimer(w);
-            QObject::connect(native->pulse, &QTimer::timeout, w, [this] { PostPulse(); });
+            QObject::connect(native->pulse, &QTimer::timeout, w, [window = native->window] { window_pulsed(window); });
         }
         if (rate <= 0)
             native->pulse->stop();
@@ -88,11 +94,12 @@ void BWindow::SetNativePulse(bigtime_t rate)
     });
 }
 
-status_t BWindow::ReadContentPixels(BRect area, int32_t* width, int32_t* height, std::vector<uint8_t>* rgb) const
+status_t backend::read_window_pixels(const WindowNative* native, BRect area, int32_t* width, int32_t* height,
+                                     std::vector<uint8_t>* rgb)
 {
     status_t result = B_ERROR;
     gl_sp_qt::gui_run_wait([&] {
-        gl_sp_qt::NativeWindow* w = fNative ? fNative->widget.data() : nullptr;
+        gl_sp_qt::NativeWindow* w = native ? native->widget.data() : nullptr;
         if (!w || !w->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
         const QRect wanted = QRect(int(area.left), int(area.top), int(area.Width()), int(area.Height()))
                                  .intersected(QRect(0, 0, w->width(), w->height()));

@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal access to a BWindow's native side, for the Qt code.
+// A BWindow's Qt widget, for the Qt code (its views and menus, and the
+// tests' kit helpers).
 
 #include "platform/Window.h"
 
@@ -11,5 +12,4 @@ class NativeWindow;
 struct WindowAccess {
     // GUI thread.
     static gl_sp_qt::NativeWindow* native(const BWindow* window);
-    static void resized(BWindow* window, int width, int height);
 };

@@ -1,5 +1,6 @@
 #include "render/settings/settings_args.h"
 
+#include "render/settings/bad_argument.h"
 #include "render/settings/display_settings.h"
 
 #include <cerrno>
@@ -32,27 +33,27 @@ bool parse_setting_word(const char* word, std::string& name_out, long long& valu
 {
     const char* eq = std::strchr(word, '=');
     if (!eq) {
-        error = "bad argument '" + std::string(word) + "': expected NAME=VALUE";
+        error = bad_argument(word, "expected NAME=VALUE");
         return false;
     }
     const std::string name(word, eq - word);
     const setting_ref* setting = find_setting(name.c_str());
     if (!setting) {
-        error = "bad argument '" + std::string(word) + "': unknown setting '" + name + "'";
+        error = bad_argument(word, "unknown setting '" + name + "'");
         return false;
     }
     long long value = 0;
     if (!parse_integer(eq + 1, value)) {
-        error = "bad argument '" + std::string(word) + "': value is not an integer";
+        error = bad_argument(word, "value is not an integer");
         return false;
     }
     if (setting->flag) {
         if (value != 0 && value != 1) {
-            error = "bad argument '" + std::string(word) + "': a switch takes 0 or 1";
+            error = bad_argument(word, "a switch takes 0 or 1");
             return false;
         }
     } else if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        error = "bad argument '" + std::string(word) + "': value is outside the 32-bit range";
+        error = bad_argument(word, "value is outside the 32-bit range");
         return false;
     }
     name_out = name;

@@ -12,7 +12,7 @@
 #include "tests/support/xvfb.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 #include "platform/Window.h"
 
 // Last: Xlib defines macros (None, Status) that clash with C++ headers.

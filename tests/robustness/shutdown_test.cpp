@@ -19,7 +19,7 @@
 
 #include "platform/Message.h"
 #include "platform/OS.h"
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 

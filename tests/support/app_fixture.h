@@ -9,7 +9,7 @@
 
 #include "platform/Application.h"
 #include "platform/OS.h"
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 #include "tests/support/wait.h"
 
 class AppFixture : public ::testing::Test {

@@ -1,6 +1,6 @@
 #include "tests/support/wait.h"
 
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 
 #include <chrono>
 #include <thread>

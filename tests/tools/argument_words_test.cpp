@@ -1,6 +1,8 @@
-// Awkward command-line words fed to both tools' parsers, in process and through
-// the real binaries: each must be refused with one clear line that names it
-// (exit 2), never crash, and draw or write nothing.
+// Awkward command-line words fed to the programs' parsers, in process and
+// through the real binaries (gl_sp_snapshot, gl_sp_frame, gl_sp_export and
+// the viewer): each must be refused with one line that names it (exit 2),
+// never crash, and draw or write nothing. Every program words a bad argument
+// the same way: "PROGRAM: bad argument 'WORD': WHY".
 
 #include "tests/support/process.h"
 
@@ -22,7 +24,7 @@ namespace {
 struct awkward_case {
     std::vector<std::string> words;
     std::string snapshot_names;  // what gl_sp_snapshot's error line must contain
-    std::string frame_names;     // and gl_sp_frame's
+    std::string other_names;     // and the other programs', which have no --angles
 };
 
 std::vector<awkward_case> awkward_cases()
@@ -77,11 +79,11 @@ TEST_P(AwkwardWords, ParsersRefuseWithALineNamingTheWord)
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_NE(error.find(c.snapshot_names), std::string::npos) << error.substr(0, 200);
 
-    // gl_sp_frame reads every word but --summary as a setting word.
+    // The setting words alone (options are no setting words either).
     error.clear();
     accepted = apply_setting_words(static_cast<int>(argv.size() - 1), argv.data() + 1, error);
     EXPECT_FALSE(accepted) << "the setting words took " << shown(c.words);
-    EXPECT_NE(error.find(c.frame_names), std::string::npos) << error.substr(0, 200);
+    EXPECT_NE(error.find(c.other_names), std::string::npos) << error.substr(0, 200);
 }
 
 TEST_P(AwkwardWords, BinariesExitTwoAndDrawNothing)
@@ -92,27 +94,91 @@ TEST_P(AwkwardWords, BinariesExitTwoAndDrawNothing)
 
     struct tool {
         const char* binary;
+        const char* program;
         std::vector<std::string> first;  // arguments before the words
         const std::string& names;
     };
     const tool tools[] = {
-        {GL_SP_SNAPSHOT, {"--out", dir + "/never.png"}, c.snapshot_names},
-        {GL_SP_FRAME, {}, c.frame_names},
+        {GL_SP_SNAPSHOT, "gl_sp_snapshot", {"--out", dir + "/never.png"}, c.snapshot_names},
+        {GL_SP_FRAME, "gl_sp_frame", {}, c.other_names},
+        {GL_SP_EXPORT, "gl_sp_export", {"--out", dir + "/never.vtp"}, c.other_names},
+        {GL_SP_VIEWER, "gl_sp", {}, c.other_names},
     };
     for (const tool& t : tools) {
         std::vector<std::string> args = t.first;
         args.insert(args.end(), c.words.begin(), c.words.end());
-        const tool_result run = run_tool(t.binary, args, 30.0);
+        // The viewer refuses its words before it looks for a display.
+        const tool_result run = run_tool(t.binary, args, 30.0, {"DISPLAY="});
         ASSERT_TRUE(run.exited) << t.binary << " crashed (signal " << run.signal << ") or hung on " << shown(c.words);
         EXPECT_EQ(run.exit_code, 2) << t.binary << " " << shown(c.words);
         EXPECT_TRUE(one_line(run.err)) << t.binary << ": " << run.err.substr(0, 200);
+        EXPECT_EQ(run.err.rfind(std::string(t.program) + ": bad argument '", 0), 0u)
+            << t.binary << ": " << run.err.substr(0, 200);
         EXPECT_NE(run.err.find(t.names), std::string::npos) << t.binary << ": " << run.err.substr(0, 200);
         EXPECT_TRUE(run.out.empty()) << t.binary << " drew something: " << run.out.substr(0, 200);
     }
-    EXPECT_TRUE(fs::is_empty(dir)) << "gl_sp_snapshot wrote a file";
+    EXPECT_TRUE(fs::is_empty(dir)) << "a program wrote a file";
     fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AwkwardWords, ::testing::ValuesIn(awkward_cases()));
+
+// The same kinds of mistake in each program, and the exact line each prints:
+// the word as given, then what is wrong with it.
+TEST(BadArgument, EveryProgramSaysItInTheSameWords)
+{
+    std::string dir = (fs::temp_directory_path() / "gl_sp_words_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string vtp = dir + "/never.vtp", vti = dir + "/never.vti";
+    struct mistake {
+        const char* binary;
+        const char* program;
+        std::vector<std::string> args;
+        std::string word;
+        std::string why;
+    };
+    const std::string unknown = "unknown option (see --help)";
+    const std::string not_integer = "value is not an integer";
+    const mistake mistakes[] = {
+        {GL_SP_SNAPSHOT, "gl_sp_snapshot", {"--frobnicate"}, "--frobnicate", unknown},
+        {GL_SP_FRAME, "gl_sp_frame", {"--frobnicate"}, "--frobnicate", unknown},
+        {GL_SP_FRAME, "gl_sp_frame", {"--summary", "--frobnicate", "rez=3"}, "--frobnicate", unknown},
+        {GL_SP_EXPORT, "gl_sp_export", {"--frobnicate", "--out", vtp}, "--frobnicate", unknown},
+        {GL_SP_VIEWER, "gl_sp", {"--frobnicate"}, "--frobnicate", unknown},
+        {GL_SP_SNAPSHOT, "gl_sp_snapshot", {"--out", dir + "/never.png", "rez=x"}, "rez=x", not_integer},
+        {GL_SP_FRAME, "gl_sp_frame", {"rez=x"}, "rez=x", not_integer},
+        {GL_SP_EXPORT, "gl_sp_export", {"--out", vtp, "rez=x"}, "rez=x", not_integer},
+        {GL_SP_VIEWER, "gl_sp", {"rez=x"}, "rez=x", not_integer},
+        {GL_SP_VIEWER, "gl_sp", {"bogus=1"}, "bogus=1", "unknown setting 'bogus'"},
+        {GL_SP_SNAPSHOT,
+         "gl_sp_snapshot",
+         {"--size", "0x5"},
+         "0x5",
+         "--size takes WxH with W and H from 1 to 16384, e.g. 800x800"},
+        {GL_SP_SNAPSHOT,
+         "gl_sp_snapshot",
+         {"--size"},
+         "--size",
+         "needs a value: WxH with W and H from 1 to 16384, e.g. 800x800"},
+        {GL_SP_EXPORT, "gl_sp_export", {"--grid"}, "--grid", "needs a value"},
+        {GL_SP_EXPORT, "gl_sp_export", {"--grid", "1", "--out", vti}, "1", "--grid takes 2 to 1000 points per axis"},
+        {GL_SP_EXPORT,
+         "gl_sp_export",
+         {"--out", dir + "/never.vtk"},
+         dir + "/never.vtk",
+         "--out takes a name ending in .vtp or .vti"},
+        {GL_SP_EXPORT, "gl_sp_export", {"--grid", "8", "--out", vtp}, "--grid", "applies to .vti files only"},
+    };
+    for (const mistake& m : mistakes) {
+        const tool_result run = run_tool(m.binary, m.args, 30.0, {"DISPLAY="});
+        SCOPED_TRACE(std::string(m.program) + " " + describe(m.args));
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, std::string(m.program) + ": bad argument '" + m.word + "': " + m.why + "\n");
+        EXPECT_TRUE(run.out.empty()) << run.out.substr(0, 200);
+    }
+    EXPECT_TRUE(fs::is_empty(dir)) << "a program wrote a file";
+    fs::remove_all(dir);
+}
 
 }  // namespace

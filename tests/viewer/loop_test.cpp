@@ -15,7 +15,7 @@
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 #include "platform/OS.h"
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 
 #include <gtest/gtest.h>
 

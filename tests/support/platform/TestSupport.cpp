@@ -1,7 +1,7 @@
 // Test support: each call does its work on the GUI thread through the same
 // Qt paths a user's input takes.
 
-#include "platform/TestSupport.h"
+#include "tests/support/platform/TestSupport.h"
 
 #include <algorithm>
 #include <QAbstractButton>
