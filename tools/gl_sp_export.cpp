@@ -45,7 +45,8 @@ enum class file_type { polydata, image };
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n");
+    std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
+                 setting_words_help().c_str());
 }
 
 bool ends_with(const std::string& s, const char* tail)

@@ -47,7 +47,10 @@ private:
     std::string line_;
 };
 
-void usage(FILE* out) { std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n"); }
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n%s", setting_words_help().c_str());
+}
 
 }  // namespace
 

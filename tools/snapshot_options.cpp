@@ -1,6 +1,7 @@
 #include "tools/snapshot_options.h"
 
 #include "render/settings/bad_argument.h"
+#include "render/settings/settings_args.h"
 
 #include <cstring>
 #include <string>
@@ -91,12 +92,16 @@ const option_rule rules[] = {
 
 const char* snapshot_usage()
 {
-    return "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
-           "[NAME=VALUE ...]\n"
-           "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
-           "214 MB, 16384x16384 about 3584 MB.\n"
-           "The frame is kept as arrays of 56 bytes per glyph (count them with gl_sp_frame --summary) "
-           "when it has at most 16777216 glyphs; a larger one is drawn glyph by glyph.";
+    static const std::string usage =
+        std::string(
+            "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
+            "[NAME=VALUE ...]\n"
+            "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
+            "214 MB, 16384x16384 about 3584 MB.\n"
+            "The frame is kept as arrays of 56 bytes per glyph (count them with gl_sp_frame --summary) "
+            "when it has at most 16777216 glyphs; a larger one is drawn glyph by glyph.\n") +
+        setting_words_help();
+    return usage.c_str();
 }
 
 namespace {

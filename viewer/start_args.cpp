@@ -47,9 +47,8 @@ const char* start_usage()
                                          "  gl_sp rez=5 follow_boost=1\n"
                                          "A bad word is named on one line and the viewer exits with status 2.\n"
                                          "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
-                                         "\n"
-                                         "keys:\n") +
-                                     keys_help_text();
+                                         "\n") +
+                                     setting_words_help() + "\nkeys:\n" + keys_help_text();
     return usage.c_str();
 }
 

@@ -3,6 +3,7 @@
 #include "render/settings/bad_argument.h"
 #include "render/settings/display_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,25 @@ bool parse_setting_word(const char* word, std::string& name_out, long long& valu
     name_out = name;
     value_out = value;
     return true;
+}
+
+const std::string& setting_words_help()
+{
+    static const std::string text = [] {
+        std::string t = "settings (NAME=VALUE): counts take any 32-bit integer, switches 0 or 1\n";
+        auto add = [&t](const char* name, long long start, const char* kind, const char* meaning) {
+            std::string line = std::string("  ") + name + "=" + std::to_string(start);
+            line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
+            t += line + kind + meaning + "\n";
+        };
+#define GL_SP_HELP_COUNT(name, initial, meaning) add(#name, initial, "count   ", meaning);
+#define GL_SP_HELP_FLAG(name, initial, shown, meaning) add(#name, (initial) ? 1 : 0, "switch  ", meaning);
+        GL_SP_DISPLAY_SETTINGS(GL_SP_HELP_COUNT, GL_SP_HELP_FLAG)
+#undef GL_SP_HELP_COUNT
+#undef GL_SP_HELP_FLAG
+        return t;
+    }();
+    return text;
 }
 
 bool apply_setting_words(int count, char* const* words, std::string& error)

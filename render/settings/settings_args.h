@@ -10,5 +10,10 @@
 // names the offending word.
 bool apply_setting_words(int count, char* const* words, std::string& error);
 
+// The settings words as a usage text lists them, from the settings list: one
+// indented line a setting with its name, kind, value at start and meaning,
+// after a heading line; ends with a newline.
+const std::string& setting_words_help();
+
 // Checks one word; on success stores what it sets in `name_out` / `value_out`.
 bool parse_setting_word(const char* word, std::string& name_out, long long& value_out, std::string& error);

@@ -18,10 +18,10 @@
 
 // clang-format off
 #define GL_SP_DISPLAY_SETTINGS(count, flag)                                                      \
-    count(rez, 11, "grid rows, steps and (all shells) shells")                                   \
-    count(shell_distance, 0, "moves the one drawn shell out (+) or in (-)")                       \
-    count(n, 9, "the field model's integer parameter")                                           \
-    count(follow, 20, "links per chain")                                                         \
+    count(rez, 11, "grid rows, steps and (all shells) shells; 0 or less draws none")                                   \
+    count(shell_distance, 0, "moves the one drawn shell out (+) or in (-) by 10 / rez")                       \
+    count(n, 9, "the field model's integer parameter (the keys keep it >= 0)")                                           \
+    count(follow, 20, "links per chain; 0 or less draws none")                                                         \
     flag(render_b, true, "B", "B glyphs")                                                        \
     flag(render_j, true, "J", "J glyphs")                                                        \
     flag(render_jxb, false, "JxB", "J x B glyphs")                                               \

@@ -6,6 +6,7 @@
 
 #include "tests/support/process.h"
 
+#include "render/settings/display_settings.h"
 #include "render/settings/settings_args.h"
 #include "tools/snapshot_options.h"
 
@@ -182,3 +183,29 @@ TEST(BadArgument, EveryProgramSaysItInTheSameWords)
 }
 
 }  // namespace
+
+// Every program's --help lists every settings word, from the settings list,
+// with its value at start.
+TEST(Usage, EveryProgramListsEverySettingWithItsStartValue)
+{
+    const struct {
+        const char* path;
+        const char* program;
+    } programs[] = {{GL_SP_SNAPSHOT, "gl_sp_snapshot"},
+                    {GL_SP_FRAME, "gl_sp_frame"},
+                    {GL_SP_EXPORT, "gl_sp_export"},
+                    {GL_SP_VIEWER, "gl_sp"}};
+    reset_display_settings();
+    int size = 0;
+    const setting_ref* table = settings_table(&size);
+    for (const auto& p : programs) {
+        const tool_result r = run_tool(p.path, {"--help"});
+        ASSERT_TRUE(r.exited && r.exit_code == 0) << p.program << ": " << r.err;
+        for (int i = 0; i < size; ++i) {
+            const long long start = table[i].flag ? (table[i].flag->load() ? 1 : 0) : table[i].count->load();
+            const std::string word = "  " + std::string(table[i].name) + "=" + std::to_string(start) + " ";
+            EXPECT_NE(r.out.find(word), std::string::npos) << p.program << " lists no '" << word << "'\n" << r.out;
+            EXPECT_NE(r.out.find(table[i].meaning), std::string::npos) << p.program << ": " << table[i].name;
+        }
+    }
+}
