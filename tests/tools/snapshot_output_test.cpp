@@ -6,6 +6,7 @@
 // Contents: the fixture; what --out does with each kind of name; FIFOs and
 // standard output; interruptions; limits.
 
+#include "tests/support/other_user.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/terminal.h"
@@ -265,6 +266,43 @@ TEST_P(OutputTarget, WritesIntoOrRefusesWithoutReplacingIt)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutputTarget, ::testing::ValuesIn(target_cases));
 
+// The run as another user below holds wherever the checkout lives: a
+// program and suppression files in a folder of mode 700 (a clone in a
+// `mktemp -d` folder) reach that user as copies it may read, and the copies
+// go again after the run.
+TEST_F(SnapshotOutput, AnotherUserGetsTheProgramAndItsSanitizerFilesFromAReadablePlace)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a program as another user";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path private_dir = dir_ / "checkout";
+    fs::create_directory(private_dir);
+    ASSERT_EQ(chmod(private_dir.c_str(), 0700), 0);
+    fs::copy_file("/bin/sh", private_dir / "sh");
+    write_text((private_dir / "tsan.supp").string(), "race:private_tsan_entry\n");
+    write_text((private_dir / "lsan.supp").string(), "leak:private_lsan_entry\n");
+    const std::vector<std::string> env = {
+        "TSAN_OPTIONS=halt_on_error=1:suppressions=" + (private_dir / "tsan.supp").string() + ":exitcode=66",
+        "LSAN_OPTIONS=suppressions=" + (private_dir / "lsan.supp").string(),
+        "ASAN_OPTIONS=detect_leaks=0",
+        "UBSAN_OPTIONS=",
+    };
+    // Each suppressions file the options name, read as the other user, then
+    // the options that name none.
+    const std::string script =
+        "for v in \"$TSAN_OPTIONS\" \"$LSAN_OPTIONS\"; do"
+        " p=${v#*suppressions=}; cat \"${p%%:*}\" || exit 1; done;"
+        " echo \"$ASAN_OPTIONS|${TSAN_OPTIONS%%:*}|${TSAN_OPTIONS##*:}|${UBSAN_OPTIONS-unset}\"";
+    const tool_result run =
+        run_tool_as_user(65534, dir_.string(), (private_dir / "sh").string(), {"-c", script}, 60.0, env);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "race:private_tsan_entry\nleak:private_lsan_entry\ndetect_leaks=0|halt_on_error=1|exitcode=66|unset\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"checkout"}) << "a copy was left behind";
+}
+
 // A read-only file in a folder anyone may write: its owner's `>` would be
 // refused, and so is the replacement, though the folder would allow the
 // rename. Run as an unprivileged user (root may write anything).
@@ -279,8 +317,7 @@ TEST_F(SnapshotOutput, AFileTheUserMayNotWriteIsRefusedAndKept)
     write_text(file, "the old picture");
     ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    const tool_result run = run_tool("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                          GL_SP_SNAPSHOT, "--size", "16x16", "--out", file});
+    const tool_result run = run_tool_as_user(65534, dir_.string(), GL_SP_SNAPSHOT, {"--size", "16x16", "--out", file});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exit_code, 1) << run.err;
     EXPECT_EQ(run.err, "gl_sp_snapshot: cannot write '" + file + "': Permission denied\n");
