@@ -1,5 +1,6 @@
 #include "render/array_draw.h"
 
+#include "render/draw_queue.h"
 #include "render/frame_arrays.h"
 #include "render/frame_control.h"
 
@@ -129,11 +130,7 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
     // the picture of one call; between blocks the GL is flushed and the stop
     // request looked at, and where the GL has fences at most two blocks wait
     // for the renderer, so that a stopped frame leaves little to finish.
-    constexpr GLenum sync_gpu_commands_complete = 0x9117;
-    constexpr GLbitfield sync_flush_commands_bit = 0x1;
-    constexpr uint64_t wait_nanoseconds = 1000000000;
-    const bool fences = gl_.fence_sync != nullptr && vertices > block_vertices_;
-    void* queued = nullptr;  // the fence after the block before the last one
+    draw_queue queue(gl_, vertices > block_vertices_ ? draw_queue::fences::on : draw_queue::fences::off);
     bool whole = true;
     int64_t pending = 0;  // vertices drawn since the last block boundary
     const array_span whole_frame{span_lines, 0, vertices};
@@ -145,16 +142,7 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
         int64_t left = span.count;
         while (left > 0) {
             if (pending >= block_vertices_) {
-                if (fences) {
-                    // Wait until the block before the last one is drawn, then
-                    // mark the last one.
-                    if (queued) {
-                        gl_.client_wait_sync(queued, sync_flush_commands_bit, wait_nanoseconds);
-                        gl_.delete_sync(queued);
-                    }
-                    queued = gl_.fence_sync(sync_gpu_commands_complete, 0);
-                }
-                gl_.flush();
+                queue.end_block();
                 pending = 0;
                 if (control && control->stop_requested()) {
                     whole = false;
@@ -172,7 +160,7 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
             pending += count;
         }
     }
-    if (queued) gl_.delete_sync(queued);
+    queue.finish();
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph

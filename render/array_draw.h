@@ -78,6 +78,8 @@ public:
     void release();
 
     bool uses_buffer() const { return gl_.gen_buffers != nullptr; }
+    // The entry points it draws with.
+    const array_gl& gl() const { return gl_; }
     // Vertices per draw call (even; 2^18 unless set): about 30 ms of the
     // software renderer's front end, the longest a stop request waits.
     int64_t block_vertices() const { return block_vertices_; }
