@@ -91,7 +91,7 @@ bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
     return true;
 }
 
-bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const frame_control* control)
+bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, frame_control* control)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -133,6 +133,11 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
     draw_queue queue(gl_, vertices > block_vertices_ ? draw_queue::fences::on : draw_queue::fences::off);
     bool whole = true;
     int64_t pending = 0;  // vertices drawn since the last block boundary
+    int64_t handed = 0;   // vertices drawn before it
+    if (control) {
+        control->vertices_drawn.store(0, std::memory_order_relaxed);
+        control->vertices_total.store(vertices, std::memory_order_relaxed);
+    }
     const array_span whole_frame{span_lines, 0, vertices};
     const array_span* const spans = arrays.spans.empty() ? &whole_frame : arrays.spans.data();
     const size_t span_count = arrays.spans.empty() ? 1 : arrays.spans.size();
@@ -143,10 +148,14 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
         while (left > 0) {
             if (pending >= block_vertices_) {
                 queue.end_block();
+                handed += pending;
                 pending = 0;
-                if (control && control->stop_requested()) {
-                    whole = false;
-                    break;
+                if (control) {
+                    control->vertices_drawn.store(handed, std::memory_order_relaxed);
+                    if (control->stop_requested()) {
+                        whole = false;
+                        break;
+                    }
                 }
             }
             int64_t count = left;
@@ -161,6 +170,7 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
         }
     }
     queue.finish();
+    if (control && whole) control->vertices_drawn.store(vertices, std::memory_order_relaxed);
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph

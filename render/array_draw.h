@@ -70,8 +70,10 @@ public:
     // sync objects, no more than two blocks wait for the renderer, so that a
     // stopped frame leaves little queued; with a control, its stop request is looked
     // at between blocks, and a stop leaves the rest undrawn and returns
-    // false. The GL state after is the same either way.
-    bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
+    // false, and the vertices handed over so far are published there (its
+    // vertices_total and vertices_drawn). The GL state after is the same
+    // either way.
+    bool draw(const frame_arrays& arrays, uint64_t version, frame_control* control = nullptr);
     // Makes the next draw upload the arrays again, whatever their version.
     void forget_upload() { uploaded_ = false; }
     // Deletes the buffer. Call with the context current, before it goes.
