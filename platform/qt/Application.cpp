@@ -8,6 +8,7 @@
 
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/GuiThread.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ QApplication* qapp = nullptr;  // GUI thread
 void BApplication::StartNative()
 {
     qt_platform = gl_sp_qt::choose_platform();
+    gl_sp_qt::provide_runtime_dir();
     // QApplication takes the arguments it knows out of argv: set all again.
     qt_argc = 3;
     qt_argv[0] = qt_arg0;
@@ -44,6 +46,7 @@ void BApplication::StopNative()
     gl_sp_qt::gui_shutdown();
     delete qapp;
     qapp = nullptr;
+    gl_sp_qt::remove_runtime_dir();
 }
 
 void BApplication::RunNativeLoop() { QApplication::exec(); }

@@ -12,7 +12,8 @@
 //      thread; B_QUIT_REQUESTED asks the windows, then the application;
 //      B_ABOUT_REQUESTED. Always on xcb (X11, XWayland), whatever Qt
 //      platform the environment asks for; without an X display one line
-//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM).
+//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM). A
+//      private runtime folder for Qt when XDG_RUNTIME_DIR is not set.
 //  [x] BWindow: a top-level QWidget; title (SetTitle from any thread),
 //      frame, Show/Hide, the close control (posts B_QUIT_REQUESTED; a
 //      window-system close request), resizing with the B_FOLLOW_* modes of

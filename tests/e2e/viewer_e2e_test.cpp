@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -484,6 +486,66 @@ TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
         x_.send_delete_window();
         EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
         x_.forget_process();
+    }
+}
+
+// A first start as a user without a login session (root under Xvfb, no
+// XDG_RUNTIME_DIR) shows nothing on standard error: Qt gets a private runtime
+// folder of mode 700, and the folder goes with the program, whichever way it
+// ends. A runtime folder the environment names is used and left as it is.
+TEST_F(Viewer, AStartWithoutARuntimeFolderSaysNothingAndLeavesNothing)
+{
+    struct ending {
+        const char* what;
+        int signal;  // 0: a close request
+        bool given;  // XDG_RUNTIME_DIR names a folder of the test's
+    };
+    for (const ending e :
+         {ending{"close request", 0, false}, ending{"SIGTERM", SIGTERM, false}, ending{"SIGINT", SIGINT, false},
+          ending{"SIGHUP", SIGHUP, false}, ending{"a folder given", 0, true}}) {
+        SCOPED_TRACE(e.what);
+        char pattern[] = "/tmp/gl_sp_e2e_tmpdir.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string tmp = pattern;
+        const std::string given = std::string(pattern) + "/given";
+        if (e.given) {
+            ASSERT_EQ(mkdir(given.c_str(), 0700), 0);
+        }
+        auto entries = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+                names.push_back(entry.path().filename().string());
+            }
+            return names;
+        };
+        start_viewer({e.given ? "XDG_RUNTIME_DIR=" + given : "XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+        const std::vector<std::string> running = entries();
+        if (e.given) {
+            EXPECT_EQ(running, std::vector<std::string>{"given"}) << "a folder beside the one given";
+        } else {
+            ASSERT_EQ(running.size(), 1u) << "no runtime folder, or more than one";
+            EXPECT_EQ(running[0].rfind("gl_sp-runtime.", 0), 0u) << running[0];
+            struct stat info {};
+            ASSERT_EQ(stat((tmp + "/" + running[0]).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            // What Qt might put there (a socket, a lock) goes with it.
+            std::FILE* held = std::fopen((tmp + "/" + running[0] + "/held").c_str(), "w");
+            ASSERT_NE(held, nullptr);
+            std::fclose(held);
+        }
+
+        if (e.signal == 0) {
+            x_.send_delete_window();
+        } else {
+            kill(viewer(), e.signal);
+        }
+        EXPECT_EQ(wait_exit(viewer(), close_limit), e.signal == 0 ? 0 : 128 + e.signal);
+        x_.forget_process();
+        EXPECT_EQ(read_file(log_.c_str()), "") << "the start was not silent";
+        EXPECT_EQ(entries(), e.given ? std::vector<std::string>{"given"} : std::vector<std::string>{})
+            << "the runtime folder was left";
+        std::filesystem::remove_all(tmp);
     }
 }
 

@@ -33,9 +33,14 @@ int screen_picture::differing(const screen_picture& other) const
 
 x_viewer::~x_viewer()
 {
+    // Ended as a user's kill would, so that it removes what it made (its
+    // runtime folder); killed outright only when that does not end it.
     if (pid_ > 0 && wait_exit(pid_, 0ms) < 0) {
-        kill(pid_, SIGKILL);
-        wait_exit(pid_, 2000ms);
+        kill(pid_, SIGTERM);
+        if (wait_exit(pid_, 5000ms) < 0) {
+            kill(pid_, SIGKILL);
+            wait_exit(pid_, 2000ms);
+        }
     }
     if (display_) XCloseDisplay(display_);
 }

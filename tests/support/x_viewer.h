@@ -59,7 +59,8 @@ public:
     x_viewer() = default;
     x_viewer(const x_viewer&) = delete;
     x_viewer& operator=(const x_viewer&) = delete;
-    // Kills a viewer still running, then closes the display and stops Xvfb.
+    // Ends a viewer still running (SIGTERM, then SIGKILL if it lives on),
+    // then closes the display and stops Xvfb.
     ~x_viewer();
 
     // Starts Xvfb on the first free display from `first_display` and opens
