@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -323,6 +324,59 @@ TEST_F(SnapshotOutput, AFileTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_EQ(run.err, "gl_sp_snapshot: cannot write '" + file + "': Permission denied\n");
     EXPECT_EQ(contents(file), "the old picture");
     EXPECT_EQ(entries("shared"), std::vector<std::string>{"kept.png"});
+}
+
+// An access ACL as the kernel holds it in system.posix_acl_access: user
+// rw-, user 1234 r--, group r--, mask r--, other ---, which gives mode 640.
+std::string access_acl()
+{
+    struct entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    constexpr uint32_t version = 2, none = 0xffffffff;
+    const entry entries[] = {{0x01, 6, none}, {0x02, 4, 1234}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    std::string value(reinterpret_cast<const char*>(&version), sizeof version);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::string attribute(const std::string& path, const char* name)
+{
+    char value[256];
+    const ssize_t got = getxattr(path.c_str(), name, value, sizeof value);
+    return got < 0 ? std::string("(none: ") + std::strerror(errno) + ")" : std::string(value, static_cast<size_t>(got));
+}
+
+// A replaced file keeps its extended attributes and its ACL, named directly or
+// through a link, where the file system holds them.
+TEST_F(SnapshotOutput, AReplacedFileKeepsItsExtendedAttributesAndAcl)
+{
+    const std::vector<std::pair<std::string, std::string>> attributes = {
+        {"user.origin", "the knot at 30 degrees"}, {"user.empty", ""}, {"system.posix_acl_access", access_acl()}};
+    for (const char* through : {"", "link"}) {
+        SCOPED_TRACE(*through ? "through a link" : "by its name");
+        const std::string file = path(std::string("kept") + through + ".png");
+        write_text(file, "the old picture");
+        for (const auto& [name, value] : attributes) {
+            if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) {
+                if (errno == ENOTSUP) GTEST_SKIP() << "the file system holds no " << name;
+                FAIL() << name << ": " << std::strerror(errno);
+            }
+        }
+        ASSERT_EQ(lstat_of(file).st_mode & 07777, 0640u) << "the ACL did not set the mode";
+        std::string out = file;
+        if (*through) {
+            out = path("link");
+            fs::create_symlink(fs::path(file).filename(), out);
+        }
+        const tool_result run = run_tool(GL_SP_SNAPSHOT, {"--size", "16x16", "--out", out});
+        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
+        expect_png(file, 0640);
+        for (const auto& [name, value] : attributes) EXPECT_EQ(attribute(file, name.c_str()), value) << name;
+        fs::remove(out);
+        fs::remove(file);
+    }
 }
 
 // A new file gets the permissions the umask gives, as one made by `>` would.
