@@ -2,7 +2,8 @@
 
 // BAlert: a message box with up to three buttons. The box never blocks the
 // other windows: their menus, keys and close controls go on working while it
-// is open.
+// is open. It belongs to the application's front window: it opens centred
+// on it and stays above it, and it outlives the window if that closes first.
 
 #include <string>
 

@@ -34,7 +34,8 @@
 //      goes back to the view when a menu closes.
 //  [x] BAlert: a QMessageBox with up to three buttons, titled, never modal;
 //      the icon from the alert type (info and idea: information, warning,
-//      stop: critical). Go(nullptr) returns at once.
+//      stop: critical). A transient of the front window (no minimise or
+//      maximise), centred on it. Go(nullptr) returns at once.
 //  [x] BFilePanel: a save panel, Qt's own QFileDialog, never modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.

@@ -268,6 +268,59 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     EXPECT_EQ(wait_exit(viewer(), 3000ms), 0) << read_file(log_.c_str());
 }
 
+// Whether a _MOTIF_WM_HINTS word lets the window manager offer `bit`: the
+// word counts only when its flag is set, and its bit 0 ("all") turns the
+// other bits into the ones left out.
+bool motif_offers(const std::vector<unsigned long>& hints, int word, unsigned long bit)
+{
+    if (hints.size() < 3 || !(hints[0] & (1ul << (word - 1)))) return true;
+    const unsigned long value = hints[word];
+    return (value & 1) ? !(value & bit) : (value & bit) != 0;
+}
+
+// The About box belongs to the main window wherever the window is: it is the
+// window's transient (a window manager keeps it above the window and shows
+// them together), a dialog without minimise or maximise, and it opens
+// centred on the window.
+TEST_F(Viewer, TheAboutBoxIsADialogOfTheWindowCentredOnIt)
+{
+    constexpr int functions = 1, decorations = 2;  // the words of _MOTIF_WM_HINTS after its flags
+    constexpr unsigned long minimise_function = 1ul << 3, maximise_function = 1ul << 4;
+    constexpr unsigned long minimise_button = 1ul << 5, maximise_button = 1ul << 6;
+    start_viewer();
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{480, 260}}) {
+        SCOPED_TRACE("the window at " + std::to_string(x) + "," + std::to_string(y));
+        const test_support::x_window window = x_.main_window();
+        xdotool("windowmove --sync " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+        const test_support::shown_window main = x_.geometry(window);
+        ASSERT_EQ(main.x, x) << "the window did not move";
+        xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 8) + " click 1");   // File
+        xdotool("mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 29) + " click 1");  // About
+        ASSERT_TRUE(poll_until([&] { return other_windows().size() == 1; }, 5000ms)) << "no About box alone";
+        const test_support::shown_window box = other_windows().front();
+
+        EXPECT_EQ(x_.property(box.id, "WM_TRANSIENT_FOR"), std::vector<unsigned long>{window})
+            << "the box is not the main window's transient";
+        const std::vector<unsigned long> type = x_.property(box.id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(type.empty());
+        EXPECT_EQ(x_.atom_name(type[0]), "_NET_WM_WINDOW_TYPE_DIALOG");
+        const std::vector<unsigned long> hints = x_.property(box.id, "_MOTIF_WM_HINTS");
+        EXPECT_FALSE(motif_offers(hints, functions, minimise_function)) << "the box may be minimised";
+        EXPECT_FALSE(motif_offers(hints, functions, maximise_function)) << "the box may be maximised";
+        EXPECT_FALSE(motif_offers(hints, decorations, minimise_button)) << "the box has a minimise button";
+        EXPECT_FALSE(motif_offers(hints, decorations, maximise_button)) << "the box has a maximise button";
+
+        EXPECT_NEAR(box.x + box.width / 2, main.x + main.width / 2, 3) << "not centred across the window";
+        EXPECT_NEAR(box.y + box.height / 2, main.y + main.height / 2, 3) << "not centred down the window";
+
+        xdotool("mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + 10) +
+                " click 1 key Return");
+        ASSERT_TRUE(poll_until([&] { return other_windows().empty(); }, close_limit)) << "the box stayed";
+    }
+    x_.send_delete_window();
+    EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
+}
+
 // Ctrl+3, Ctrl+[ and Ctrl+{ type the escape character; only the Escape key
 // stops the drawing.
 TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)

@@ -122,6 +122,43 @@ std::string x_viewer::title()
     return text;
 }
 
+shown_window x_viewer::geometry(x_window window)
+{
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display_, window, &attrs)) return {0, 0, 0, 0, 0};
+    return {window, attrs.x, attrs.y, attrs.width, attrs.height};
+}
+
+std::vector<unsigned long> x_viewer::property(x_window window, const char* name)
+{
+    std::vector<unsigned long> items;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &left, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit items over as longs.
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+std::string x_viewer::atom_name(unsigned long atom)
+{
+    std::string text;
+    if (char* name = XGetAtomName(display_, atom)) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
 screen_picture x_viewer::grab(int x, int y, int width, int height)
 {
     screen_picture p;

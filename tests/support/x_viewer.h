@@ -90,6 +90,12 @@ public:
     std::vector<shown_window> other_windows();
     // The main window's title.
     std::string title();
+    // Where a top-level window is and how large (its id 0 when it is gone).
+    shown_window geometry(x_window window);
+    // The items of a window's property of 32-bit items (a WINDOW, an ATOM,
+    // _MOTIF_WM_HINTS), empty when the window has none; and the name of an atom.
+    std::vector<unsigned long> property(x_window window, const char* name);
+    std::string atom_name(unsigned long atom);
 
     // The screen's pixels in the rectangle given.
     screen_picture grab(int x, int y, int width, int height);
