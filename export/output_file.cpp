@@ -10,7 +10,11 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 // Contents: the temporary files a signal removes; where the bytes go; the
 // temporary file; the three ways of writing.
@@ -380,17 +384,51 @@ bool write_stream(int fd, const std::function<bool(std::FILE*, std::string&)>& w
     return ok;
 }
 
-// Gives the new file the old one's owner, group and permissions. Only root may
-// give a file away; others may still set a group they belong to. Ownership
-// first: chown clears the set-user-ID and set-group-ID bits.
-void copy_owner_and_mode(int fd, const struct stat& old)
+// Gives the new file the old one's owner and group. Only root may give a file
+// away; others may still set a group they belong to.
+void copy_owner(int fd, const struct stat& old)
 {
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
         if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Kept by the writer's ids: not a reason to fail the write.
         }
     }
-    fchmod(fd, old.st_mode & 07777);
+}
+
+// Gives the new file the old one's extended attributes of the user.*
+// namespace and its access ACL (system.posix_acl_access), where the file
+// system has them and lets this process set them; the other namespaces
+// (security.*, trusted.*) are the system's, and the new file has its own. An
+// attribute that cannot be read or set is left out: not a reason to fail the
+// write.
+void copy_extended_attributes(const std::string& old, int fd)
+{
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = listxattr(old.c_str(), nullptr, 0);
+        if (size <= 0) return;  // none, or the file system has none
+        names.resize(static_cast<size_t>(size));
+        const ssize_t got = listxattr(old.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return;
+        // The list grew meanwhile: ask for its size again.
+    }
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, "system.posix_acl_access") != 0) continue;
+        const ssize_t size = getxattr(old.c_str(), name, nullptr, 0);
+        if (size < 0) continue;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = getxattr(old.c_str(), name, value.data(), value.size());
+        if (got < 0) continue;
+        if (fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) != 0) {
+            // Not allowed here, or not held by this file system: left out.
+        }
+    }
 }
 
 bool copy_file_into(int from, const std::string& target, std::string& reason)
@@ -438,7 +476,12 @@ bool write_through_temporary(const output_plan& plan, const std::function<bool(s
     if (!temporary.create(folder_of(plan.target), reason)) return false;
     if (plan.method == output_method::replace) {
         if (plan.exists) {
-            copy_owner_and_mode(temporary.fd(), plan.existing);
+            // Ownership first: chown clears the set-user-ID and set-group-ID
+            // bits. The mode last: an ACL set from the old file agrees with
+            // it, and the set-ID bits stay.
+            copy_owner(temporary.fd(), plan.existing);
+            copy_extended_attributes(plan.target, temporary.fd());
+            fchmod(temporary.fd(), plan.existing.st_mode & 07777);
         } else {
             fchmod(temporary.fd(), default_file_mode());
         }

@@ -5,10 +5,11 @@
 //
 // - a new name, or an existing regular file with one link: the bytes go to a
 //   temporary file ".gl_sp.XXXXXX" in the same folder, which is renamed over
-//   the name only once it is complete; a replaced file keeps its mode (and its
-//   owner and group where the process may set them), a new one gets the
-//   umask's; an existing file the process may not write is refused, as the
-//   shell's `>` refuses it;
+//   the name only once it is complete; a replaced file keeps its mode, its
+//   access ACL and its user.* extended attributes (where the file system
+//   holds them) and its owner and group (where the process may set them), a
+//   new one gets the umask's; an existing file the process may not write is
+//   refused, as the shell's `>` refuses it;
 // - a symbolic link, to any depth: the same for the file it finally names; the
 //   link stays;
 // - a regular file with more than one hard link: written in place, see

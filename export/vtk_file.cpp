@@ -95,9 +95,36 @@ bool printf_ok(FILE* out, const char* format, ...)
     return written >= 0;
 }
 
+// The work done so far, told on every `every` units and at the end of
+// each pass.
+class work_count {
+public:
+    explicit work_count(const vtk_progress& tell) : tell_(tell) {}
+
+    // One more unit of the pass.
+    void step()
+    {
+        if (++pass_ == every) flush();
+    }
+    // The pass is over.
+    void flush()
+    {
+        done_ += pass_;
+        pass_ = 0;
+        if (tell_) tell_(done_);
+    }
+
+private:
+    static constexpr int64_t every = 4096;
+    const vtk_progress& tell_;
+    int64_t done_ = 0;
+    int64_t pass_ = 0;
+};
+
 // Writes `count` tuples of `components` values that `value(i, c)` gives.
 template <typename T, typename Get>
-bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, Get value)
+bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, work_count& work,
+                  Get value)
 {
     bool ok = printf_ok(out, "        <DataArray type=\"%s\"%s%s%s NumberOfComponents=\"%d\" format=\"binary\">", type,
                         name ? " Name=\"" : "", name ? name : "", name ? "\"" : "", components);
@@ -109,18 +136,22 @@ bool binary_array(FILE* out, const char* type, const char* name, int components,
             const T v = value(i, c);
             b.bytes(&v, sizeof v);
         }
+        work.step();
     }
+    work.flush();
     ok = b.finish() && ok;
     return printf_ok(out, "</DataArray>\n") && ok;
 }
 
 template <typename T>
-bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values)
+bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values, work_count& work)
 {
     bool ok = printf_ok(out, "        <DataArray type=\"%s\" Name=\"%s\" format=\"ascii\">", type, name);
     for (size_t i = 0; i < values.size(); ++i) {
         ok = printf_ok(out, i % 16 == 0 ? "\n          %lld" : " %lld", static_cast<long long>(values[i])) && ok;
+        work.step();
     }
+    work.flush();
     return printf_ok(out, "\n        </DataArray>\n") && ok;
 }
 
@@ -135,14 +166,24 @@ const char* file_head =
 // ---------------------------------------------------------------------------
 // The PolyData file
 
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
+// The fields, then seven passes over the points (B, J, their magnitudes,
+// the points, the connectivity) and two over the cells (kind, offsets).
+int64_t vtp_work(const polyline_set& set)
 {
+    return 7 * static_cast<int64_t>(set.point_count()) + 2 * static_cast<int64_t>(set.cell_count());
+}
+
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress)
+{
+    work_count work(progress);
     const size_t points = set.point_count();
     std::vector<field_pair> fields(points);
     for (size_t i = 0; i < points; ++i) {
         const vec3d p{set.points[3 * i], set.points[3 * i + 1], set.points[3 * i + 2]};
         fields[i] = fields_at_point(n, p);
+        work.step();
     }
+    work.flush();
     std::vector<int64_t> connectivity(points);
     for (size_t i = 0; i < points; ++i) connectivity[i] = static_cast<int64_t>(i);
 
@@ -153,27 +194,27 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
                    points, set.cell_count()) &&
          ok;
     ok = printf_ok(out, "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n") && ok;
-    ok = binary_array<double>(out, "Float64", "B", 3, points,
+    ok = binary_array<double>(out, "Float64", "B", 3, points, work,
                               [&](uint64_t i, int c) { return component(fields[i].b, c); }) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, points,
+    ok = binary_array<double>(out, "Float64", "J", 3, points, work,
                               [&](uint64_t i, int c) { return component(fields[i].j, c); }) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points,
+    ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points, work,
                               [&](uint64_t i, int) { return norm(fields[i].b); }) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points,
+    ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points, work,
                               [&](uint64_t i, int) { return norm(fields[i].j); }) &&
          ok;
     ok = printf_ok(out, "      </PointData>\n      <CellData Scalars=\"kind\">\n") && ok;
-    ok = ascii_array(out, "Int32", "kind", set.kinds) && ok;
+    ok = ascii_array(out, "Int32", "kind", set.kinds, work) && ok;
     ok = printf_ok(out, "      </CellData>\n      <Points>\n") && ok;
-    ok = binary_array<float>(out, "Float32", nullptr, 3, points,
+    ok = binary_array<float>(out, "Float32", nullptr, 3, points, work,
                              [&](uint64_t i, int c) { return set.points[3 * i + c]; }) &&
          ok;
     ok = printf_ok(out, "      </Points>\n      <Lines>\n") && ok;
-    ok = ascii_array(out, "Int64", "connectivity", connectivity) && ok;
-    ok = ascii_array(out, "Int64", "offsets", set.offsets) && ok;
+    ok = ascii_array(out, "Int64", "connectivity", connectivity, work) && ok;
+    ok = ascii_array(out, "Int64", "offsets", set.offsets, work) && ok;
     ok = printf_ok(out, "      </Lines>\n    </Piece>\n  </PolyData>\n</VTKFile>\n") && ok;
     return ok;
 }
@@ -183,8 +224,16 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
 
 double sample_grid::spacing() const { return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0; }
 
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
+// One pass over the grid per array.
+int64_t vti_work(const sample_grid& grid)
 {
+    const int64_t per_axis = grid.points_per_axis;
+    return 3 * per_axis * per_axis * per_axis;
+}
+
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress)
+{
+    work_count work(progress);
     const int last = grid.points_per_axis - 1;
     const double origin = grid.origin();
     const double spacing = grid.spacing();
@@ -210,20 +259,20 @@ bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
     // Each array walks the grid once; the tuple's first component computes
     // the fields and the other two reuse them.
     field_pair current{};
-    ok = binary_array<double>(out, "Float64", "B", 3, count,
+    ok = binary_array<double>(out, "Float64", "B", 3, count, work,
                               [&](uint64_t i, int c) {
                                   if (c == 0) current = at(i);
                                   return component(current.b, c);
                               }) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, count,
+    ok = binary_array<double>(out, "Float64", "J", 3, count, work,
                               [&](uint64_t i, int c) {
                                   if (c == 0) current = at(i);
                                   return component(current.j, c);
                               }) &&
          ok;
     vec3d force{};
-    ok = binary_array<double>(out, "Float64", "JxB", 3, count,
+    ok = binary_array<double>(out, "Float64", "JxB", 3, count, work,
                               [&](uint64_t i, int c) {
                                   if (c == 0) {
                                       current = at(i);
@@ -259,14 +308,16 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 
 }  // namespace
 
-bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error)
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
+                    const vtk_progress& progress)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vtp(f, set, n); }, error);
+        path, [&](FILE* f) { return write_vtp(f, set, n, progress); }, error);
 }
 
-bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error)
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
+                    const vtk_progress& progress)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vti(f, grid, n); }, error);
+        path, [&](FILE* f) { return write_vti(f, grid, n, progress); }, error);
 }

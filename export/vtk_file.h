@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,17 @@ struct polyline_set {
     size_t cell_count() const { return kinds.size(); }
 };
 
+// Told, as a file is made, how many units of its work are done: one per
+// point or cell of each pass over them (the fields, each array), out of
+// vtp_work or vti_work. Called every few thousand units and at the end of each
+// pass.
+using vtk_progress = std::function<void(int64_t units_done)>;
+
 // The PolyData file: the points and cells, cell data `kind`, point data `B`,
 // `J` (the physical field at each point, Cartesian, Float64) and
 // `B_magnitude`, `J_magnitude`, for the model parameter n.
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n);
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress = {});
+int64_t vtp_work(const polyline_set& set);
 
 // A cube grid of `points_per_axis` points along x, y and z, from -half_size to
 // +half_size; point (i, j, k) is at origin + (i, j, k) * spacing, x fastest.
@@ -59,11 +67,14 @@ struct sample_grid {
 };
 
 // The ImageData file: point data `B`, `J` and `JxB` (Float64, Cartesian).
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n);
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress = {});
+int64_t vti_work(const sample_grid& grid);
 
 // The same files written to `path` through write_output_file (see
 // output_file.h: links followed, FIFOs and devices written into, a replaced
 // file kept whole until the new one is complete). On failure returns false
 // and sets `error` to one line naming the file.
-bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error);
-bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error);
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
+                    const vtk_progress& progress = {});
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
+                    const vtk_progress& progress = {});

@@ -2,7 +2,9 @@
 
 // BAlert: a message box with up to three buttons. The box never blocks the
 // other windows: their menus, keys and close controls go on working while it
-// is open. Showing it (Go) is the backend's (platform/backend.h).
+// is open. It belongs to the application's front window: it opens centred
+// on it and stays above it, and it outlives the window if that closes first.
+// Showing it (Go) is the backend's (platform/backend.h).
 
 #include <string>
 

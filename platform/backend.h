@@ -20,7 +20,8 @@
 //      thread; B_QUIT_REQUESTED asks the windows, then the application;
 //      B_ABOUT_REQUESTED. Always on xcb (X11, XWayland), whatever Qt
 //      platform the environment asks for; without an X display one line
-//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM).
+//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM). A
+//      private runtime folder for Qt when XDG_RUNTIME_DIR is not set.
 //  [x] BWindow: a top-level QWidget; title (SetTitle from any thread),
 //      frame, Show/Hide, the close control (posts B_QUIT_REQUESTED; a
 //      window-system close request), resizing with the B_FOLLOW_* modes of
@@ -41,7 +42,8 @@
 //      goes back to the view when a menu closes.
 //  [x] BAlert: a QMessageBox with up to three buttons, titled, never modal;
 //      the icon from the alert type (info and idea: information, warning,
-//      stop: critical). Go(nullptr) returns at once.
+//      stop: critical). A transient of the front window (no minimise or
+//      maximise), centred on it. Go(nullptr) returns at once.
 //  [x] BFilePanel: a save panel, Qt's own QFileDialog, never modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.

@@ -14,7 +14,9 @@
 // before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was
 // begun (see export/output_file.h, also for what --out does with links, FIFOs
 // and devices). On success one line tells what
-// was written.
+// was written. When standard error is a terminal, a step that will take more
+// than about two seconds (computing the frame, writing the file) shows a
+// progress bar there.
 
 #include "export/frame_capture.h"
 #include "export/output_file.h"
@@ -25,6 +27,8 @@
 #include "render/frame/frame_layout.h"
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
+#include "tools/frame_progress.h"
+#include "tools/progress.h"
 #include "tools/standard_output.h"
 
 #include <cerrno>
@@ -131,7 +135,9 @@ int main(int argc, char** argv)
         frame_capture capture;
         glrecord::set_sink(&capture);
         try {
-            draw_frame();
+            frame_control control;
+            const frame_progress computing("computing", control);
+            draw_frame(&control);
         } catch (const std::bad_alloc&) {
             glrecord::set_sink(nullptr);
             const frame_layout layout = lay_out_frame(read_display_values());
@@ -141,7 +147,11 @@ int main(int argc, char** argv)
         }
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
-        if (!write_vtp_file(out_path, drawn, model_n, error)) {
+        progress_reporter writing("writing", vtp_work(drawn));
+        const bool written =
+            write_vtp_file(out_path, drawn, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
+        writing.finish();
+        if (!written) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
@@ -152,7 +162,11 @@ int main(int argc, char** argv)
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
-    if (!write_vti_file(out_path, g, model_n, error)) {
+    progress_reporter writing("writing", vti_work(g));
+    const bool written =
+        write_vti_file(out_path, g, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
+    writing.finish();
+    if (!written) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }

@@ -15,7 +15,7 @@
 // and then the process dies of that signal. See export/output_file.h for what
 // --out does with existing files, links and devices. When standard error is a
 // terminal, a step that will take more than about two seconds (computing the
-// frame, drawing further frames, writing the file) shows a progress bar there
+// frame, Mesa drawing it, drawing further frames, writing the file) shows a progress bar there
 // with the share done and the time left.
 
 #include "platform/egl/offscreen_gl.h"
@@ -102,13 +102,14 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     int32_t x = options.x_angle;
     int32_t y = options.y_angle;
     int32_t z = options.z_angle;
-    // The first frame computes the kept arrays: its grid points drive the bar.
-    // The frames after it draw those arrays again, and are counted themselves.
+    // The first frame computes the kept arrays: its grid points drive the bar,
+    // and then the vertices Mesa is handed while it draws them. The frames
+    // after it draw those arrays again, and are counted themselves.
     frame_control control;
     {
         const frame_layout layout = lay_out_frame(read_display_values());
         if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) use.frame_glyphs = layout.glyphs;
-        const frame_progress computing("computing", control);
+        const frame_progress computing("computing", control, 2, "drawing");
         if (options.frames > 0) {
             x = spin_step(x, x_rate);
             y = spin_step(y, y_rate);

@@ -2,14 +2,22 @@
 // GUI thread Go() waits for the answer in a nested loop; from other threads
 // the box is opened on the GUI thread and the caller waits for the answer;
 // Go(nullptr) opens it and returns at once.
+//
+// The box belongs to the application's front window: it is that window's
+// transient (a window manager keeps it above the window and offers no
+// minimise or maximise), and it opens centred on it. It is no child widget
+// of the window, so it outlives the window when that closes first.
 
 #include "platform/Alert.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +26,7 @@
 
 #include "platform/qt/AlertBoxes.h"
 #include "platform/qt/GuiThread.h"
+#include "platform/qt/NativeWindow.h"
 
 namespace gl_sp_qt {
 
@@ -66,12 +75,57 @@ QMessageBox::Icon icon_for(int32_t type)
     }
 }
 
+// The kit's front window: the active one, else the last one shown. Null
+// when none is visible.
+QWidget* front_window()
+{
+    if (auto* active = dynamic_cast<gl_sp_qt::NativeWindow*>(QApplication::activeWindow())) return active;
+    QWidget* front = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<gl_sp_qt::NativeWindow*>(w) && w->isVisible()) front = w;
+    }
+    return front;
+}
+
+// A message box that opens centred on its window (kept on that window's
+// screen), once its own size is known.
+class owned_box : public QMessageBox {
+public:
+    explicit owned_box(QWidget* owner) : owner_(owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);  // sets the box's size
+        if (!owner_) return;
+        const QRect window = owner_->geometry();
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(window.center());
+        if (const QScreen* screen = owner_->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - width())));
+            placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - height())));
+        }
+        move(placed.topLeft());
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
 // Every button accepts; none is the escape button, so the box only closes
 // through a button and Go() always has an index to return.
 QMessageBox* make_box(const std::string& title, const std::string& text, const std::string* buttons, int32_t count,
                       int32_t type)
 {
-    auto* box = new QMessageBox;
+    QWidget* owner = front_window();
+    auto* box = new owned_box(owner);
+    // A dialog with a title and a close control, and no minimise or maximise.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (owner && owner->windowHandle()) {
+        box->winId();  // the box's own native window, to be the owner's transient
+        box->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(text));
     box->setIcon(icon_for(type));

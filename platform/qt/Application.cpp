@@ -9,6 +9,7 @@
 
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/GuiThread.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ QApplication* qapp = nullptr;  // GUI thread
 void gl_sp_kit::backend::start_application()
 {
     qt_platform = gl_sp_qt::choose_platform();
+    gl_sp_qt::provide_runtime_dir();
     // QApplication takes the arguments it knows out of argv: set all again.
     qt_argc = 3;
     qt_argv[0] = qt_arg0;
@@ -45,6 +47,7 @@ void gl_sp_kit::backend::stop_application()
     gl_sp_qt::gui_shutdown();
     delete qapp;
     qapp = nullptr;
+    gl_sp_qt::remove_runtime_dir();
 }
 
 void gl_sp_kit::backend::run_native_loop() { QApplication::exec(); }

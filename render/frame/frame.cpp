@@ -4,6 +4,7 @@
 #include "render/frame/frame_arrays.h"
 #include "render/frame/frame_field_lines.h"
 #include "render/frame/frame_walk.h"
+#include "render/frame/draw_queue.h"
 
 #include <GL/gl.h>
 
@@ -16,6 +17,19 @@ namespace {
 // (draw_field_line).
 struct immediate_sink {
     frame_coloring coloring;
+    // Where the blocks end, or null: the frame is not cut into blocks.
+    draw_queue* queue = nullptr;
+    int64_t block_vertices = 0;
+    int64_t pending = 0;  // vertices since the last block ended
+
+    void handed_over(int64_t vertices)
+    {
+        if (!queue) return;
+        pending += vertices;
+        if (pending < block_vertices) return;
+        queue->end_block();
+        pending = 0;
+    }
 
     void glyph(int32_t color, const float* o, const float* t)
     {
@@ -30,6 +44,7 @@ struct immediate_sink {
         glVertex3f(o[0], o[1], o[2]);
         glVertex3f(t[0], t[1], t[2]);
         glEnd();
+        handed_over(2);
     }
     template <class settings>
     void begin_point(const settings& s, float r, float theta)
@@ -42,6 +57,7 @@ struct immediate_sink {
         const magnitude_range* range = coloring.line_range(kind == field_kind::b);
         const ::field_line& line = thread_line_tracer().trace(kind, p, n, chain_length);
         draw_field_line(kind, line, range ? line_coloring::by_magnitude : line_coloring::chain_color, range);
+        handed_over(static_cast<int64_t>(line.points.size() / 3));
     }
 };
 
@@ -54,6 +70,14 @@ bool draw_frame(frame_control* control)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     immediate_sink out{frame_coloring(frame_coloring::timing::now, control)};
+    return frame_walk::walk_live(out, control);
+}
+
+bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertices)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    immediate_sink out{frame_coloring(frame_coloring::timing::now, control), &queue, block_vertices};
     return frame_walk::walk_live(out, control);
 }
 

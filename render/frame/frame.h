@@ -24,8 +24,18 @@
 
 #include "render/frame/frame_control.h"
 
+#include <cstdint>
+
 void draw_frame();
 bool draw_frame(frame_control* control);
+
+// The same frame handed to the GL in blocks of `block_vertices` vertices
+// (whole glyphs and lines, the block ending after the one that fills it),
+// each ended through `queue`, which keeps the work waiting for the renderer
+// to about two blocks (draw_queue.h). The frame's own calls are the same;
+// the queue's flushes and fences come between them.
+class draw_queue;
+bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertices);
 
 // The same frame, glyph for glyph, with the same settings reads, appended to
 // vertex and colour arrays instead of drawn: what the arrays of a recompute

@@ -16,6 +16,11 @@ struct frame_control {
     // the points done so far. A frame that finishes leaves done == total.
     std::atomic<int64_t> points_total{0};
     std::atomic<int64_t> points_done{0};
+    // A frame drawn from its arrays: their vertices, known when the draw
+    // begins, and those handed to the GL so far (array_draw.h). A frame drawn
+    // glyph by glyph leaves both 0: its grid points tell how far it got.
+    std::atomic<int64_t> vertices_total{0};
+    std::atomic<int64_t> vertices_drawn{0};
 
     void request_stop() { stop.store(true, std::memory_order_relaxed); }
     bool stop_requested() const { return stop.load(std::memory_order_relaxed); }
@@ -25,5 +30,7 @@ struct frame_control {
         stop.store(false, std::memory_order_relaxed);
         points_total.store(0, std::memory_order_relaxed);
         points_done.store(0, std::memory_order_relaxed);
+        vertices_total.store(0, std::memory_order_relaxed);
+        vertices_drawn.store(0, std::memory_order_relaxed);
     }
 };

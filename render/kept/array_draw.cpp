@@ -2,6 +2,7 @@
 
 #include "render/frame/frame_arrays.h"
 #include "render/frame/frame_control.h"
+#include "render/frame/draw_queue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,85 +13,9 @@ namespace {
 constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
 constexpr GLenum static_draw = 0x88E4;   // GL_STATIC_DRAW
 
-template <typename F>
-bool load(gl_proc_lookup lookup, void* context, const char* name, F& out)
-{
-    out = reinterpret_cast<F>(lookup(name, context));
-    return out != nullptr;
-}
-
-bool has_extension(const char* extensions, const char* name)
-{
-    if (!extensions) return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + 1, name)) {
-        const bool starts = p == extensions || p[-1] == ' ';
-        const bool ends = p[length] == '\0' || p[length] == ' ';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
-bool version_at_least_1_5(const char* version)
-{
-    int major = 0, minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
-    return major > 1 || (major == 1 && minor >= 5);
-}
-
 }  // namespace
 
-bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl)
-{
-    gl = array_gl{};
-    bool ok = true;
-    ok &= load(lookup, context, "glEnable", gl.enable);
-    ok &= load(lookup, context, "glBlendFunc", gl.blend_func);
-    ok &= load(lookup, context, "glEnableClientState", gl.enable_client_state);
-    ok &= load(lookup, context, "glDisableClientState", gl.disable_client_state);
-    ok &= load(lookup, context, "glVertexPointer", gl.vertex_pointer);
-    ok &= load(lookup, context, "glColorPointer", gl.color_pointer);
-    ok &= load(lookup, context, "glDrawArrays", gl.draw_arrays);
-    ok &= load(lookup, context, "glColor4fv", gl.color4fv);
-    ok &= load(lookup, context, "glGetString", gl.get_string);
-    ok &= load(lookup, context, "glFlush", gl.flush);
-    if (!ok) return false;
-    // Optional: without them the blocks are only flushed.
-    if (!load(lookup, context, "glFenceSync", gl.fence_sync) ||
-        !load(lookup, context, "glClientWaitSync", gl.client_wait_sync) ||
-        !load(lookup, context, "glDeleteSync", gl.delete_sync)) {
-        gl.fence_sync = nullptr;
-        gl.client_wait_sync = nullptr;
-        gl.delete_sync = nullptr;
-    }
-
-    const char* version = reinterpret_cast<const char*>(gl.get_string(GL_VERSION));
-    const char* extensions = reinterpret_cast<const char*>(gl.get_string(GL_EXTENSIONS));
-    bool buffers = false;
-    if (version_at_least_1_5(version)) {
-        buffers = load(lookup, context, "glGenBuffers", gl.gen_buffers) &&
-                  load(lookup, context, "glDeleteBuffers", gl.delete_buffers) &&
-                  load(lookup, context, "glBindBuffer", gl.bind_buffer) &&
-                  load(lookup, context, "glBufferData", gl.buffer_data) &&
-                  load(lookup, context, "glBufferSubData", gl.buffer_sub_data);
-    } else if (has_extension(extensions, "GL_ARB_vertex_buffer_object")) {
-        buffers = load(lookup, context, "glGenBuffersARB", gl.gen_buffers) &&
-                  load(lookup, context, "glDeleteBuffersARB", gl.delete_buffers) &&
-                  load(lookup, context, "glBindBufferARB", gl.bind_buffer) &&
-                  load(lookup, context, "glBufferDataARB", gl.buffer_data) &&
-                  load(lookup, context, "glBufferSubDataARB", gl.buffer_sub_data);
-    }
-    if (!buffers) {
-        gl.gen_buffers = nullptr;
-        gl.delete_buffers = nullptr;
-        gl.bind_buffer = nullptr;
-        gl.buffer_data = nullptr;
-        gl.buffer_sub_data = nullptr;
-    }
-    return true;
-}
-
-bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const frame_control* control)
+bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, frame_control* control)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -129,13 +54,14 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
     // the picture of one call; between blocks the GL is flushed and the stop
     // request looked at, and where the GL has fences at most two blocks wait
     // for the renderer, so that a stopped frame leaves little to finish.
-    constexpr GLenum sync_gpu_commands_complete = 0x9117;
-    constexpr GLbitfield sync_flush_commands_bit = 0x1;
-    constexpr uint64_t wait_nanoseconds = 1000000000;
-    const bool fences = gl_.fence_sync != nullptr && vertices > block_vertices_;
-    void* queued = nullptr;  // the fence after the block before the last one
+    draw_queue queue(gl_, vertices > block_vertices_ ? draw_queue::fences::on : draw_queue::fences::off);
     bool whole = true;
     int64_t pending = 0;  // vertices drawn since the last block boundary
+    int64_t handed = 0;   // vertices drawn before it
+    if (control) {
+        control->vertices_drawn.store(0, std::memory_order_relaxed);
+        control->vertices_total.store(vertices, std::memory_order_relaxed);
+    }
     const array_span whole_frame{span_lines, 0, vertices};
     const array_span* const spans = arrays.spans.empty() ? &whole_frame : arrays.spans.data();
     const size_t span_count = arrays.spans.empty() ? 1 : arrays.spans.size();
@@ -145,20 +71,15 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
         int64_t left = span.count;
         while (left > 0) {
             if (pending >= block_vertices_) {
-                if (fences) {
-                    // Wait until the block before the last one is drawn, then
-                    // mark the last one.
-                    if (queued) {
-                        gl_.client_wait_sync(queued, sync_flush_commands_bit, wait_nanoseconds);
-                        gl_.delete_sync(queued);
-                    }
-                    queued = gl_.fence_sync(sync_gpu_commands_complete, 0);
-                }
-                gl_.flush();
+                queue.end_block();
+                handed += pending;
                 pending = 0;
-                if (control && control->stop_requested()) {
-                    whole = false;
-                    break;
+                if (control) {
+                    control->vertices_drawn.store(handed, std::memory_order_relaxed);
+                    if (control->stop_requested()) {
+                        whole = false;
+                        break;
+                    }
                 }
             }
             int64_t count = left;
@@ -172,7 +93,8 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, const fram
             pending += count;
         }
     }
-    if (queued) gl_.delete_sync(queued);
+    queue.finish();
+    if (control && whole) control->vertices_drawn.store(vertices, std::memory_order_relaxed);
     gl_.disable_client_state(GL_COLOR_ARRAY);
     if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph

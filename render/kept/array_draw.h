@@ -16,43 +16,12 @@
 // the current colour is the last glyph's, as the glyph-by-glyph frame leaves
 // it (glColor3fv's alpha is 1.0, so one glColor4fv restores either kind).
 
-#include <GL/gl.h>
-
 #include <cstdint>
 
 struct frame_arrays;
 struct frame_control;
 
-struct array_gl {
-    void (*enable)(GLenum);
-    void (*blend_func)(GLenum, GLenum);
-    void (*enable_client_state)(GLenum);
-    void (*disable_client_state)(GLenum);
-    void (*vertex_pointer)(GLint, GLenum, GLsizei, const void*);
-    void (*color_pointer)(GLint, GLenum, GLsizei, const void*);
-    void (*draw_arrays)(GLenum, GLint, GLsizei);
-    void (*color4fv)(const GLfloat*);
-    const GLubyte* (*get_string)(GLenum);
-    void (*flush)();
-    // Sync objects (GL 3.2, ARB_sync), or null: they bound the blocks queued
-    // to the renderer, so that a stopped frame leaves little to finish.
-    void* (*fence_sync)(GLenum, GLbitfield);
-    GLenum (*client_wait_sync)(void*, GLbitfield, uint64_t);
-    void (*delete_sync)(void*);
-    // Buffer objects, or all null where the context has none.
-    void (*gen_buffers)(GLsizei, GLuint*);
-    void (*delete_buffers)(GLsizei, const GLuint*);
-    void (*bind_buffer)(GLenum, GLuint);
-    void (*buffer_data)(GLenum, intptr_t, const void*, GLenum);
-    void (*buffer_sub_data)(GLenum, intptr_t, intptr_t, const void*);
-};
-
-using gl_proc_lookup = void* (*)(const char* name, void* context);
-
-// Fetches the entry points of the current context. False if one of the GL 1.1
-// ones is missing. Buffer objects are taken only when the context's version
-// or extensions say it has them.
-bool load_array_gl(gl_proc_lookup lookup, void* context, array_gl& gl);
+#include "render/frame/array_gl.h"
 
 class array_drawer {
 public:
@@ -70,14 +39,18 @@ public:
     // sync objects, no more than two blocks wait for the renderer, so that a
     // stopped frame leaves little queued; with a control, its stop request is looked
     // at between blocks, and a stop leaves the rest undrawn and returns
-    // false. The GL state after is the same either way.
-    bool draw(const frame_arrays& arrays, uint64_t version, const frame_control* control = nullptr);
+    // false, and the vertices handed over so far are published there (its
+    // vertices_total and vertices_drawn). The GL state after is the same
+    // either way.
+    bool draw(const frame_arrays& arrays, uint64_t version, frame_control* control = nullptr);
     // Makes the next draw upload the arrays again, whatever their version.
     void forget_upload() { uploaded_ = false; }
     // Deletes the buffer. Call with the context current, before it goes.
     void release();
 
     bool uses_buffer() const { return gl_.gen_buffers != nullptr; }
+    // The entry points it draws with.
+    const array_gl& gl() const { return gl_; }
     // Vertices per draw call (even; 2^18 unless set): about 30 ms of the
     // software renderer's front end, the longest a stop request waits.
     int64_t block_vertices() const { return block_vertices_; }

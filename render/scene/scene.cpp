@@ -4,6 +4,7 @@
 #include "render/frame/frame.h"
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
+#include "render/frame/draw_queue.h"
 
 #include <GL/gl.h>
 
@@ -88,7 +89,12 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     begin_scene(x_angle, y_angle, z_angle, placement);
     bool whole = true;
     if (state == kept_frame::state::too_large) {
-        whole = draw_frame(control);
+        // Glyph by glyph, in blocks as the arrays are drawn, so that a stop
+        // leaves as little waiting for the renderer. Glyphs handed over one
+        // by one keep the software renderer longer per vertex than arrays
+        // do: their blocks are a quarter of the drawer's.
+        draw_queue queue(drawer.gl());
+        whole = draw_frame(control, queue, std::max<int64_t>(2, drawer.block_vertices() / 4));
     } else {
         whole = drawer.draw(frame.arrays(), frame.version(), control);
     }

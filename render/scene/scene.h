@@ -66,7 +66,8 @@ int32_t spin_step(int32_t angle, float rate);
 // The same scene with the frame taken from a kept frame (frame_cache.h): the
 // settings are read once; unchanged, the kept arrays are drawn under this
 // rotation; changed, they are recomputed first; a frame too large to keep is
-// drawn glyph by glyph. The picture is the one draw_scene gives. When the
+// drawn glyph by glyph, in the drawer's blocks and with its bound on the work
+// waiting for the renderer (draw_queue.h). The picture is the one draw_scene gives. When the
 // control's stop request ends a recompute, no GL call is made at all and the
 // result is false: there is no frame to show.
 class kept_frame;

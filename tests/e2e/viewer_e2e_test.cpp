@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -266,6 +268,59 @@ TEST_F(Viewer, TheAboutBoxBlocksNothingAndTheProgramEndsWhenItIsDismissed)
     EXPECT_EQ(wait_exit(viewer(), 3000ms), 0) << read_file(log_.c_str());
 }
 
+// Whether a _MOTIF_WM_HINTS word lets the window manager offer `bit`: the
+// word counts only when its flag is set, and its bit 0 ("all") turns the
+// other bits into the ones left out.
+bool motif_offers(const std::vector<unsigned long>& hints, int word, unsigned long bit)
+{
+    if (hints.size() < 3 || !(hints[0] & (1ul << (word - 1)))) return true;
+    const unsigned long value = hints[word];
+    return (value & 1) ? !(value & bit) : (value & bit) != 0;
+}
+
+// The About box belongs to the main window wherever the window is: it is the
+// window's transient (a window manager keeps it above the window and shows
+// them together), a dialog without minimise or maximise, and it opens
+// centred on the window.
+TEST_F(Viewer, TheAboutBoxIsADialogOfTheWindowCentredOnIt)
+{
+    constexpr int functions = 1, decorations = 2;  // the words of _MOTIF_WM_HINTS after its flags
+    constexpr unsigned long minimise_function = 1ul << 3, maximise_function = 1ul << 4;
+    constexpr unsigned long minimise_button = 1ul << 5, maximise_button = 1ul << 6;
+    start_viewer();
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{480, 260}}) {
+        SCOPED_TRACE("the window at " + std::to_string(x) + "," + std::to_string(y));
+        const test_support::x_window window = x_.main_window();
+        xdotool("windowmove --sync " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+        const test_support::shown_window main = x_.geometry(window);
+        ASSERT_EQ(main.x, x) << "the window did not move";
+        xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 8) + " click 1");   // File
+        xdotool("mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 29) + " click 1");  // About
+        ASSERT_TRUE(poll_until([&] { return other_windows().size() == 1; }, 5000ms)) << "no About box alone";
+        const test_support::shown_window box = other_windows().front();
+
+        EXPECT_EQ(x_.property(box.id, "WM_TRANSIENT_FOR"), std::vector<unsigned long>{window})
+            << "the box is not the main window's transient";
+        const std::vector<unsigned long> type = x_.property(box.id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(type.empty());
+        EXPECT_EQ(x_.atom_name(type[0]), "_NET_WM_WINDOW_TYPE_DIALOG");
+        const std::vector<unsigned long> hints = x_.property(box.id, "_MOTIF_WM_HINTS");
+        EXPECT_FALSE(motif_offers(hints, functions, minimise_function)) << "the box may be minimised";
+        EXPECT_FALSE(motif_offers(hints, functions, maximise_function)) << "the box may be maximised";
+        EXPECT_FALSE(motif_offers(hints, decorations, minimise_button)) << "the box has a minimise button";
+        EXPECT_FALSE(motif_offers(hints, decorations, maximise_button)) << "the box has a maximise button";
+
+        EXPECT_NEAR(box.x + box.width / 2, main.x + main.width / 2, 3) << "not centred across the window";
+        EXPECT_NEAR(box.y + box.height / 2, main.y + main.height / 2, 3) << "not centred down the window";
+
+        xdotool("mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + 10) +
+                " click 1 key Return");
+        ASSERT_TRUE(poll_until([&] { return other_windows().empty(); }, close_limit)) << "the box stayed";
+    }
+    x_.send_delete_window();
+    EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
+}
+
 // Ctrl+3, Ctrl+[ and Ctrl+{ type the escape character; only the Escape key
 // stops the drawing.
 TEST_F(Viewer, OnlyTheEscapeKeyStopsTheDrawing)
@@ -486,6 +541,66 @@ TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
         x_.send_delete_window();
         EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
         x_.forget_process();
+    }
+}
+
+// A first start as a user without a login session (root under Xvfb, no
+// XDG_RUNTIME_DIR) shows nothing on standard error: Qt gets a private runtime
+// folder of mode 700, and the folder goes with the program, whichever way it
+// ends. A runtime folder the environment names is used and left as it is.
+TEST_F(Viewer, AStartWithoutARuntimeFolderSaysNothingAndLeavesNothing)
+{
+    struct ending {
+        const char* what;
+        int signal;  // 0: a close request
+        bool given;  // XDG_RUNTIME_DIR names a folder of the test's
+    };
+    for (const ending e :
+         {ending{"close request", 0, false}, ending{"SIGTERM", SIGTERM, false}, ending{"SIGINT", SIGINT, false},
+          ending{"SIGHUP", SIGHUP, false}, ending{"a folder given", 0, true}}) {
+        SCOPED_TRACE(e.what);
+        char pattern[] = "/tmp/gl_sp_e2e_tmpdir.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string tmp = pattern;
+        const std::string given = std::string(pattern) + "/given";
+        if (e.given) {
+            ASSERT_EQ(mkdir(given.c_str(), 0700), 0);
+        }
+        auto entries = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(tmp)) {
+                names.push_back(entry.path().filename().string());
+            }
+            return names;
+        };
+        start_viewer({e.given ? "XDG_RUNTIME_DIR=" + given : "XDG_RUNTIME_DIR=", "TMPDIR=" + tmp});
+        const std::vector<std::string> running = entries();
+        if (e.given) {
+            EXPECT_EQ(running, std::vector<std::string>{"given"}) << "a folder beside the one given";
+        } else {
+            ASSERT_EQ(running.size(), 1u) << "no runtime folder, or more than one";
+            EXPECT_EQ(running[0].rfind("gl_sp-runtime.", 0), 0u) << running[0];
+            struct stat info {};
+            ASSERT_EQ(stat((tmp + "/" + running[0]).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+            // What Qt might put there (a socket, a lock) goes with it.
+            std::FILE* held = std::fopen((tmp + "/" + running[0] + "/held").c_str(), "w");
+            ASSERT_NE(held, nullptr);
+            std::fclose(held);
+        }
+
+        if (e.signal == 0) {
+            x_.send_delete_window();
+        } else {
+            kill(viewer(), e.signal);
+        }
+        EXPECT_EQ(wait_exit(viewer(), close_limit), e.signal == 0 ? 0 : 128 + e.signal);
+        x_.forget_process();
+        EXPECT_EQ(read_file(log_.c_str()), "") << "the start was not silent";
+        EXPECT_EQ(entries(), e.given ? std::vector<std::string>{"given"} : std::vector<std::string>{})
+            << "the runtime folder was left";
+        std::filesystem::remove_all(tmp);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "render/settings/display_settings.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
+#include "render/frame/frame_layout.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -100,6 +101,50 @@ void expect_blocks_give(const array_gl& procs, scene_context& ctx, kept_frame& f
         drawer.release();
     }
 }
+
+// The sync-object calls of a drawer, passed on to Mesa's and logged: each
+// fence made, and each fence waited for, by the order it was made in.
+struct fence_log {
+    static inline array_gl real;
+    static inline std::vector<void*> made;
+    static inline std::vector<size_t> waited;  // indices into `made`
+    static inline size_t deleted = 0;
+
+    static void* fence_sync(GLenum condition, GLbitfield flags)
+    {
+        void* fence = real.fence_sync(condition, flags);
+        made.push_back(fence);
+        return fence;
+    }
+    static GLenum client_wait_sync(void* fence, GLbitfield flags, uint64_t timeout)
+    {
+        for (size_t i = made.size(); i-- > 0;) {
+            if (made[i] == fence) {
+                waited.push_back(i);
+                break;
+            }
+        }
+        return real.client_wait_sync(fence, flags, timeout);
+    }
+    static void delete_sync(void* fence)
+    {
+        ++deleted;
+        real.delete_sync(fence);
+    }
+    // The drawer's entry points with the sync calls going through the log.
+    static array_gl logging(const array_gl& procs)
+    {
+        real = procs;
+        made.clear();
+        waited.clear();
+        deleted = 0;
+        array_gl logged = procs;
+        logged.fence_sync = fence_sync;
+        logged.client_wait_sync = client_wait_sync;
+        logged.delete_sync = delete_sync;
+        return logged;
+    }
+};
 
 class SceneView : public ::testing::Test {
 protected:
@@ -238,4 +283,51 @@ TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
     expect_blocks_give(procs, ctx, scene->frame(), whole, {2, 64, 1001});
     scene->release_gl();
+}
+
+// A frame too large to keep is drawn glyph by glyph in blocks, each ended by
+// a fence: before a block begins, the one before the last is waited for, so
+// that no more than two blocks wait for the renderer (a stop or the program's
+// end then waits for little). The picture is the glyph-by-glyph frame's, with
+// traced lines and magnitude colours too.
+TEST_F(SceneView, ATooLargeFrameIsDrawnInBlocksWithAtMostTwoWaiting)
+{
+    struct too_large_case {
+        const char* what;
+        std::vector<std::atomic<bool>*> switches;
+        bool glyphs_only;  // every vertex is a glyph's: the blocks can be counted
+    };
+    const too_large_case cases[] = {
+        {"boost", {&setting::follow_boost}, true},
+        {"traced_and_coloured", {&setting::field_lines, &setting::color_by_magnitude, &setting::render_basis}, false},
+    };
+    for (const too_large_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_display_settings();
+        for (std::atomic<bool>* on : c.switches) set_setting(*on, true);
+        scene_context ctx(160, 160);
+        draw_scene(20, 30, 0);
+        const picture whole = ctx.read();
+        ASSERT_GT(whole.lit(), 1000);
+
+        array_gl procs;
+        ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
+        ASSERT_TRUE(procs.fence_sync) << "Mesa has sync objects";
+        kept_frame too_large(nullptr, 1000);  // fewer glyphs than the frame's
+        array_drawer drawer(fence_log::logging(procs));
+        drawer.set_block_vertices(4000);
+        ASSERT_TRUE(draw_kept_scene(20, 30, 0, too_large, drawer));
+        EXPECT_FALSE(too_large.holds_frame()) << "the frame was kept after all";
+        EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "the blocks changed the picture";
+
+        EXPECT_GT(fence_log::made.size(), 5u) << "no blocks";
+        if (c.glyphs_only) {
+            const int64_t blocks = 2 * lay_out_frame(read_display_values()).glyphs / (drawer.block_vertices() / 4);
+            EXPECT_EQ(static_cast<int64_t>(fence_log::made.size()), blocks) << "a fence per block";
+        }
+        // Fence k + 1 is made only once fence k - 1 was waited for.
+        ASSERT_EQ(fence_log::waited.size() + 1, fence_log::made.size());
+        for (size_t k = 0; k < fence_log::waited.size(); ++k) EXPECT_EQ(fence_log::waited[k], k);
+        EXPECT_EQ(fence_log::deleted, fence_log::made.size()) << "a fence left behind";
+    }
 }

@@ -33,9 +33,14 @@ int screen_picture::differing(const screen_picture& other) const
 
 x_viewer::~x_viewer()
 {
+    // Ended as a user's kill would, so that it removes what it made (its
+    // runtime folder); killed outright only when that does not end it.
     if (pid_ > 0 && wait_exit(pid_, 0ms) < 0) {
-        kill(pid_, SIGKILL);
-        wait_exit(pid_, 2000ms);
+        kill(pid_, SIGTERM);
+        if (wait_exit(pid_, 5000ms) < 0) {
+            kill(pid_, SIGKILL);
+            wait_exit(pid_, 2000ms);
+        }
     }
     if (display_) XCloseDisplay(display_);
 }
@@ -111,6 +116,43 @@ std::string x_viewer::title()
     std::string text;
     char* name = nullptr;
     if (window && XFetchName(display_, window, &name) && name) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+shown_window x_viewer::geometry(x_window window)
+{
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display_, window, &attrs)) return {0, 0, 0, 0, 0};
+    return {window, attrs.x, attrs.y, attrs.width, attrs.height};
+}
+
+std::vector<unsigned long> x_viewer::property(x_window window, const char* name)
+{
+    std::vector<unsigned long> items;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &left, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit items over as longs.
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+std::string x_viewer::atom_name(unsigned long atom)
+{
+    std::string text;
+    if (char* name = XGetAtomName(display_, atom)) {
         text = name;
         XFree(name);
     }

@@ -59,7 +59,8 @@ public:
     x_viewer() = default;
     x_viewer(const x_viewer&) = delete;
     x_viewer& operator=(const x_viewer&) = delete;
-    // Kills a viewer still running, then closes the display and stops Xvfb.
+    // Ends a viewer still running (SIGTERM, then SIGKILL if it lives on),
+    // then closes the display and stops Xvfb.
     ~x_viewer();
 
     // Starts Xvfb on the first free display from `first_display` and opens
@@ -89,6 +90,12 @@ public:
     std::vector<shown_window> other_windows();
     // The main window's title.
     std::string title();
+    // Where a top-level window is and how large (its id 0 when it is gone).
+    shown_window geometry(x_window window);
+    // The items of a window's property of 32-bit items (a WINDOW, an ATOM,
+    // _MOTIF_WM_HINTS), empty when the window has none; and the name of an atom.
+    std::vector<unsigned long> property(x_window window, const char* name);
+    std::string atom_name(unsigned long atom);
 
     // The screen's pixels in the rectangle given.
     screen_picture grab(int x, int y, int width, int height);

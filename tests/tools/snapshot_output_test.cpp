@@ -6,6 +6,7 @@
 // Contents: the fixture; what --out does with each kind of name; FIFOs and
 // standard output; interruptions; limits.
 
+#include "tests/support/other_user.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/process.h"
 #include "tests/support/terminal.h"
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -265,6 +267,43 @@ TEST_P(OutputTarget, WritesIntoOrRefusesWithoutReplacingIt)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutputTarget, ::testing::ValuesIn(target_cases));
 
+// The run as another user below holds wherever the checkout lives: a
+// program and suppression files in a folder of mode 700 (a clone in a
+// `mktemp -d` folder) reach that user as copies it may read, and the copies
+// go again after the run.
+TEST_F(SnapshotOutput, AnotherUserGetsTheProgramAndItsSanitizerFilesFromAReadablePlace)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a program as another user";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path private_dir = dir_ / "checkout";
+    fs::create_directory(private_dir);
+    ASSERT_EQ(chmod(private_dir.c_str(), 0700), 0);
+    fs::copy_file("/bin/sh", private_dir / "sh");
+    write_text((private_dir / "tsan.supp").string(), "race:private_tsan_entry\n");
+    write_text((private_dir / "lsan.supp").string(), "leak:private_lsan_entry\n");
+    const std::vector<std::string> env = {
+        "TSAN_OPTIONS=halt_on_error=1:suppressions=" + (private_dir / "tsan.supp").string() + ":exitcode=66",
+        "LSAN_OPTIONS=suppressions=" + (private_dir / "lsan.supp").string(),
+        "ASAN_OPTIONS=detect_leaks=0",
+        "UBSAN_OPTIONS=",
+    };
+    // Each suppressions file the options name, read as the other user, then
+    // the options that name none.
+    const std::string script =
+        "for v in \"$TSAN_OPTIONS\" \"$LSAN_OPTIONS\"; do"
+        " p=${v#*suppressions=}; cat \"${p%%:*}\" || exit 1; done;"
+        " echo \"$ASAN_OPTIONS|${TSAN_OPTIONS%%:*}|${TSAN_OPTIONS##*:}|${UBSAN_OPTIONS-unset}\"";
+    const tool_result run =
+        run_tool_as_user(65534, dir_.string(), (private_dir / "sh").string(), {"-c", script}, 60.0, env);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "race:private_tsan_entry\nleak:private_lsan_entry\ndetect_leaks=0|halt_on_error=1|exitcode=66|unset\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"checkout"}) << "a copy was left behind";
+}
+
 // A read-only file in a folder anyone may write: its owner's `>` would be
 // refused, and so is the replacement, though the folder would allow the
 // rename. Run as an unprivileged user (root may write anything).
@@ -279,13 +318,65 @@ TEST_F(SnapshotOutput, AFileTheUserMayNotWriteIsRefusedAndKept)
     write_text(file, "the old picture");
     ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    const tool_result run = run_tool("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                          GL_SP_SNAPSHOT, "--size", "16x16", "--out", file});
+    const tool_result run = run_tool_as_user(65534, dir_.string(), GL_SP_SNAPSHOT, {"--size", "16x16", "--out", file});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exit_code, 1) << run.err;
     EXPECT_EQ(run.err, "gl_sp_snapshot: cannot write '" + file + "': Permission denied\n");
     EXPECT_EQ(contents(file), "the old picture");
     EXPECT_EQ(entries("shared"), std::vector<std::string>{"kept.png"});
+}
+
+// An access ACL as the kernel holds it in system.posix_acl_access: user
+// rw-, user 1234 r--, group r--, mask r--, other ---, which gives mode 640.
+std::string access_acl()
+{
+    struct entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    constexpr uint32_t version = 2, none = 0xffffffff;
+    const entry entries[] = {{0x01, 6, none}, {0x02, 4, 1234}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    std::string value(reinterpret_cast<const char*>(&version), sizeof version);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::string attribute(const std::string& path, const char* name)
+{
+    char value[256];
+    const ssize_t got = getxattr(path.c_str(), name, value, sizeof value);
+    return got < 0 ? std::string("(none: ") + std::strerror(errno) + ")" : std::string(value, static_cast<size_t>(got));
+}
+
+// A replaced file keeps its extended attributes and its ACL, named directly or
+// through a link, where the file system holds them.
+TEST_F(SnapshotOutput, AReplacedFileKeepsItsExtendedAttributesAndAcl)
+{
+    const std::vector<std::pair<std::string, std::string>> attributes = {
+        {"user.origin", "the knot at 30 degrees"}, {"user.empty", ""}, {"system.posix_acl_access", access_acl()}};
+    for (const char* through : {"", "link"}) {
+        SCOPED_TRACE(*through ? "through a link" : "by its name");
+        const std::string file = path(std::string("kept") + through + ".png");
+        write_text(file, "the old picture");
+        for (const auto& [name, value] : attributes) {
+            if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) {
+                if (errno == ENOTSUP) GTEST_SKIP() << "the file system holds no " << name;
+                FAIL() << name << ": " << std::strerror(errno);
+            }
+        }
+        ASSERT_EQ(lstat_of(file).st_mode & 07777, 0640u) << "the ACL did not set the mode";
+        std::string out = file;
+        if (*through) {
+            out = path("link");
+            fs::create_symlink(fs::path(file).filename(), out);
+        }
+        const tool_result run = run_tool(GL_SP_SNAPSHOT, {"--size", "16x16", "--out", out});
+        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
+        expect_png(file, 0640);
+        for (const auto& [name, value] : attributes) EXPECT_EQ(attribute(file, name.c_str()), value) << name;
+        fs::remove(out);
+        fs::remove(file);
+    }
 }
 
 // A new file gets the permissions the umask gives, as one made by `>` would.

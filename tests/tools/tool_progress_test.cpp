@@ -1,7 +1,8 @@
 // The tools' progress bar as a user at a terminal sees it: each tool runs with
-// its standard error on a real pseudo-terminal. Long work shows the bar with
-// the share done and the time left, and the bar is cleared before the end;
-// quick work and a standard error that is not a terminal show nothing.
+// its standard error on a real pseudo-terminal. Long work (computing a frame,
+// Mesa drawing it, writing a file) shows the bar with the share done and the
+// time left, and the bar is cleared before the end; quick work and a standard
+// error that is not a terminal show nothing.
 
 #include "tests/support/process.h"
 #include "tests/support/terminal.h"
@@ -37,6 +38,11 @@ const char* const long_summary_rez = "rez=40";
 const char* const long_summary_rez = "rez=80";
 #endif
 
+// The export tool's output names: links to /dev/null with the names' endings
+// (see the fixture).
+const char* const null_vtp = "@null.vtp";
+const char* const null_vti = "@null.vti";
+
 const std::vector<progress_case> progress_cases = {
     {"the dump of a large frame", GL_SP_FRAME, {"rez=60", "render_shell=0"}, "\rgl_sp_frame [", false},
     {"the summary of a large frame",
@@ -49,11 +55,49 @@ const std::vector<progress_case> progress_cases = {
      {"--out", "/dev/null", "rez=100", "render_shell=0"},
      "\rcomputing [",
      false},
+    // A kept frame that Mesa takes seconds to draw, after a quicker recompute
+    // on every core.
+    {"the draw of a large kept frame",
+     GL_SP_SNAPSHOT,
+     {"--out", "/dev/null", "--size", "1600x1600", "rez=60", "render_shell=0"},
+     "\rdrawing [",
+     false},
+    {"the export of a large grid", GL_SP_EXPORT, {"--grid", "200", "--out", null_vti}, "\rwriting [", false},
+    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, "rez=40", "render_shell=0"}, "\rwriting [", true},
     {"the summary of the first frame", GL_SP_FRAME, {"--summary"}, "", true},
     {"the snapshot of the first frame", GL_SP_SNAPSHOT, {"--out", "/dev/null"}, "", true},
+    {"the export of the first frame", GL_SP_EXPORT, {"--out", null_vtp}, "", true},
+    {"the export of the default grid", GL_SP_EXPORT, {"--out", null_vti}, "", true},
 };
 
-class ToolProgress : public ::testing::TestWithParam<progress_case> {};
+// The export tool wants a name ending in .vtp or .vti: links of those names
+// to /dev/null, in a folder of the test's own, stand for an output that keeps
+// nothing (written straight into, as a device is).
+class ToolProgress : public ::testing::TestWithParam<progress_case> {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = "/tmp/gl_sp_progress_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        for (const char* name : {null_vtp, null_vti}) {
+            ASSERT_EQ(symlink("/dev/null", (dir_ + "/" + (name + 1)).c_str()), 0);
+        }
+    }
+    void TearDown() override
+    {
+        for (const char* name : {null_vtp, null_vti}) unlink((dir_ + "/" + (name + 1)).c_str());
+        rmdir(dir_.c_str());
+    }
+    // The case's arguments with the links' names in place.
+    std::vector<std::string> arguments(const std::vector<std::string>& args) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& a : args) out.push_back(a[0] == '@' ? dir_ + "/" + a.substr(1) : a);
+        return out;
+    }
+    std::string dir_;
+};
 
 TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
 {
@@ -62,7 +106,7 @@ TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
     ASSERT_TRUE(terminal.ok());
     const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(null_fd, 0);
-    const pid_t pid = start_tool(c.tool, c.args, null_fd, terminal.terminal);
+    const pid_t pid = start_tool(c.tool, arguments(c.args), null_fd, terminal.terminal);
     close(null_fd);
     ASSERT_GT(pid, 0);
 
@@ -76,7 +120,9 @@ TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
             ended = true;
             break;
         }
-        if (!c.run_to_end && shown.find(" s left") != std::string::npos) break;
+        // Another bar may come first (the frame computed before it is drawn).
+        const size_t bar = c.bar.empty() ? std::string::npos : shown.find(c.bar);
+        if (!c.run_to_end && bar != std::string::npos && shown.find(" s left", bar) != std::string::npos) break;
     }
     if (!ended) {
         kill(pid, SIGKILL);
