@@ -192,7 +192,8 @@ side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, 
     double s = 0.0;
     const bool fixed = o.fixed_step > 0.0;
     double h = fixed ? o.fixed_step : std::min(o.max_step, 1e-3);
-    while (s < budget) {
+    for (int64_t tries = 0; s < budget; ++tries) {
+        if (o.stop && tries % 1024 == 0 && o.stop->load(std::memory_order_relaxed)) return {line_end::stopped, s, 0.0};
         const double remaining = budget - s;
         const double try_h = std::min({h, fixed ? h : o.max_step, remaining});
         step_result next;
@@ -318,6 +319,8 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
         if (ahead.end == line_end::closed) {
             line.backward_end = line_end::closed;
             line.closing_distance = ahead.closing_distance;
+        } else if (ahead.end == line_end::stopped) {
+            line.backward_end = line_end::stopped;
         } else {
             const size_t forward_count = line.size();
             approach_target targets[2] = {{seed, false}, {line.exact.back(), false}};

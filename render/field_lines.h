@@ -21,7 +21,8 @@
 // - at its length bound: the chain length L of a grid point (follow, plus 200
 //   with follow_boost) read as one unit of arc length per link, so a whole line
 //   is as long as a chain of L unit links, L / 2 on each side of the seed;
-// - when the caller's point buffer is full (it is never grown here).
+// - when the caller's point buffer is full (it is never grown here);
+// - when the caller's stop flag is set (looked at every 1024 steps).
 //
 // Points are kept in double precision (`exact`) and handed out as floats
 // (`points`, each coordinate rounded once), ordered along the field from the
@@ -33,6 +34,7 @@
 #include "render/field_model.h"
 #include "render/physical_field.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,6 +47,8 @@ struct trace_options {
     double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
     double min_step = 1e-9;        // a step that must shrink below this stops the line
     double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
+    // When set and true, the line ends where it is (a frame asked to stop).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Why one side of a line ended.
@@ -54,6 +58,7 @@ enum class line_end : uint8_t {
     degenerate,  // psi below the floor, or the field zero or not finite
     stalled,     // the step size fell below min_step
     full,        // the point buffer was full
+    stopped,     // the caller's stop flag was set
 };
 
 // The caller's storage for one line. reserve() grows it once; tracing then

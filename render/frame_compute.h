@@ -26,6 +26,7 @@ enum class compute_outcome {
 // With no pool, the calling thread computes every grid point. With a control,
 // the number of grid points is published before the first one is done and
 // the count of points done as they finish; the stop request is looked at
-// before each grid point.
+// before each grid point and inside its long chains and lines, and a point cut
+// short by it is not counted done.
 compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                               worker_pool* pool = nullptr, frame_control* control = nullptr);

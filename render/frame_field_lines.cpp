@@ -16,9 +16,11 @@
 // ---------------------------------------------------------------------------
 // The tracer
 
-const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
+                                     const frame_control* control)
 {
     prepare_workspace(workspace, chain_length);
+    workspace.options.stop = control ? &control->stop : nullptr;
     field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
     const vec3d seed{p[0], p[1], p[2]};
     trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
@@ -46,7 +48,7 @@ void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_
     // The range first: making it may trace lines with this thread's tracer.
     const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
     line_tracer& tracer = thread_line_tracer();
-    const ::field_line& line = tracer.trace(kind, p, n, chain_length);
+    const ::field_line& line = tracer.trace(kind, p, n, chain_length, control_);
     const size_t count = line.size();
     if (count < 2) return;
     if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
@@ -124,10 +126,10 @@ bool trace_for_ranges(range_job& w, int64_t first, int64_t last)
         const field_point f = field_at(g.r, g.theta);
         frame_walk::local_basis at_p;
         frame_walk::basis_at_grid_point(g.phi, g.theta, g.r, f.sin_theta, f.cos_theta, at_p);
-        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length));
-        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length));
+        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length, w.control));
+        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length, w.control));
     }
-    return true;
+    return !(w.control && w.control->stop_requested());
 }
 
 struct remembered_ranges {
@@ -200,7 +202,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
     const frame_walk::fixed_settings s{w.values};
     frame_coloring coloring(frame_coloring::timing::deferred);
     frame_arrays& piece = slice.arrays;
-    array_sink out(piece, coloring, &slice.pending);
+    array_sink out(piece, coloring, &slice.pending, w.control);
     const int32_t rez = l.rez;
     for (int64_t p = first; p < last; ++p) {
         if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
@@ -212,6 +214,11 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
         const frame_walk::grid_position g = frame_walk::position_of(l, p);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
         frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (w.control && w.control->stop_requested()) {
+            // The point's chains or lines may have been cut short.
+            w.stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
         if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
             // The rows left at their first step end the shell with the axes.
             for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
@@ -296,7 +303,13 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
     };
     run(run_traced_task);
     if (w.stopped.load(std::memory_order_relaxed)) return compute_outcome::stopped;
-    if (w.too_large.load(std::memory_order_relaxed)) return compute_outcome::too_large;
+    if (w.too_large.load(std::memory_order_relaxed)) {
+        // A frame too large to keep is drawn glyph by glyph from now on: the
+        // slices that grew towards the budget (up to some 1.7 GB with their
+        // colours to come) give their storage back now, not when the thread ends.
+        store = slice_store{};
+        return compute_outcome::too_large;
+    }
     if (values.color_by_magnitude) {
         // The grid's ranges widened by every line point drawn; the glyphs'
         // magnitudes are the grid's own and change nothing.

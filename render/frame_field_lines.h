@@ -34,7 +34,9 @@ struct line_tracer {
     std::vector<float> colors;  // 4 per point, for strips in arrays
 
     // Traces the line through `p` and returns it (valid until the next call).
-    const field_line& trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length);
+    // With a control, a stop request ends the line early (line_end::stopped).
+    const field_line& trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
+                            const frame_control* control = nullptr);
 };
 line_tracer& thread_line_tracer();
 
@@ -56,8 +58,10 @@ struct deferred_color {
 // colours and listed in `pending` instead.
 class array_sink {
 public:
-    array_sink(frame_arrays& out, frame_coloring& coloring, std::vector<deferred_color>* pending = nullptr)
-        : out_(out), coloring_(coloring), pending_(pending)
+    // With a control, its stop request ends long chains and lines early.
+    array_sink(frame_arrays& out, frame_coloring& coloring, std::vector<deferred_color>* pending = nullptr,
+               const frame_control* control = nullptr)
+        : out_(out), coloring_(coloring), pending_(pending), control_(control)
     {
     }
 
@@ -77,12 +81,14 @@ public:
         coloring_.begin_point(on, on ? s.n() : 0, r, theta);
     }
     void field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length);
+    bool stop_requested() const { return control_ && control_->stop_requested(); }
 
 private:
     void recolor_last_glyph(const float* rgba);
     frame_arrays& out_;
     frame_coloring& coloring_;
     std::vector<deferred_color>* pending_;
+    const frame_control* control_;
 };
 
 // compute_frame for a frame with field lines or magnitude colours: the grid

@@ -4,6 +4,7 @@
 #include "render/frame.h"
 #include "render/frame_cache.h"
 #include "render/frame_colors.h"
+#include "render/frame_control.h"
 
 #include <GL/gl.h>
 
@@ -93,9 +94,12 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
         whole = drawer.draw(frame.arrays(), frame.version(), control);
     }
     glPopMatrix();
-    // The legends of the frame just drawn, whose settings the kept frame holds.
-    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
-    return whole;
+    // The legends of the frame just drawn, whose settings the kept frame
+    // holds, with the ranges it made; a stopped frame is never shown and gets
+    // none.
+    if (!whole || (control && control->stop_requested())) return false;
+    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values(), control);
+    return !(control && control->stop_requested());
 }
 
 bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame, array_drawer& drawer,

@@ -29,7 +29,8 @@
 // Stopping. Setting exitFlag (Escape, or ExitThreads) also requests the stop
 // of the frame in progress (render/frame_control.h) and wakes the drawing
 // thread: a recompute or a glyph-by-glyph frame ends at its next grid point
-// and an array draw at its next block, the unfinished frame is never swapped,
+// (or within a few thousand links of a long chain) and an array draw at its
+// next block, the unfinished frame is never swapped,
 // and the thread ends. ExitThreads sets exitFlag, releases write_board_sem
 // (waking the calculation thread) and read_board_sem, gives up every level of
 // the window lock the calling thread holds, waits for the drawing thread and

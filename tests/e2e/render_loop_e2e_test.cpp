@@ -109,20 +109,51 @@ protected:
     {
         std::chrono::milliseconds took{};
         x_.send_delete_window();
-        EXPECT_EQ(wait_exit(viewer(), limit * slowdown, &took), 0)
-            << what << ": closing did not end the program with 0 within " << (limit * slowdown).count() << " ms\n"
-            << read_text(log_);
-        std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
-                    static_cast<long long>(took.count()));
+        const int status = wait_exit(viewer(), limit * slowdown, &took);
+        EXPECT_EQ(status, 0) << what << ": closing did not end the program with 0 within "
+                             << (limit * slowdown).count() << " ms\n"
+                             << read_text(log_);
+        if (status >= 0) {
+            std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
+                        static_cast<long long>(took.count()));
+        }
+    }
+
+    // Waits until the viewer's CPU time grows by less than 1.5 s a second
+    // (the work on every core is over, one thread goes on), and a second more.
+    void wait_until_on_one_core()
+    {
+        double last = cpu_seconds(viewer());
+        EXPECT_TRUE(poll_until(
+            [&] {
+                std::this_thread::sleep_for(500ms);
+                const double now = cpu_seconds(viewer());
+                const bool one_core = now - last < 0.75;
+                last = now;
+                return one_core;
+            },
+            60s * slowdown, 0ms))
+            << "the frame never went on on one core";
+        std::this_thread::sleep_for(1000ms);
     }
 
     std::string log_;
     test_support::x_viewer x_;
 };
 
+// Colours on traced lines at rez 30 over all shells with the boost: too large
+// to keep, found so on every core, then drawn glyph by glyph on one after its
+// ranges are traced.
+const std::vector<std::string> coloured_lines_too_large_to_keep = {"field_lines=1", "color_by_magnitude=1", "rez=30",
+                                                                   "render_shell=0", "follow_boost=1"};
+
 struct big_frame {
     const char* what;
     std::vector<std::string> words;
+    // Closes once the work on every core is over and one thread draws the
+    // frame glyph by glyph (its CPU time grows by less than 1.5 s a second),
+    // instead of 2.5 s into the first frame.
+    bool close_once_on_one_core = false;
 };
 void PrintTo(const big_frame& c, std::ostream* os) { *os << c.what; }
 
@@ -136,6 +167,7 @@ TEST_P(QuitFromABigFrame, EndsWithinTheIdleSleepAndABit)
 {
     start_viewer(GetParam().words);
     std::this_thread::sleep_for(2500ms);  // well into the first frame
+    if (GetParam().close_once_on_one_core) wait_until_on_one_core();
     ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
     close_and_expect_exit(600ms, GetParam().what);
 }
@@ -144,8 +176,28 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, QuitFromABigFrame,
     ::testing::Values(big_frame{"whole_volume_rez_41", {"rez=41", "render_shell=0"}},
                       big_frame{"whole_volume_rez_41_boost", {"rez=41", "render_shell=0", "follow_boost=1"}},
-                      big_frame{"whole_volume_rez_80_boost", {"rez=80", "render_shell=0", "follow_boost=1"}}),
+                      big_frame{"whole_volume_rez_80_boost", {"rez=80", "render_shell=0", "follow_boost=1"}},
+                      big_frame{"coloured_lines_rez_30_boost", coloured_lines_too_large_to_keep, true},
+                      // One grid point's chains take seconds to minutes.
+                      big_frame{"chains_of_1e8_links", {"follow=100000000"}},
+                      big_frame{"chains_of_2147483647_links", {"follow=2147483647"}}),
     [](const ::testing::TestParamInfo<big_frame>& info) { return std::string(info.param.what); });
+
+// Escape while that frame is drawn glyph by glyph stops all work: no core
+// stays busy (with the legends' ranges, say) after it.
+TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
+{
+    start_viewer(coloured_lines_too_large_to_keep);
+    std::this_thread::sleep_for(2500ms);
+    wait_until_on_one_core();
+    xdotool("key Escape", 1000ms);
+    const double start = cpu_seconds(viewer());
+    std::this_thread::sleep_for(2000ms);
+    const double after = cpu_seconds(viewer()) - start;
+    std::printf("CPU time in the 2 s after Escape: %.2f s\n", after);
+    EXPECT_LT(after, 0.2) << "work went on after Escape";
+    close_and_expect_exit(1000ms, "after Escape");
+}
 
 // After Escape the picture is frozen, but the window system's requests are
 // answered: a menu opened and closed over it leaves no trace, and a larger
