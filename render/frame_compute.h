@@ -27,6 +27,7 @@ enum class compute_outcome {
 // the number of grid points is published before the first one is done and
 // the count of points done as they finish; the stop request is looked at
 // before each grid point and inside its long chains and lines, and a point cut
-// short by it is not counted done.
+// short by it is not counted done. Running out of memory on any thread
+// throws std::bad_alloc here, in the caller, with the arrays empty.
 compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                               worker_pool* pool = nullptr, frame_control* control = nullptr);

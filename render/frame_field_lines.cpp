@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 // Contents: the tracer; the array sink; the traced frame on the pool.
 
@@ -31,6 +32,17 @@ line_tracer& thread_line_tracer()
 {
     thread_local line_tracer tracer;
     return tracer;
+}
+
+int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads)
+{
+    constexpr int64_t vertex_bytes = frame_arrays::floats_per_vertex * sizeof(float) +
+                                     frame_arrays::floats_per_color * sizeof(float);
+    const __int128 vertices = static_cast<__int128>(glyph_budget) * 2;
+    const __int128 bytes = vertices * (2 * vertex_bytes + static_cast<int64_t>(sizeof(deferred_color))) +
+                           static_cast<__int128>(threads) * line_tracer_bytes;
+    return bytes > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                       : static_cast<int64_t>(bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,10 +275,14 @@ struct slice_store {
     std::vector<const frame_arrays*> pointers;
 };
 
-}  // namespace
+slice_store& thread_slices()
+{
+    thread_local slice_store store;
+    return store;
+}
 
-compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
-                                     worker_pool* pool, frame_control* control)
+compute_outcome compute_traced(const display_values& values, frame_arrays& out, int64_t glyph_budget,
+                               worker_pool* pool, frame_control* control)
 {
     const frame_layout layout = lay_out_frame(values);
     if (!layout.counted) return compute_outcome::too_large;
@@ -284,7 +300,7 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
     const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
     const int64_t per_task = (layout.points + slices - 1) / slices;
     const int64_t tasks = (layout.points + per_task - 1) / per_task;
-    thread_local slice_store store;
+    slice_store& store = thread_slices();
     if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
     store.pointers.resize(static_cast<size_t>(tasks));
     for (int64_t t = 0; t < tasks; ++t) {
@@ -326,6 +342,29 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
         remember_frame_ranges(values, w.ranges);
         run(run_color_task);
     }
-    join_frame_arrays(store.pointers.data(), tasks, out);
+    // Joining a frame near the budget copies the best part of a gigabyte: a
+    // stop that comes meanwhile is seen between slices, and the upload of
+    // what was joined is not waited for.
+    const auto stop_now = [&] { return control && control->stop_requested(); };
+    if (stop_now() || !join_frame_arrays(store.pointers.data(), tasks, out, control)) {
+        out.clear();
+        return compute_outcome::stopped;
+    }
     return compute_outcome::done;
+}
+
+}  // namespace
+
+compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
+                                     worker_pool* pool, frame_control* control)
+{
+    try {
+        return compute_traced(values, out, glyph_budget, pool, control);
+    } catch (const std::bad_alloc&) {
+        // What the slices took towards the frame goes back before the caller
+        // hears of it; their colours and lines are of no use now.
+        thread_slices() = slice_store{};
+        out.clear();
+        throw;
+    }
 }

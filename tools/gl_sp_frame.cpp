@@ -8,7 +8,8 @@
 //
 // A bad argument prints one line naming it and exits 2; nothing is drawn. When
 // standard output cannot take the text (disk full, closed, over a file-size
-// limit) it prints one line saying so and exits 1. When standard error is a
+// limit), or there is not the memory for the frame's traced lines, it prints
+// one line saying so and exits 1. When standard error is a
 // terminal and the frame will take more than about two seconds, a progress
 // bar there shows the share of grid points done and the time left.
 
@@ -18,11 +19,13 @@
 #include "render/display_settings.h"
 #include "render/frame.h"
 #include "render/frame_control.h"
+#include "render/frame_field_lines.h"
 #include "tools/frame_progress.h"
 #include "tools/standard_output.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,22 @@ private:
 };
 
 void usage(FILE* out) { std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n"); }
+
+// Draws the frame with the control; false, with the line printed, when there
+// is not the memory for it (its traced lines are all it allocates).
+bool draw_or_say(frame_control& control)
+{
+    try {
+        const frame_progress progress("gl_sp_frame", control);
+        draw_frame(&control);
+        return true;
+    } catch (const std::bad_alloc&) {
+        glrecord::set_sink(nullptr);
+        std::fprintf(stderr, "gl_sp_frame: not enough memory for the frame's traced lines: up to about %lld MB needed\n",
+                     static_cast<long long>((line_tracer_bytes + (int64_t{1} << 20) - 1) >> 20));
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -77,10 +96,7 @@ int main(int argc, char** argv)
     if (summary) {
         glrecord::glyph_counter counter;
         glrecord::set_sink(&counter);
-        {
-            const frame_progress progress("gl_sp_frame", control);
-            draw_frame(&control);
-        }
+        if (!draw_or_say(control)) return 1;
         glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(field_lines);
@@ -101,10 +117,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     printing_sink printer(output);
     glrecord::set_sink(&printer);
-    {
-        const frame_progress progress("gl_sp_frame", control);
-        draw_frame(&control);
-    }
+    if (!draw_or_say(control)) return 1;
     glrecord::set_sink(nullptr);
     return output.finish(0);
 }

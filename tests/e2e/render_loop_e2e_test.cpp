@@ -73,6 +73,16 @@ double cpu_seconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The most address space a process has taken so far, in kB (VmPeak).
+long long peak_kb(pid_t pid)
+{
+    std::istringstream in(read_text("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoll(line.substr(7));
+    }
+    return 0;
+}
+
 class DrawingLoop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -180,8 +190,51 @@ INSTANTIATE_TEST_SUITE_P(
                       big_frame{"coloured_lines_rez_30_boost", coloured_lines_too_large_to_keep, true},
                       // One grid point's chains take seconds to minutes.
                       big_frame{"chains_of_1e8_links", {"follow=100000000"}},
-                      big_frame{"chains_of_2147483647_links", {"follow=2147483647"}}),
+                      big_frame{"chains_of_2147483647_links", {"follow=2147483647"}},
+                      // Lines cut by their most points, a quarter second each.
+                      big_frame{"lines_of_2147483647_units", {"field_lines=1", "follow=2147483647"}}),
     [](const ::testing::TestParamInfo<big_frame>& info) { return std::string(info.param.what); });
+
+// A frame that cannot have the memory it needs, under a real limit on the
+// viewer's address space (800 MB above what it takes with a small traced frame
+// on every core; the lines of 20,000 units take some 1.7 GB on their way to
+// the budget): a box says so, the viewer goes on, and a setting that makes the
+// frame small (t: chains instead of the lines, some 540 MB) draws again.
+TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
+{
+#ifdef GL_SP_SANITIZED
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    start_viewer({"field_lines=1"});
+    std::this_thread::sleep_for(2500ms);
+    const long long taken_kb = peak_kb(viewer());
+    ASSERT_GT(taken_kb, 0);
+    close_and_expect_exit(1000ms, "with a small traced frame");
+    x_.forget_process();
+
+    const std::string limit = std::to_string(taken_kb + 800 * 1024);
+    ASSERT_TRUE(x_.start({"/bin/sh", "-c", "ulimit -v " + limit + " && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_PATH,
+                          "field_lines=1", "follow=20000"},
+                         {"QT_QPA_PLATFORM="}, log_))
+        << "the viewer's window never appeared under the limit\n"
+        << read_text(log_);
+    const auto box_shown = [&] {
+        for (const test_support::shown_window& w : x_.other_windows()) {
+            if (x_.window_title(w.id).find("Not Enough Memory") != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(poll_until(box_shown, 60s * slowdown)) << "no box about the memory\n" << read_text(log_);
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer died\n" << read_text(log_);
+
+    std::this_thread::sleep_for(500ms);
+    const shot before = screenshot();
+    xdotool("key t", 500ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(before) > 1000; }, 30s * slowdown))
+        << "no picture after the change\n"
+        << read_text(log_);
+    close_and_expect_exit(2000ms, "after running out of memory");
+}
 
 // Escape while that frame is drawn glyph by glyph stops all work: no core
 // stays busy (with the legends' ranges, say) after it.

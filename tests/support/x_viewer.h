@@ -89,6 +89,8 @@ public:
     std::vector<shown_window> other_windows();
     // The main window's title.
     std::string title();
+    // Any window's title ("" when it has none).
+    std::string window_title(x_window window);
 
     // The screen's pixels in the rectangle given.
     screen_picture grab(int x, int y, int width, int height);
