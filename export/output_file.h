@@ -20,6 +20,7 @@
 //
 // Errors are one line naming the file: "cannot write 'NAME': REASON".
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -33,6 +34,16 @@
 bool write_output_file(const std::string& path,
                        const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
                        std::string& error);
+
+// The same for a caller that must be able to give up: a FIFO or a character
+// device is opened without waiting and written without blocking, the bytes
+// made complete in memory first; the write waits for a FIFO's reader to come
+// and to take the bytes, looking at `cancel` every 50 ms, and once `cancel`
+// is set it ends with "the write was cancelled". Files and links are written
+// as above.
+bool write_output_file(const std::string& path,
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
+                       std::string& error, const std::atomic<bool>& cancel);
 
 // Removes the temporary file of a write in progress when the process gets
 // SIGINT, SIGTERM or SIGHUP, and then dies of that signal as it would have.

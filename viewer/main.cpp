@@ -7,6 +7,7 @@
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.
     remove_temporary_files_on_signals();
+    // A FIFO whose reader goes away during Save Picture is a failed write
+    // (EPIPE, a box), not the end of the viewer.
+    std::signal(SIGPIPE, SIG_IGN);
     spApp app;
     app.Run();
     return 0;

@@ -13,7 +13,6 @@
 #include "viewer/spView.h"
 #include "viewer/status_line.h"
 
-#include "export/png_file.h"
 #include "render/display_settings.h"
 
 #include "platform/Alert.h"
@@ -25,6 +24,7 @@
 #include "platform/OS.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // --- Texts ---
@@ -164,6 +164,7 @@ spWin::~spWin() = default;
 
 bool spWin::QuitRequested()
 {
+    pictures_.cancel_all();
     glView->ExitThreads();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
@@ -254,6 +255,7 @@ void spWin::SavePicture(const std::string& path)
         show_box("Save Picture", "cannot save '" + path + "': the window system gives no picture of the view");
         return;
     }
-    std::string error;
-    if (!write_png_file(path, width, height, rgb, error)) show_box("Save Picture", error);
+    // Written off this thread: a FIFO may wait for its reader for as long as
+    // it likes. A failure comes back to the application as a box.
+    pictures_.start(path, width, height, std::move(rgb), command_code::save_picture_done);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -428,6 +429,63 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit))
         << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_view.png", F_OK), 0);
+    std::system(("rm -rf " + folder).c_str());
+}
+
+// View > Save Picture... to an existing FIFO: with no reader yet the window
+// goes on (its keys change the status line, and a close request ends the
+// program at once, giving the write up); a reader that comes gets the PNG of
+// the view through the FIFO.
+TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    const std::string fifo = folder + "/view.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    start_viewer();
+    stop_spin();
+    const auto save_to_fifo = [&] {
+        xdotool("mousemove 275 108 click 1");  // View
+        xdotool("mousemove 300 261 click 1");  // Save Picture...
+        ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
+        std::this_thread::sleep_for(800ms);  // the dialog lists its folder
+        xdotool("key ctrl+a");
+        xdotool("type --delay 30 '" + fifo + "'");
+        xdotool("key Return");
+        // The name exists: the dialog asks whether to replace it.
+        xdotool("key alt+y");
+        ASSERT_TRUE(poll_until([&] { return other_windows().empty(); }, dialog_limit)) << "the file dialog stayed";
+    };
+    save_to_fifo();
+    xdotool("key plus");
+    EXPECT_TRUE(title_has("| rez 12 |")) << "the window stopped answering while the FIFO had no reader: "
+                                         << title();
+
+    // A reader (cat, given 20 s) takes the picture through the FIFO.
+    const std::string received = folder + "/received.png";
+    const pid_t reader = start_process({"timeout", "20", "cat", fifo}, {}, received);
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(wait_exit(reader, 25000ms), 0) << "the reader got no end of file";
+    test_support::rgb_image image;
+    std::string error;
+    ASSERT_TRUE(test_support::read_png(received, image, error)) << error;
+    const picture shown = screenshot();
+    EXPECT_EQ(image.width, shown.width);
+    EXPECT_EQ(image.height, shown.height);
+    EXPECT_TRUE(other_windows().empty()) << "a message after a good write";
+
+    // Again with no reader, and then the close request.
+    save_to_fifo();
+    const auto asked = clock_type::now();
+    x_.send_delete_window();
+    const int status = wait_exit(viewer(), close_limit);
+    EXPECT_EQ(status, 0) << "the close request did not end the program while the FIFO had no reader\n"
+                         << read_file(log_.c_str());
+    if (status == 0) {
+        std::printf("the close request ended the viewer %lld ms after it was sent, a FIFO waiting for a reader\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count()));
+    }
     std::system(("rm -rf " + folder).c_str());
 }
 
