@@ -631,4 +631,5 @@ void remove_temporary_files_on_signals()
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
+    std::signal(SIGXFSZ, SIG_IGN);
 }

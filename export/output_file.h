@@ -47,6 +47,9 @@ bool write_output_file(const std::string& path,
 
 // Removes the temporary file of a write in progress when the process gets
 // SIGINT, SIGTERM or SIGHUP, and then dies of that signal as it would have.
-// A signal the process ignores stays ignored. For programs that own their
+// A signal the process ignores stays ignored. SIGXFSZ is ignored from now on:
+// a write past a file-size limit (ulimit -f) then fails with EFBIG, "File too
+// large", and its temporary file is removed like any failed write's, instead
+// of the process dying with it left behind. For programs that own their
 // signals (the command-line tools and the viewer); call once before writing.
 void remove_temporary_files_on_signals();

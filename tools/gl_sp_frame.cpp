@@ -23,6 +23,7 @@
 #include "tools/frame_progress.h"
 #include "tools/standard_output.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -71,6 +72,9 @@ bool draw_or_say(frame_control& control)
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, which is
+    // reported, instead of ending the process silently.
+    std::signal(SIGXFSZ, SIG_IGN);
     standard_output output("gl_sp_frame");
     bool summary = false;
     std::vector<char*> words;

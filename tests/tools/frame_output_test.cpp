@@ -58,6 +58,18 @@ const std::vector<output_case> output_cases = {
      {"--summary"},
      1,
      cannot_write + "File too large\n"},
+    // The same limits with SIGXFSZ at its default action, which ends a
+    // process that does not ignore it.
+    {"the dump over a file-size limit, SIGXFSZ at its default",
+     "ulimit -f 8 && ulimit -c 0 && exec \"$0\" \"$@\" >DIR/out.txt",
+     {},
+     1,
+     cannot_write + "File too large\n"},
+    {"the summary over a file-size limit, SIGXFSZ at its default",
+     "ulimit -f 0 && ulimit -c 0 && exec \"$0\" \"$@\" >DIR/out.txt",
+     {"--summary"},
+     1,
+     cannot_write + "File too large\n"},
     // The checks do not fire where all goes well.
     {"the dump into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {}, 0, ""},
     {"the dump under a limit it fits in", "ulimit -f 100000 && exec \"$0\" \"$@\" >DIR/out.txt", {}, 0, ""},
