@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -618,6 +619,18 @@ bool write_output_file(const std::string& path,
                        const std::atomic<bool>& cancel)
 {
     return write_planned(path, write_body, error, &cancel);
+}
+
+int64_t free_bytes_for(const std::string& path)
+{
+    std::string reason;
+    output_plan plan;
+    if (path.empty() || !plan_output(path, plan, reason)) return -1;
+    if (plan.method == output_method::straight || plan.method == output_method::straight_append) return -1;
+    struct statvfs room {};
+    if (statvfs(folder_of(plan.target).c_str(), &room) != 0) return -1;
+    const __int128 bytes = static_cast<__int128>(room.f_bavail) * room.f_frsize;
+    return bytes > INT64_MAX ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
 void remove_temporary_files_on_signals()

@@ -21,6 +21,7 @@
 // Errors are one line naming the file: "cannot write 'NAME': REASON".
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -44,6 +45,13 @@ bool write_output_file(const std::string& path,
 bool write_output_file(const std::string& path,
                        const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
                        std::string& error, const std::atomic<bool>& cancel);
+
+// The bytes free for this process on the filesystem that would hold `path`
+// once written (links followed, statvfs's f_bavail), so that a caller can
+// refuse what cannot fit before it starts; -1 when the name is written
+// straight into (a FIFO, a device, standard output), has no room to look at,
+// or the folder cannot be looked at.
+int64_t free_bytes_for(const std::string& path);
 
 // Removes the temporary file of a write in progress when the process gets
 // SIGINT, SIGTERM or SIGHUP, and then dies of that signal as it would have.

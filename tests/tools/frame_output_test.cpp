@@ -70,6 +70,14 @@ const std::vector<output_case> output_cases = {
      {"--summary"},
      1,
      cannot_write + "File too large\n"},
+    // A dump that no disk could hold is refused before it is begun (begun,
+    // it would fill the disk for days).
+    {"the dump of a frame of more glyphs than can be counted",
+     "exec \"$0\" \"$@\" >DIR/out.txt",
+     {"rez=2147483647", "render_shell=0"},
+     1,
+     "gl_sp_frame: the frame has too many glyphs to count (more than 9223372036854775807): no file can hold its "
+     "dump\n"},
     // The checks do not fire where all goes well.
     {"the dump into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {}, 0, ""},
     {"the dump under a limit it fits in", "ulimit -f 100000 && exec \"$0\" \"$@\" >DIR/out.txt", {}, 0, ""},
@@ -115,5 +123,26 @@ TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
+
+// A dump larger than its disk's free space (1.2 million million glyphs of at
+// least 74 bytes each) is refused before it is begun, naming the sizes, and
+// leaves the file empty.
+TEST(FrameDump, LargerThanItsDiskIsRefusedBeforeItIsBegun)
+{
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const tool_result run =
+        run_in_shell("exec \"$0\" \"$@\" >" + dir + "/out.txt", GL_SP_FRAME, {"rez=3000", "render_shell=0"}, 20.0);
+    const auto size = fs::file_size(dir + "/out.txt");
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << (run.timed_out ? "still dumping after 20 s" : "killed by a signal");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.rfind("gl_sp_frame: the dump of the frame's 1215000000000 glyphs takes at least 82 TB, and "
+                            "standard output's disk has ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_EQ(size, 0u);
+}
 
 }  // namespace
