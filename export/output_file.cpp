@@ -621,6 +621,14 @@ bool write_output_file(const std::string& path,
     return write_planned(path, write_body, error, &cancel);
 }
 
+bool written_straight_into(const std::string& path)
+{
+    std::string reason;
+    output_plan plan;
+    if (path.empty() || !plan_output(path, plan, reason)) return false;
+    return plan.method == output_method::straight || plan.method == output_method::straight_append;
+}
+
 int64_t free_bytes_for(const std::string& path)
 {
     std::string reason;

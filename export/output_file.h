@@ -46,6 +46,11 @@ bool write_output_file(const std::string& path,
                        const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
                        std::string& error, const std::atomic<bool>& cancel);
 
+// Whether `path` names what is written straight into, never created or
+// replaced: a FIFO, a character device (/dev/null, a terminal) or an open file
+// by its /proc name (/dev/stdout, /dev/fd/1).
+bool written_straight_into(const std::string& path);
+
 // The bytes free for this process on the filesystem that would hold `path`
 // once written (links followed, statvfs's f_bavail), so that a caller can
 // refuse what cannot fit before it starts; -1 when the name is written

@@ -3,6 +3,9 @@
 //
 //   gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
 //
+// A FIFO, a device or standard output by name (/dev/stdout) takes either
+// file whatever its name: the grid with --grid, else the frame.
+//
 // The frame is drawn against the recording GL and captured from its calls, so
 // the file holds exactly the vertices the frame hands to GL. --grid (2 to
 // 1000 points per axis, 21 when not given) samples the cube of half-size 10
@@ -36,6 +39,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -67,6 +71,14 @@ bool room_on_disk(const std::string& path, int64_t bytes, const std::string& wha
     std::fprintf(stderr, "gl_sp_export: cannot write '%s': %s %s, and its disk has %s free\n", path.c_str(),
                  what.c_str(), size_text(bytes).c_str(), size_text(free).c_str());
     return false;
+}
+
+// Whether `path` is the file standard output is open on (/dev/stdout, say).
+bool same_as_standard_output(const std::string& path)
+{
+    struct stat named {}, out {};
+    return stat(path.c_str(), &named) == 0 && fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 bool parse_grid(const char* text, int& grid)
@@ -123,10 +135,20 @@ int main(int argc, char** argv)
         type = file_type::polydata;
     } else if (ends_with(out_path, ".vti")) {
         type = file_type::image;
+    } else if (written_straight_into(out_path)) {
+        // A FIFO, a device or standard output has no name to tell: the grid
+        // when one is asked for, else the frame.
+        type = grid != 0 ? file_type::image : file_type::polydata;
     } else {
-        std::fprintf(stderr, "gl_sp_export: bad output '%s': the name must end in .vtp or .vti\n", out_path.c_str());
+        std::fprintf(stderr,
+                     "gl_sp_export: bad output '%s': the name must end in .vtp or .vti (a FIFO, a device or "
+                     "standard output takes the frame, or the grid with --grid)\n",
+                     out_path.c_str());
         return 2;
     }
+    // The line that tells what was written goes to standard error when the
+    // file itself goes to standard output.
+    FILE* const report = same_as_standard_output(out_path) ? stderr : stdout;
     if (type == file_type::polydata && grid != 0) {
         std::fprintf(stderr, "gl_sp_export: --grid applies to .vti files only\n");
         return 2;
@@ -186,9 +208,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
-        std::printf("gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
-                    out_path.c_str(), drawn.point_count(), drawn.cell_count(),
-                    static_cast<long long>(capture.left_out()));
+        std::fprintf(report, "gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
+                     out_path.c_str(), drawn.point_count(), drawn.cell_count(),
+                     static_cast<long long>(capture.left_out()));
         return output.finish(0);
     }
 
@@ -202,7 +224,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }
-    std::printf("gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(), g.points_per_axis,
-                g.points_per_axis, g.points_per_axis, g.spacing());
+    std::fprintf(report, "gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(),
+                 g.points_per_axis, g.points_per_axis, g.points_per_axis, g.spacing());
     return output.finish(0);
 }

@@ -155,8 +155,11 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
 
     picture_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::save_picture_to),
                                                   "Save Picture", "PNG pictures (*.png)", "png");
-    export_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::export_frame_to),
-                                                 "Export the Frame", "VTK PolyData (*.vtp)", "vtp");
+    // A name ending in .vti gets the field sampled on the export tool's grid
+    // of 21 points each way, not the frame: the filters say so.
+    export_panel_ = std::make_unique<BFilePanel>(
+        B_SAVE_PANEL, this, BMessage(command_code::export_frame_to), "Export the Frame",
+        "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)", "vtp");
     SetPulseRate(status_pulse);
 }
 

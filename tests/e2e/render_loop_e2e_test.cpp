@@ -339,6 +339,7 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
     const bad_case bad[] = {{{"rez=x"}, "rez=x"},
                             {{"bogus=1"}, "bogus"},
                             {{"follow_boost=2"}, "follow_boost=2"},
+                            {{"rez=99999999999999999999999"}, "rez=99999999999999999999999': value is outside the 32-bit range"},
                             {{"rez=5", "--frobnicate"}, "--frobnicate"}};
     for (const bad_case& c : bad) {
         std::vector<std::string> args = c.args;

@@ -520,6 +520,30 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     std::system(("rm -rf " + folder).c_str());
 }
 
+// A name typed with double quotes in it is written where it was typed, under
+// that name (the dialog's own reading takes quotes for the separators of
+// several names, and would write the quoted part alone, in its own folder).
+TEST_F(Viewer, ANameTypedWithDoubleQuotesIsWrittenAsTyped)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_quotes_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string stray = std::string(cwd) + "/one.vtp";
+    ASSERT_NE(access(stray.c_str(), F_OK), 0) << stray << " is there already";
+    start_viewer();
+    xdotool("mousemove 120 108 click 1");  // File
+    xdotool("mousemove 150 173 click 1");  // Export...
+    const std::string typed = folder + "/frame \"one\".vtp";
+    answer_file_dialog(typed);
+    EXPECT_TRUE(poll_until([&] { return access(typed.c_str(), F_OK) == 0; }, 2 * dialog_limit))
+        << "nothing written at " << typed;
+    const bool strayed = access(stray.c_str(), F_OK) == 0;
+    if (strayed) std::remove(stray.c_str());
+    EXPECT_FALSE(strayed) << "the frame went to " << stray;
+    std::system(("rm -rf " + folder).c_str());
+}
+
 TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)
 {
     start_viewer();
@@ -543,6 +567,30 @@ TEST_F(Viewer, OtherQtPlatformsRunThroughX11)
         EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
         x_.forget_process();
     }
+}
+
+// The tests' switch for a headless platform is no switch of the viewer's: with
+// GL_SP_TEST_PLATFORM=offscreen in its environment it shows its window on X11
+// all the same, and without a display it says so and exits 1 (rather than
+// running windowless for ever).
+TEST_F(Viewer, TheTestsHeadlessSwitchIsNotTheViewers)
+{
+    start_viewer({"GL_SP_TEST_PLATFORM=offscreen"});
+    EXPECT_GT(screenshot().count(axis_red), 100) << "no picture on X11";
+    x_.send_delete_window();
+    const int closed = wait_exit(viewer(), close_limit);
+    EXPECT_EQ(closed, 0) << read_file(log_.c_str());
+    if (closed >= 0) x_.forget_process();  // else the fixture ends it
+
+    const char* log = "/tmp/gl_sp_e2e_headless.log";
+    const pid_t pid = start_process(
+        {GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM=offscreen"}, log);
+    ASSERT_GT(pid, 0);
+    const int status = wait_exit(pid, 10000ms);
+    if (status == -1) kill(pid, SIGKILL);
+    const std::string out = read_file(log);
+    EXPECT_EQ(status, 1) << "without a display: " << out;
+    EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
 }
 
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)

@@ -79,6 +79,36 @@ TEST_F(ExportTool, BadArgumentsExitTwoWithOneLineAndNoFile)
     }
 }
 
+// Names written straight into take either file whatever their name, as for
+// every program: /dev/null, and standard output by name (the file there, the
+// report on standard error), the grid with --grid and the frame without.
+TEST_F(ExportTool, DevicesAndStandardOutputByNameTakeEitherFile)
+{
+    const auto null_device = run({"--out", "/dev/null"});
+    ASSERT_TRUE(null_device.exited);
+    EXPECT_EQ(null_device.exit_code, 0) << null_device.err;
+    EXPECT_EQ(null_device.out.rfind("gl_sp_export: wrote /dev/null: ", 0), 0u) << null_device.out;
+
+    struct named_case {
+        std::vector<std::string> args;
+        std::string name;
+        const char* type;
+    };
+    for (const named_case& c : {named_case{{"--out", "/dev/stdout"}, "/dev/stdout", "PolyData"},
+                                named_case{{"--grid", "3", "--out", "/dev/stdout"}, "/dev/stdout", "ImageData"},
+                                named_case{{"--out", "/dev/fd/1", "rez=2"}, "/dev/fd/1", "PolyData"}}) {
+        SCOPED_TRACE(test_support::describe(c.args));
+        const auto r = run(c.args);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("<?xml version=\"1.0\"?>\n<VTKFile type=\"" + std::string(c.type) + "\"", 0), 0u)
+            << r.out.substr(0, 200);
+        EXPECT_EQ(r.out.substr(r.out.size() - 11), "</VTKFile>\n") << "the file is not whole, or the report follows it";
+        EXPECT_EQ(r.err.rfind("gl_sp_export: wrote " + c.name + ": ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(listing(dir).empty());
+}
+
 TEST_F(ExportTool, UnwritablePathsExitOneAndLeaveNothing)
 {
     std::filesystem::create_directory(dir + "/taken.vtp");

@@ -1,7 +1,7 @@
 // gl_sp_frame when standard output cannot take its text: a full device, a
 // closed descriptor, a file-size limit that cuts the dump. Each must end with
 // exit 1 and one line naming the reason, never a silent success. The other
-// tools' usage and report lines likewise.
+// tools' usage and report lines likewise, and the viewer's usage and version.
 
 #include "tests/support/process.h"
 
@@ -100,6 +100,21 @@ const std::vector<output_case> output_cases = {
      1,
      "gl_sp_export: cannot write standard output: Bad file descriptor\n",
      GL_SP_EXPORT},
+    // And the viewer's, which needs no display for them.
+    {"the viewer's usage into a full device",
+     "exec \"$0\" \"$@\" >/dev/full",
+     {"--help"},
+     1,
+     "gl_sp: cannot write standard output: No space left on device\n",
+     GL_SP_VIEWER},
+    {"the viewer's version with standard output closed",
+     "exec \"$0\" \"$@\" >&-",
+     {"--version"},
+     1,
+     "gl_sp: cannot write standard output: Bad file descriptor\n",
+     GL_SP_VIEWER},
+    {"the viewer's version into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {"--version"}, 0, "",
+     GL_SP_VIEWER},
 };
 
 class FrameOutput : public ::testing::TestWithParam<output_case> {};
