@@ -520,8 +520,7 @@ bool body_in_memory(const std::function<bool(std::FILE*, std::string&)>& write_b
 
 // Opens without blocking; a FIFO with no reader yet (ENXIO) is tried again
 // until one comes or the write is cancelled.
-int open_without_waiting(const std::string& target, bool append, const std::atomic<bool>& cancel,
-                         std::string& reason)
+int open_without_waiting(const std::string& target, bool append, const std::atomic<bool>& cancel, std::string& reason)
 {
     const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
     for (;;) {

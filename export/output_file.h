@@ -43,8 +43,8 @@ bool write_output_file(const std::string& path,
 // is set it ends with "the write was cancelled". Files and links are written
 // as above.
 bool write_output_file(const std::string& path,
-                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body,
-                       std::string& error, const std::atomic<bool>& cancel);
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error,
+                       const std::atomic<bool>& cancel);
 
 // Whether `path` names what is written straight into, never created or
 // replaced: a FIFO, a character device (/dev/null, a terminal) or an open file

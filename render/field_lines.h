@@ -84,7 +84,8 @@ struct field_line {
     double closing_distance = 0.0;  // distance from the seed where a closed line ended
     int64_t steps = 0;              // accepted steps
     int64_t rejected = 0;           // rejected steps
-    size_t max_points = max_line_points;  // the most points a line may take, up to max_line_points
+    // The most points a line may take (at most max_line_points).
+    size_t max_points = max_line_points;
 
     void reserve(size_t points);
     size_t capacity() const { return exact.capacity(); }

@@ -36,8 +36,8 @@ line_tracer& thread_line_tracer()
 
 int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads)
 {
-    constexpr int64_t vertex_bytes = frame_arrays::floats_per_vertex * sizeof(float) +
-                                     frame_arrays::floats_per_color * sizeof(float);
+    constexpr int64_t vertex_bytes =
+        frame_arrays::floats_per_vertex * sizeof(float) + frame_arrays::floats_per_color * sizeof(float);
     const __int128 vertices = static_cast<__int128>(glyph_budget) * 2;
     const __int128 bytes = vertices * (2 * vertex_bytes + static_cast<int64_t>(sizeof(deferred_color))) +
                            static_cast<__int128>(threads) * line_tracer_bytes;
@@ -281,8 +281,8 @@ slice_store& thread_slices()
     return store;
 }
 
-compute_outcome compute_traced(const display_values& values, frame_arrays& out, int64_t glyph_budget,
-                               worker_pool* pool, frame_control* control)
+compute_outcome compute_traced(const display_values& values, frame_arrays& out, int64_t glyph_budget, worker_pool* pool,
+                               frame_control* control)
 {
     const frame_layout layout = lay_out_frame(values);
     if (!layout.counted) return compute_outcome::too_large;

@@ -43,9 +43,9 @@ line_tracer& thread_line_tracer();
 
 // The most a thread's tracer holds: two lines of max_line_points (a double
 // point, its magnitude and its float copy each) and one line's colours.
-constexpr int64_t line_tracer_bytes =
-    static_cast<int64_t>(max_line_points) * (2 * static_cast<int64_t>(sizeof(vec3d) + sizeof(double) + 3 * sizeof(float)) +
-                                             4 * static_cast<int64_t>(sizeof(float)));
+constexpr int64_t line_tracer_bytes = static_cast<int64_t>(max_line_points) *
+                                      (2 * static_cast<int64_t>(sizeof(vec3d) + sizeof(double) + 3 * sizeof(float)) +
+                                       4 * static_cast<int64_t>(sizeof(float)));
 
 // The most memory compute_traced_frame takes with `glyph_budget` on `threads`
 // threads: the slices up to the budget's vertices with the colours that wait

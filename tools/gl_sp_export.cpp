@@ -15,11 +15,10 @@
 // written, or a frame too large for the memory there is, prints one line and
 // exits 1. What cannot fit is refused before the work starts, its size named:
 // a file larger than its disk's free space, a frame whose glyphs need more
-// memory than there is, a frame of more glyphs than can be counted. Either way no file is left behind: the output is made complete
-// before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was
-// begun (see export/output_file.h, also for what --out does with links, FIFOs
-// and devices). On success one line tells what
-// was written.
+// memory than there is, a frame of more glyphs than can be counted. Either way no file is left behind: the output is
+// made complete before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was begun (see
+// export/output_file.h, also for what --out does with links, FIFOs and devices). On success one line tells what was
+// written.
 
 #include "export/frame_capture.h"
 #include "export/output_file.h"
@@ -76,7 +75,8 @@ bool room_on_disk(const std::string& path, int64_t bytes, const std::string& wha
 // Whether `path` is the file standard output is open on (/dev/stdout, say).
 bool same_as_standard_output(const std::string& path)
 {
-    struct stat named {}, out {};
+    struct stat named {
+    }, out{};
     return stat(path.c_str(), &named) == 0 && fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
            named.st_ino == out.st_ino;
 }
@@ -165,20 +165,22 @@ int main(int argc, char** argv)
         // points each (traced lines, which replace the chains, add theirs).
         const display_values values = read_display_values();
         if (!lay_out_frame(values).counted) {
-            std::fprintf(stderr, "gl_sp_export: the frame has too many glyphs to count (more than %lld): no file can "
-                                 "hold them\n",
+            std::fprintf(stderr,
+                         "gl_sp_export: the frame has too many glyphs to count (more than %lld): no file can "
+                         "hold them\n",
                          static_cast<long long>(std::numeric_limits<int64_t>::max()));
             return 1;
         }
         display_values sure = values;
         if (values.field_lines) sure.follow_b = sure.follow_j = false;
         const int64_t glyphs = lay_out_frame(sure).glyphs;
-        const int64_t points = glyphs > std::numeric_limits<int64_t>::max() / 2 ? std::numeric_limits<int64_t>::max()
-                                                                               : 2 * glyphs;
+        const int64_t points =
+            glyphs > std::numeric_limits<int64_t>::max() / 2 ? std::numeric_limits<int64_t>::max() : 2 * glyphs;
         const int64_t memory = vtp_memory_bytes_at_least(points, glyphs);
         if (const int64_t room = available_memory(); room >= 0 && memory > room) {
-            std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs: at least %s needed, %s "
-                                 "available\n",
+            std::fprintf(stderr,
+                         "gl_sp_export: not enough memory for the frame's %lld glyphs: at least %s needed, %s "
+                         "available\n",
                          static_cast<long long>(glyphs), size_text(memory).c_str(), size_text(room).c_str());
             return 1;
         }

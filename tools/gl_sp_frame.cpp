@@ -72,8 +72,9 @@ bool dump_fits()
     if (fstat(1, &out) != 0 || !S_ISREG(out.st_mode) || fstatvfs(1, &room) != 0) return true;
     display_values sure = read_display_values();
     if (!lay_out_frame(sure).counted) {
-        std::fprintf(stderr, "gl_sp_frame: the frame has too many glyphs to count (more than %lld): no file can hold "
-                             "its dump\n",
+        std::fprintf(stderr,
+                     "gl_sp_frame: the frame has too many glyphs to count (more than %lld): no file can hold "
+                     "its dump\n",
                      static_cast<long long>(std::numeric_limits<int64_t>::max()));
         return false;
     }
@@ -85,8 +86,9 @@ bool dump_fits()
     const auto clamp = [](__int128 v) {
         return v > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);
     };
-    std::fprintf(stderr, "gl_sp_frame: the dump of the frame's %lld glyphs takes at least %s, and standard output's "
-                         "disk has %s free\n",
+    std::fprintf(stderr,
+                 "gl_sp_frame: the dump of the frame's %lld glyphs takes at least %s, and standard output's "
+                 "disk has %s free\n",
                  static_cast<long long>(glyphs), size_text(clamp(bytes)).c_str(), size_text(clamp(free)).c_str());
     return false;
 }
@@ -101,7 +103,8 @@ bool draw_or_say(frame_control& control)
         return true;
     } catch (const std::bad_alloc&) {
         glrecord::set_sink(nullptr);
-        std::fprintf(stderr, "gl_sp_frame: not enough memory for the frame's traced lines: up to about %lld MB needed\n",
+        std::fprintf(stderr,
+                     "gl_sp_frame: not enough memory for the frame's traced lines: up to about %lld MB needed\n",
                      static_cast<long long>((line_tracer_bytes + (int64_t{1} << 20) - 1) >> 20));
         return false;
     }

@@ -159,7 +159,8 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
     // of 21 points each way, not the frame: the filters say so.
     export_panel_ = std::make_unique<BFilePanel>(
         B_SAVE_PANEL, this, BMessage(command_code::export_frame_to), "Export the Frame",
-        "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)", "vtp");
+        "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)",
+        "vtp");
     SetPulseRate(status_pulse);
 }
 

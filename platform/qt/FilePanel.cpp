@@ -89,7 +89,8 @@ void BFilePanel::Show(const char* name)
             if (result != QDialog::Accepted || files.isEmpty()) return;
             QString path = files.first();
             const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (edit && edit->text().contains(u'"')) path = typed_path(edit->text(), dialog->directory(), native->suffix);
+            if (edit && edit->text().contains(u'"'))
+                path = typed_path(edit->text(), dialog->directory(), native->suffix);
             BMessage message(native->message);
             message.AddString("path", path.toStdString());
             if (BLooper* looper = native->target ? native->target->Looper() : nullptr)

@@ -120,8 +120,8 @@ protected:
         std::chrono::milliseconds took{};
         x_.send_delete_window();
         const int status = wait_exit(viewer(), limit * slowdown, &took);
-        EXPECT_EQ(status, 0) << what << ": closing did not end the program with 0 within "
-                             << (limit * slowdown).count() << " ms\n"
+        EXPECT_EQ(status, 0) << what << ": closing did not end the program with 0 within " << (limit * slowdown).count()
+                             << " ms\n"
                              << read_text(log_);
         if (status >= 0) {
             std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
@@ -336,11 +336,12 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
         std::vector<std::string> args;
         const char* named;
     };
-    const bad_case bad[] = {{{"rez=x"}, "rez=x"},
-                            {{"bogus=1"}, "bogus"},
-                            {{"follow_boost=2"}, "follow_boost=2"},
-                            {{"rez=99999999999999999999999"}, "rez=99999999999999999999999': value is outside the 32-bit range"},
-                            {{"rez=5", "--frobnicate"}, "--frobnicate"}};
+    const bad_case bad[] = {
+        {{"rez=x"}, "rez=x"},
+        {{"bogus=1"}, "bogus"},
+        {{"follow_boost=2"}, "follow_boost=2"},
+        {{"rez=99999999999999999999999"}, "rez=99999999999999999999999': value is outside the 32-bit range"},
+        {{"rez=5", "--frobnicate"}, "--frobnicate"}};
     for (const bad_case& c : bad) {
         std::vector<std::string> args = c.args;
         const test_support::tool_result r = test_support::run_tool(

@@ -458,8 +458,7 @@ TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
     };
     save_to_fifo();
     xdotool("key plus");
-    EXPECT_TRUE(title_has("| rez 12 |")) << "the window stopped answering while the FIFO had no reader: "
-                                         << title();
+    EXPECT_TRUE(title_has("| rez 12 |")) << "the window stopped answering while the FIFO had no reader: " << title();
 
     // A reader (cat, given 20 s) takes the picture through the FIFO.
     const std::string received = folder + "/received.png";

@@ -264,8 +264,8 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
     // The last legend's bar: x 0.81 .. 0.83, y 0.25 .. 0.75 of the drawable.
     const int x0 = 131, x1 = 133, y0 = 45, y1 = 115;
     const int bar = (x1 - x0) * (y1 - y0);
-    ASSERT_EQ(differing(whole, picture{whole.width, whole.height, std::vector<uint8_t>(whole.rgb.size(), 0)}, x0, y0, x1,
-                        y1, 0, 0),
+    ASSERT_EQ(differing(whole, picture{whole.width, whole.height, std::vector<uint8_t>(whole.rgb.size(), 0)}, x0, y0,
+                        x1, y1, 0, 0),
               bar)
         << "no legend bar in the whole frame";
 

@@ -80,27 +80,26 @@ TEST_P(LongLines, AreDrawnWithinTheMostPointsOfALine)
 // field, the long ones cut at 262,144 points.
 INSTANTIATE_TEST_SUITE_P(
     Tools, LongLines,
-    ::testing::Values(
-        long_line_case{"frame_summary_follow_1e8_rez_2",
-                       GL_SP_FRAME,
-                       {"--summary", "field_lines=1", "follow=100000000", "rez=2"},
-                       "B field line: 0",
-                       ""},
-        long_line_case{"frame_summary_follow_2147483647_rez_3",
-                       GL_SP_FRAME,
-                       {"--summary", "field_lines=1", "follow=2147483647", "rez=3"},
-                       "B field line: 6\nJ field line: 6",
-                       ""},
-        long_line_case{"snapshot_follow_1e8_rez_3",
-                       GL_SP_SNAPSHOT,
-                       {"--out", "DIR/lines.png", "field_lines=1", "follow=100000000", "rez=3"},
-                       "",
-                       "lines.png"},
-        long_line_case{"export_follow_1e8_rez_2",
-                       GL_SP_EXPORT,
-                       {"--out", "DIR/lines.vtp", "field_lines=1", "follow=100000000", "rez=2"},
-                       "gl_sp_export: wrote",
-                       "lines.vtp"}),
+    ::testing::Values(long_line_case{"frame_summary_follow_1e8_rez_2",
+                                     GL_SP_FRAME,
+                                     {"--summary", "field_lines=1", "follow=100000000", "rez=2"},
+                                     "B field line: 0",
+                                     ""},
+                      long_line_case{"frame_summary_follow_2147483647_rez_3",
+                                     GL_SP_FRAME,
+                                     {"--summary", "field_lines=1", "follow=2147483647", "rez=3"},
+                                     "B field line: 6\nJ field line: 6",
+                                     ""},
+                      long_line_case{"snapshot_follow_1e8_rez_3",
+                                     GL_SP_SNAPSHOT,
+                                     {"--out", "DIR/lines.png", "field_lines=1", "follow=100000000", "rez=3"},
+                                     "",
+                                     "lines.png"},
+                      long_line_case{"export_follow_1e8_rez_2",
+                                     GL_SP_EXPORT,
+                                     {"--out", "DIR/lines.vtp", "field_lines=1", "follow=100000000", "rez=2"},
+                                     "gl_sp_export: wrote",
+                                     "lines.vtp"}),
     [](const ::testing::TestParamInfo<long_line_case>& info) { return std::string(info.param.what); });
 
 // 16 MB of address space holds gl_sp_frame but not its tracer's buffers for
@@ -131,8 +130,9 @@ TEST_F(ToolMemory, TheSnapshotUnderAnyLimitDrawsOrSaysSo)
         SCOPED_TRACE(std::string("ulimit -v ") + limit_kb);
         fs::remove_all(dir_);
         fs::create_directory(dir_);
-        const tool_result run = run_in_shell(std::string("ulimit -v ") + limit_kb + " && " + no_core, GL_SP_SNAPSHOT,
-                                             in_dir({"--out", "DIR/lines.png", "field_lines=1", "follow=20000"}), 120.0);
+        const tool_result run =
+            run_in_shell(std::string("ulimit -v ") + limit_kb + " && " + no_core, GL_SP_SNAPSHOT,
+                         in_dir({"--out", "DIR/lines.png", "field_lines=1", "follow=20000"}), 120.0);
         ASSERT_TRUE(run.exited) << "killed by signal " << run.signal << ": " << run.err;
         if (run.exit_code == 0) {
             EXPECT_EQ(entries(), std::vector<std::string>{"lines.png"});

@@ -113,7 +113,11 @@ const std::vector<output_case> output_cases = {
      1,
      "gl_sp: cannot write standard output: Bad file descriptor\n",
      GL_SP_VIEWER},
-    {"the viewer's version into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {"--version"}, 0, "",
+    {"the viewer's version into a device that takes everything",
+     "exec \"$0\" \"$@\" >/dev/null",
+     {"--version"},
+     0,
+     "",
      GL_SP_VIEWER},
 };
 

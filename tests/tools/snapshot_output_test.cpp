@@ -452,13 +452,11 @@ const std::string limit_ignored = "ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"
 // The default picture is about 47 kB; the grid of 41 points some 3 MB.
 INSTANTIATE_TEST_SUITE_P(
     Limits, FileSizeLimit,
-    ::testing::Values(size_limit_case{"snapshot_signal_at_its_default", limit_default, GL_SP_SNAPSHOT, {"--out", "NAME"}},
-                      size_limit_case{"snapshot_signal_ignored", limit_ignored, GL_SP_SNAPSHOT, {"--out", "NAME"}},
-                      size_limit_case{"export_signal_at_its_default",
-                                      limit_default,
-                                      GL_SP_EXPORT,
-                                      {"--grid", "41", "--out", "NAME"}},
-                      size_limit_case{"export_signal_ignored", limit_ignored, GL_SP_EXPORT, {"--grid", "41", "--out", "NAME"}}),
+    ::testing::Values(
+        size_limit_case{"snapshot_signal_at_its_default", limit_default, GL_SP_SNAPSHOT, {"--out", "NAME"}},
+        size_limit_case{"snapshot_signal_ignored", limit_ignored, GL_SP_SNAPSHOT, {"--out", "NAME"}},
+        size_limit_case{"export_signal_at_its_default", limit_default, GL_SP_EXPORT, {"--grid", "41", "--out", "NAME"}},
+        size_limit_case{"export_signal_ignored", limit_ignored, GL_SP_EXPORT, {"--grid", "41", "--out", "NAME"}}),
     [](const ::testing::TestParamInfo<size_limit_case>& info) { return std::string(info.param.what); });
 
 TEST_F(SnapshotOutput, TooLittleMemorySaysHowMuchAndLeavesNothing)

@@ -214,7 +214,8 @@ TEST_F(MainWindow, TheFileDialogsSayWhatEachKindOfFileHolds)
         std::vector<std::string> filters;
     };
     const dialog_case cases[] = {
-        {"File", "Export...",
+        {"File",
+         "Export...",
          {"VTK PolyData: the frame (*.vtp)", "VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)"}},
         {"View", "Save Picture...", {"PNG pictures (*.png)"}},
     };
