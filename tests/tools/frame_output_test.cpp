@@ -65,11 +65,6 @@ const std::vector<output_case> output_cases = {
      {},
      1,
      cannot_write + "File too large\n"},
-    {"the summary over a file-size limit, SIGXFSZ at its default",
-     "ulimit -f 0 && ulimit -c 0 && exec \"$0\" \"$@\" >DIR/out.txt",
-     {"--summary"},
-     1,
-     cannot_write + "File too large\n"},
     // A dump that no disk could hold is refused before it is begun (begun,
     // it would fill the disk for days).
     {"the dump of a frame of more glyphs than can be counted",
@@ -142,6 +137,25 @@ TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
+
+// A limit of no bytes at all, SIGXFSZ at its default: the first byte of the
+// summary is refused. (ThreadSanitizer's runtime writes a file of its own
+// before main, which such a limit refuses with SIGXFSZ before the program
+// can ignore it.)
+TEST(FrameOutputLimit, NoBytesAtAllIsExitOneWithTheReason)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own file does not fit under ulimit -f 0";
+#endif
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const tool_result run = run_in_shell("ulimit -f 0 && ulimit -c 0 && exec \"$0\" \"$@\" >" + dir + "/out.txt",
+                                         GL_SP_FRAME, {"--summary"});
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal;
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.err, cannot_write + "File too large\n");
+}
 
 // A dump larger than its disk's free space (1.2 million million glyphs of at
 // least 74 bytes each) is refused before it is begun, naming the sizes, and
