@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -17,7 +19,8 @@
 #include <vector>
 
 // Contents: the temporary files a signal removes; where the bytes go; the
-// temporary file; the three ways of writing.
+// temporary file; the three ways of writing; the straight write that can be
+// given up.
 
 namespace {
 
@@ -522,10 +525,110 @@ bool write_straight(const output_plan& plan, const std::function<bool(std::FILE*
     return write_stream(fd, write_body, reason);
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The straight write that can be given up: nothing here waits longer than a
+// poll interval without looking at the cancel flag.
 
-bool write_output_file(const std::string& path,
-                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error)
+constexpr int cancel_poll_ms = 50;
+
+const char* const cancelled_reason = "the write was cancelled";
+
+// The body's bytes, made in memory.
+bool body_in_memory(const std::function<bool(std::FILE*, std::string&)>& write_body, std::string& bytes,
+                    std::string& reason)
+{
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* stream = open_memstream(&data, &size);
+    if (!stream) {
+        reason = reason_of(errno);
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = write_body(stream, reason);
+    } catch (...) {
+        std::fclose(stream);
+        std::free(data);
+        throw;
+    }
+    if (std::fclose(stream) != 0 && ok) {
+        reason = reason_of(errno);
+        ok = false;
+    }
+    if (ok) bytes.assign(data, size);
+    std::free(data);
+    return ok;
+}
+
+// Opens without blocking; a FIFO with no reader yet (ENXIO) is tried again
+// until one comes or the write is cancelled.
+int open_without_waiting(const std::string& target, bool append, const std::atomic<bool>& cancel, std::string& reason)
+{
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
+    for (;;) {
+        if (cancel.load()) {
+            reason = cancelled_reason;
+            return -1;
+        }
+        const int fd = open(target.c_str(), flags);
+        if (fd >= 0) return fd;
+        if (errno != ENXIO && errno != EINTR) {
+            reason = reason_of(errno);
+            return -1;
+        }
+        if (errno == ENXIO) poll(nullptr, 0, cancel_poll_ms);
+    }
+}
+
+bool write_without_blocking(int fd, const std::string& bytes, const std::atomic<bool>& cancel, std::string& reason)
+{
+    size_t put = 0;
+    while (put < bytes.size()) {
+        if (cancel.load()) {
+            reason = cancelled_reason;
+            return false;
+        }
+        const ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
+        if (n > 0) {
+            put += static_cast<size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd ready{fd, POLLOUT, 0};
+            poll(&ready, 1, cancel_poll_ms);
+        } else {
+            reason = reason_of(n < 0 ? errno : EIO);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool write_straight_cancellable(const output_plan& plan,
+                                const std::function<bool(std::FILE*, std::string&)>& write_body,
+                                const std::atomic<bool>& cancel, std::string& reason)
+{
+    std::string bytes;
+    if (!body_in_memory(write_body, bytes, reason)) return false;
+    const bool append = plan.method == output_method::straight_append;
+    const int fd = open_without_waiting(plan.target, append, cancel, reason);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 ||
+        !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || (append && S_ISREG(info.st_mode)))) {
+        close(fd);
+        reason = "it changed while being opened";
+        return false;
+    }
+    bool ok = write_without_blocking(fd, bytes, cancel, reason);
+    if (close(fd) != 0 && ok) {
+        reason = reason_of(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool write_planned(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& write_body,
+                   std::string& error, const std::atomic<bool>* cancel)
 {
     std::string reason;
     output_plan plan;
@@ -533,10 +636,51 @@ bool write_output_file(const std::string& path,
     if (path.empty()) reason = reason_of(ENOENT);
     if (ok) {
         const bool straight = plan.method == output_method::straight || plan.method == output_method::straight_append;
-        ok = straight ? write_straight(plan, write_body, reason) : write_through_temporary(plan, write_body, reason);
+        if (straight && cancel) {
+            ok = write_straight_cancellable(plan, write_body, *cancel, reason);
+        } else if (straight) {
+            ok = write_straight(plan, write_body, reason);
+        } else {
+            ok = write_through_temporary(plan, write_body, reason);
+        }
     }
     if (!ok) error = "cannot write '" + path + "': " + reason;
     return ok;
+}
+
+}  // namespace
+
+bool write_output_file(const std::string& path,
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error)
+{
+    return write_planned(path, write_body, error, nullptr);
+}
+
+bool write_output_file(const std::string& path,
+                       const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error,
+                       const std::atomic<bool>& cancel)
+{
+    return write_planned(path, write_body, error, &cancel);
+}
+
+bool written_straight_into(const std::string& path)
+{
+    std::string reason;
+    output_plan plan;
+    if (path.empty() || !plan_output(path, plan, reason)) return false;
+    return plan.method == output_method::straight || plan.method == output_method::straight_append;
+}
+
+int64_t free_bytes_for(const std::string& path)
+{
+    std::string reason;
+    output_plan plan;
+    if (path.empty() || !plan_output(path, plan, reason)) return -1;
+    if (plan.method == output_method::straight || plan.method == output_method::straight_append) return -1;
+    struct statvfs room {};
+    if (statvfs(folder_of(plan.target).c_str(), &room) != 0) return -1;
+    const __int128 bytes = static_cast<__int128>(room.f_bavail) * room.f_frsize;
+    return bytes > INT64_MAX ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
 void remove_temporary_files_on_signals()
@@ -550,4 +694,5 @@ void remove_temporary_files_on_signals()
         if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
+    std::signal(SIGXFSZ, SIG_IGN);
 }

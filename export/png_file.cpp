@@ -79,8 +79,10 @@ bool encode(FILE* file, int width, int height, png_bytep* rows, png_failure& fai
 
 }  // namespace
 
-bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
-                    const png_row_progress& progress)
+namespace {
+
+bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+               const png_row_progress& progress, const std::atomic<bool>* cancel)
 {
     const size_t row = static_cast<size_t>(width) * 3;
     if (width < 1 || height < 1 || rgb.size() != row * static_cast<size_t>(height)) {
@@ -91,14 +93,26 @@ bool write_png_file(const std::string& path, int width, int height, const std::v
     for (int y = 0; y < height; ++y) {
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * row);
     }
-    return write_output_file(
-        path,
-        [&](std::FILE* file, std::string& reason) {
-            png_failure failure{};
-            failure.progress = progress ? &progress : nullptr;
-            if (encode(file, width, height, rows.data(), failure)) return true;
-            reason = failure.message;
-            return false;
-        },
-        error);
+    const auto body = [&](std::FILE* file, std::string& reason) {
+        png_failure failure{};
+        failure.progress = progress ? &progress : nullptr;
+        if (encode(file, width, height, rows.data(), failure)) return true;
+        reason = failure.message;
+        return false;
+    };
+    return cancel ? write_output_file(path, body, error, *cancel) : write_output_file(path, body, error);
+}
+
+}  // namespace
+
+bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+                    const png_row_progress& progress)
+{
+    return write_png(path, width, height, rgb, error, progress, nullptr);
+}
+
+bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+                    const std::atomic<bool>& cancel)
+{
+    return write_png(path, width, height, rgb, error, {}, &cancel);
 }

@@ -5,6 +5,7 @@
 // failure leaves no partial file. The output holds no time or other varying
 // chunk, so the same picture always gives the same bytes.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,3 +18,9 @@ using png_row_progress = std::function<void(int rows_written)>;
 // false and sets `error` to one line naming the file.
 bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
                     const png_row_progress& progress = {});
+
+// The same for a caller that must be able to give up (write_output_file with
+// a cancel flag): a FIFO or a device never blocks the caller longer than a
+// poll interval once `cancel` is set.
+bool write_png_file(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error,
+                    const std::atomic<bool>& cancel);

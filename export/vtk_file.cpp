@@ -220,6 +220,45 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress
 }
 
 // ---------------------------------------------------------------------------
+// Sizes before writing
+
+namespace {
+
+// The base64 text of a binary array of `count` values of `size` bytes.
+__int128 base64_bytes(__int128 count, int64_t size)
+{
+    const __int128 raw = 8 + count * size;
+    return 4 * ((raw + 2) / 3);
+}
+
+int64_t saturated(__int128 bytes) { return bytes > INT64_MAX ? INT64_MAX : static_cast<int64_t>(bytes); }
+
+}  // namespace
+
+int64_t vti_file_bytes(const sample_grid& grid)
+{
+    const __int128 per_axis = grid.points_per_axis;
+    return saturated(3 * base64_bytes(per_axis * per_axis * per_axis * 3, sizeof(double)));
+}
+
+int64_t vtp_file_bytes_at_least(int64_t points, int64_t cells)
+{
+    const __int128 binary = 2 * base64_bytes(static_cast<__int128>(points) * 3, sizeof(double)) +
+                            2 * base64_bytes(points, sizeof(double)) +
+                            base64_bytes(static_cast<__int128>(points) * 3, sizeof(float));
+    // connectivity per point; kind and offset per cell.
+    const __int128 ascii = 2 * static_cast<__int128>(points) + 4 * static_cast<__int128>(cells);
+    return saturated(binary + ascii);
+}
+
+int64_t vtp_memory_bytes_at_least(int64_t points, int64_t cells)
+{
+    const __int128 per_point = 3 * sizeof(float) + sizeof(field_pair) + sizeof(int64_t);
+    const __int128 per_cell = sizeof(int64_t) + sizeof(int32_t);
+    return saturated(per_point * points + per_cell * cells);
+}
+
+// ---------------------------------------------------------------------------
 // The ImageData file
 
 double sample_grid::spacing() const { return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0; }

@@ -70,6 +70,18 @@ struct sample_grid {
 bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress = {});
 int64_t vti_work(const sample_grid& grid);
 
+// Sizes known before writing, each at least what the file or the writing
+// takes (the XML around the arrays left out), so that what cannot fit can be
+// refused before it is begun:
+// - the ImageData file of `grid`, in bytes;
+// - the PolyData file of `points` points in `cells` cells (each ASCII value
+//   counted at one digit and its separator);
+// - the memory writing that file takes besides its polyline_set (the field
+//   at every point and the connectivity), and the set itself.
+int64_t vti_file_bytes(const sample_grid& grid);
+int64_t vtp_file_bytes_at_least(int64_t points, int64_t cells);
+int64_t vtp_memory_bytes_at_least(int64_t points, int64_t cells);
+
 // The same files written to `path` through write_output_file (see
 // output_file.h: links followed, FIFOs and devices written into, a replaced
 // file kept whole until the new one is complete). On failure returns false

@@ -16,10 +16,11 @@ enum file_panel_mode { B_SAVE_PANEL = 1 };
 class BFilePanel {
 public:
     // When the user accepts a name, a copy of `message` with the string field
-    // "path" (the full path) goes to `target` (posted to its looper);
+    // "path" (the full path; a typed name is taken whole, double quotes and
+    // all) goes to `target` (posted to its looper);
     // cancelling sends nothing. `filter` is a name filter such as
-    // "PNG pictures (*.png)", `suffix` the extension added to a name without
-    // one ("png").
+    // "PNG pictures (*.png)", or several separated by ";;", `suffix` the
+    // extension added to a name without one ("png").
     BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title, const char* filter,
                const char* suffix);
     // Closes the panel if it is open; nothing is sent then. GUI thread.

@@ -20,7 +20,8 @@
 //      thread; B_QUIT_REQUESTED asks the windows, then the application;
 //      B_ABOUT_REQUESTED. Always on xcb (X11, XWayland), whatever Qt
 //      platform the environment asks for; without an X display one line
-//      and exit status 1 (the tests' override: GL_SP_TEST_PLATFORM). A
+//      and exit status 1 (the tests' own library may call run_headless,
+//      DisplayCheck.h, for Qt's offscreen platform). A
 //      private runtime folder for Qt when XDG_RUNTIME_DIR is not set.
 //  [x] BWindow: a top-level QWidget; title (SetTitle from any thread),
 //      frame, Show/Hide, the close control (posts B_QUIT_REQUESTED; a

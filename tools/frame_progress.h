@@ -10,7 +10,7 @@
 // its points and vertices, as it does for any control. Nothing runs when the
 // descriptor is not a terminal.
 
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -3,6 +3,9 @@
 //
 //   gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
 //
+// A FIFO, a device or standard output by name (/dev/stdout) takes either
+// file whatever its name: the grid with --grid, else the frame.
+//
 // The frame is drawn against the recording GL and captured from its calls, so
 // the file holds exactly the vertices the frame hands to GL. --grid (2 to
 // 1000 points per axis, 21 when not given) samples the cube of half-size 10
@@ -10,13 +13,15 @@
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
 // written, or a frame too large for the memory there is, prints one line and
-// exits 1. Either way no file is left behind: the output is made complete
-// before it replaces FILE, and SIGINT, SIGTERM or SIGHUP removes what was
-// begun (see export/output_file.h, also for what --out does with links, FIFOs
-// and devices). On success one line tells what
-// was written. When standard error is a terminal, a step that will take more
-// than about two seconds (computing the frame, writing the file) shows a
-// progress bar there.
+// exits 1. What cannot fit is refused before the work starts, its size named:
+// a file larger than its disk's free space, a frame whose glyphs need more
+// memory than there is, a frame of more glyphs than can be counted. Either
+// way no file is left behind: the output is made complete before it replaces
+// FILE, and SIGINT, SIGTERM or SIGHUP removes what was begun (see
+// export/output_file.h, also for what --out does with links, FIFOs and
+// devices). On success one line tells what was written. When standard error
+// is a terminal, a step that will take more than about two seconds (computing
+// the frame, writing the file) shows a progress bar there.
 
 #include "export/frame_capture.h"
 #include "export/output_file.h"
@@ -29,14 +34,17 @@
 #include "render/settings/settings_args.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
+#include "tools/output_room.h"
 #include "tools/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -57,6 +65,27 @@ bool ends_with(const std::string& s, const char* tail)
 {
     const size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// Whether the disk that would hold `path` has room for `bytes`; if not, says
+// so in one line ("cannot write 'P': WHAT N, and its disk has M free").
+// Names written straight into (FIFOs, devices) are not looked at.
+bool room_on_disk(const std::string& path, int64_t bytes, const std::string& what)
+{
+    const int64_t free = free_bytes_for(path);
+    if (free < 0 || bytes <= free) return true;
+    std::fprintf(stderr, "gl_sp_export: cannot write '%s': %s %s, and its disk has %s free\n", path.c_str(),
+                 what.c_str(), size_text(bytes).c_str(), size_text(free).c_str());
+    return false;
+}
+
+// Whether `path` is the file standard output is open on (/dev/stdout, say).
+bool same_as_standard_output(const std::string& path)
+{
+    struct stat named {
+    }, out{};
+    return stat(path.c_str(), &named) == 0 && fstat(1, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
 }
 
 bool parse_grid(const char* text, int& grid)
@@ -115,11 +144,21 @@ int main(int argc, char** argv)
         type = file_type::polydata;
     } else if (ends_with(out_path, ".vti")) {
         type = file_type::image;
+    } else if (written_straight_into(out_path)) {
+        // A FIFO, a device or standard output has no name to tell: the grid
+        // when one is asked for, else the frame.
+        type = grid != 0 ? file_type::image : file_type::polydata;
     } else {
         std::fprintf(stderr, "gl_sp_export: %s\n",
-                     bad_argument(out_path, "--out takes a name ending in .vtp or .vti").c_str());
+                     bad_argument(out_path,
+                                  "--out takes a name ending in .vtp or .vti (a FIFO, a device or "
+                                  "standard output takes the frame, or the grid with --grid)")
+                         .c_str());
         return 2;
     }
+    // The line that tells what was written goes to standard error when the
+    // file itself goes to standard output.
+    FILE* const report = same_as_standard_output(out_path) ? stderr : stdout;
     if (type == file_type::polydata && grid != 0) {
         std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--grid", "applies to .vti files only").c_str());
         return 2;
@@ -132,6 +171,33 @@ int main(int argc, char** argv)
     const int32_t model_n = read_setting(setting::n);
 
     if (type == file_type::polydata) {
+        // What the frame draws for sure, before it is drawn: its glyphs, two
+        // points each (traced lines, which replace the chains, add theirs).
+        const display_values values = read_display_values();
+        if (!lay_out_frame(values).counted) {
+            std::fprintf(stderr,
+                         "gl_sp_export: the frame has too many glyphs to count (more than %lld): no file can "
+                         "hold them\n",
+                         static_cast<long long>(std::numeric_limits<int64_t>::max()));
+            return 1;
+        }
+        display_values sure = values;
+        if (values.field_lines) sure.follow_b = sure.follow_j = false;
+        const int64_t glyphs = lay_out_frame(sure).glyphs;
+        const int64_t points =
+            glyphs > std::numeric_limits<int64_t>::max() / 2 ? std::numeric_limits<int64_t>::max() : 2 * glyphs;
+        const int64_t memory = vtp_memory_bytes_at_least(points, glyphs);
+        if (const int64_t room = available_memory(); room >= 0 && memory > room) {
+            std::fprintf(stderr,
+                         "gl_sp_export: not enough memory for the frame's %lld glyphs: at least %s needed, %s "
+                         "available\n",
+                         static_cast<long long>(glyphs), size_text(memory).c_str(), size_text(room).c_str());
+            return 1;
+        }
+        if (!room_on_disk(out_path, vtp_file_bytes_at_least(points, glyphs),
+                          "the frame's " + std::to_string(glyphs) + " glyphs take at least")) {
+            return 1;
+        }
         frame_capture capture;
         glrecord::set_sink(&capture);
         try {
@@ -140,13 +206,18 @@ int main(int argc, char** argv)
             draw_frame(&control);
         } catch (const std::bad_alloc&) {
             glrecord::set_sink(nullptr);
-            const frame_layout layout = lay_out_frame(read_display_values());
-            std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs\n",
-                         static_cast<long long>(layout.glyphs));
+            std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs%s\n",
+                         static_cast<long long>(glyphs), values.field_lines ? " and traced lines" : "");
             return 1;
         }
         glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
+        const auto drawn_points = static_cast<int64_t>(drawn.point_count());
+        const auto drawn_cells = static_cast<int64_t>(drawn.cell_count());
+        if (!room_on_disk(out_path, vtp_file_bytes_at_least(drawn_points, drawn_cells),
+                          "the frame's " + std::to_string(drawn_points) + " points take at least")) {
+            return 1;
+        }
         progress_reporter writing("writing", vtp_work(drawn));
         const bool written =
             write_vtp_file(out_path, drawn, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
@@ -155,13 +226,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
-        std::printf("gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
-                    out_path.c_str(), drawn.point_count(), drawn.cell_count(),
-                    static_cast<long long>(capture.left_out()));
+        std::fprintf(report, "gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
+                     out_path.c_str(), drawn.point_count(), drawn.cell_count(),
+                     static_cast<long long>(capture.left_out()));
         return output.finish(0);
     }
 
     const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
+    const std::string grid_text = std::to_string(g.points_per_axis);
+    if (!room_on_disk(out_path, vti_file_bytes(g),
+                      "the " + grid_text + " x " + grid_text + " x " + grid_text + " grid takes about")) {
+        return 1;
+    }
     progress_reporter writing("writing", vti_work(g));
     const bool written =
         write_vti_file(out_path, g, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
@@ -170,7 +246,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;
     }
-    std::printf("gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(), g.points_per_axis,
-                g.points_per_axis, g.points_per_axis, g.spacing());
+    std::fprintf(report, "gl_sp_export: wrote %s: %d x %d x %d points, spacing %.9g\n", out_path.c_str(),
+                 g.points_per_axis, g.points_per_axis, g.points_per_axis, g.spacing());
     return output.finish(0);
 }

@@ -8,7 +8,9 @@
 //
 // A bad argument prints one line naming it and exits 2; nothing is drawn. When
 // standard output cannot take the text (disk full, closed, over a file-size
-// limit) it prints one line saying so and exits 1. When standard error is a
+// limit), or there is not the memory for the frame's traced lines, it prints
+// one line saying so and exits 1; so it does, before drawing, for a dump into
+// a regular file that cannot fit its disk's free space. When standard error is a
 // terminal and the frame will take more than about two seconds, a progress
 // bar there shows the share of grid points done and the time left.
 
@@ -18,12 +20,20 @@
 #include "render/settings/settings_args.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
+#include "render/frame/frame_field_lines.h"
+#include "render/frame/frame_layout.h"
 #include "tools/frame_progress.h"
+#include "tools/output_room.h"
 #include "tools/standard_output.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <string>
 #include <vector>
 
@@ -52,10 +62,65 @@ void usage(FILE* out)
     std::fprintf(out, "usage: gl_sp_frame [--summary] [NAME=VALUE ...]\n%s", setting_words_help().c_str());
 }
 
+// The fewest bytes one glyph's calls print: a colour, glBegin, two vertices
+// and glEnd of one digit each ("glColor3fv 1 0 0", "glVertex3f 0 0 0", ...).
+constexpr int64_t least_dump_bytes_per_glyph = 17 + 17 + 2 * 17 + 6;
+
+// Whether a dump into a regular file fits its disk, looked at before the
+// frame is drawn: its glyphs (traced lines add theirs) at their fewest bytes.
+// False, with the line printed, when it cannot.
+bool dump_fits()
+{
+    struct stat out {};
+    struct statvfs room {};
+    if (fstat(1, &out) != 0 || !S_ISREG(out.st_mode) || fstatvfs(1, &room) != 0) return true;
+    display_values sure = read_display_values();
+    if (!lay_out_frame(sure).counted) {
+        std::fprintf(stderr,
+                     "gl_sp_frame: the frame has too many glyphs to count (more than %lld): no file can hold "
+                     "its dump\n",
+                     static_cast<long long>(std::numeric_limits<int64_t>::max()));
+        return false;
+    }
+    if (sure.field_lines) sure.follow_b = sure.follow_j = false;
+    const int64_t glyphs = lay_out_frame(sure).glyphs;
+    const __int128 bytes = static_cast<__int128>(glyphs) * least_dump_bytes_per_glyph;
+    const __int128 free = static_cast<__int128>(room.f_bavail) * room.f_frsize;
+    if (bytes <= free) return true;
+    const auto clamp = [](__int128 v) {
+        return v > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);
+    };
+    std::fprintf(stderr,
+                 "gl_sp_frame: the dump of the frame's %lld glyphs takes at least %s, and standard output's "
+                 "disk has %s free\n",
+                 static_cast<long long>(glyphs), size_text(clamp(bytes)).c_str(), size_text(clamp(free)).c_str());
+    return false;
+}
+
+// Draws the frame with the control; false, with the line printed, when there
+// is not the memory for it (its traced lines are all it allocates).
+bool draw_or_say(frame_control& control)
+{
+    try {
+        const frame_progress progress("gl_sp_frame", control);
+        draw_frame(&control);
+        return true;
+    } catch (const std::bad_alloc&) {
+        glrecord::set_sink(nullptr);
+        std::fprintf(stderr,
+                     "gl_sp_frame: not enough memory for the frame's traced lines: up to about %lld MB needed\n",
+                     static_cast<long long>((line_tracer_bytes + (int64_t{1} << 20) - 1) >> 20));
+        return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, which is
+    // reported, instead of ending the process silently.
+    std::signal(SIGXFSZ, SIG_IGN);
     standard_output output("gl_sp_frame");
     bool summary = false;
     std::vector<char*> words;
@@ -84,10 +149,7 @@ int main(int argc, char** argv)
     if (summary) {
         glrecord::glyph_counter counter;
         glrecord::set_sink(&counter);
-        {
-            const frame_progress progress("gl_sp_frame", control);
-            draw_frame(&control);
-        }
+        if (!draw_or_say(control)) return 1;
         glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(setting::field_lines);
@@ -104,14 +166,12 @@ int main(int argc, char** argv)
         return output.finish(0);
     }
 
+    if (!dump_fits()) return 1;
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     printing_sink printer(output);
     glrecord::set_sink(&printer);
-    {
-        const frame_progress progress("gl_sp_frame", control);
-        draw_frame(&control);
-    }
+    if (!draw_or_say(control)) return 1;
     glrecord::set_sink(nullptr);
     return output.finish(0);
 }

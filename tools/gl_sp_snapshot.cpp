@@ -25,10 +25,11 @@
 #include "export/png_file.h"
 #include "render/settings/display_settings.h"
 #include "render/kept/frame_cache.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/frame/frame_layout.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
+#include "render/frame/frame_field_lines.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
 #include "tools/standard_output.h"
@@ -67,9 +68,12 @@ bool room_for(int64_t bytes)
     return true;
 }
 
-// What the memory being taken is for, so that running out of it names that.
+// What the memory being taken is for, so that running out of it names that:
+// the kept frame's arrays of a frame of glyphs, or of one with traced lines or
+// colours (which may take up to traced_bytes); else the picture.
 struct memory_use {
-    int64_t frame_glyphs = 0;  // the kept frame's arrays are being made; else the picture
+    int64_t frame_glyphs = 0;
+    int64_t traced_bytes = 0;
 };
 
 int run(int argc, char** argv, snapshot_options& options, memory_use& use)
@@ -107,8 +111,13 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     // after it draw those arrays again, and are counted themselves.
     frame_control control;
     {
-        const frame_layout layout = lay_out_frame(read_display_values());
-        if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) use.frame_glyphs = layout.glyphs;
+        const display_values values = read_display_values();
+        const frame_layout layout = lay_out_frame(values);
+        if (values.field_lines || values.color_by_magnitude) {
+            use.traced_bytes = traced_frame_bytes(kept_frame::default_glyph_budget, scene->threads());
+        } else if (layout.counted && layout.glyphs <= kept_frame::default_glyph_budget) {
+            use.frame_glyphs = layout.glyphs;
+        }
         const frame_progress computing("computing", control, 2, "drawing");
         if (options.frames > 0) {
             x = spin_step(x, x_rate);
@@ -117,6 +126,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         }
         scene->draw(x, y, z, &control);
         use.frame_glyphs = 0;
+        use.traced_bytes = 0;
     }
     progress_reporter drawing("drawing", options.frames - 1);
     for (int32_t frame = 1; frame < options.frames; ++frame) {
@@ -149,6 +159,7 @@ int main(int argc, char** argv)
     try {
         return run(argc, argv, options, use);
     } catch (const std::bad_alloc&) {
+        if (use.traced_bytes > 0) return fail(1, traced_frame_memory_message(use.traced_bytes));
         return fail(1, use.frame_glyphs > 0 ? frame_memory_message(use.frame_glyphs)
                                             : not_enough_memory_message(options.width, options.height));
     } catch (const std::system_error& e) {

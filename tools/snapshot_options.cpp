@@ -125,6 +125,12 @@ std::string frame_memory_message(int64_t glyphs)
            std::to_string(megabytes(glyphs * bytes_per_glyph)) + " MB needed";
 }
 
+std::string traced_frame_memory_message(int64_t bytes)
+{
+    return "not enough memory for the frame's lines and colours: up to about " + std::to_string(megabytes(bytes)) +
+           " MB needed";
+}
+
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {

@@ -49,3 +49,8 @@ std::string not_enough_memory_message(int width, int height);
 // The same for the arrays of a frame of `glyphs` glyphs (56 bytes each):
 // "not enough memory for the frame's G glyphs: about N MB needed".
 std::string frame_memory_message(int64_t glyphs);
+
+// The same for a frame with traced lines or magnitude colours, which may take
+// up to `bytes`: "not enough memory for the frame's lines and colours: up to
+// about N MB needed".
+std::string traced_frame_memory_message(int64_t bytes);

@@ -52,7 +52,8 @@ constexpr uint32_t save_picture = 'VSAV';
 constexpr uint32_t save_picture_to = 'VSVT';
 constexpr uint32_t export_frame = 'FEXP';
 constexpr uint32_t export_frame_to = 'FEXT';
-constexpr uint32_t export_done = 'FEXD';  // "error": "" when written
+constexpr uint32_t export_done = 'FEXD';        // "error": "" when written
+constexpr uint32_t save_picture_done = 'VSVD';  // "error": "" when written
 constexpr uint32_t show_keys = 'HKEY';
 
 // The render loop's handshake: ask for one (stepFlag), or flip continuous

@@ -7,8 +7,36 @@
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// Prints `text` to standard output and closes it: 0, or 1 with one line on
+// standard error when it cannot take the text (a full disk, a closed
+// descriptor), as the tools do.
+int print_and_close(const char* text)
+{
+    errno = 0;
+    bool ok = std::fputs(text, stdout) >= 0;
+    int error = ok ? 0 : errno;
+    if (std::fflush(stdout) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (std::fclose(stdout) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return 0;
+    std::fprintf(stderr, "gl_sp: cannot write standard output: %s\n", std::strerror(error ? error : EIO));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,17 +46,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp: %s\n", error.c_str());
         return 2;
     }
-    if (args.help) {
-        std::fputs(start_usage(), stdout);
-        return 0;
-    }
-    if (args.version) {
-        std::printf("%s\n", start_version());
-        return 0;
-    }
+    if (args.help) return print_and_close(start_usage());
+    if (args.version) return print_and_close((std::string(start_version()) + "\n").c_str());
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.
     remove_temporary_files_on_signals();
+    // A FIFO whose reader goes away during Save Picture is a failed write
+    // (EPIPE, a box), not the end of the viewer.
+    std::signal(SIGPIPE, SIG_IGN);
     spApp app;
     app.Run();
     return 0;

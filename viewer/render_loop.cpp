@@ -3,12 +3,14 @@
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 
+#include "platform/Alert.h"
 #include "platform/GLView.h"
 #include "platform/Window.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <string>
 
 // Contents: construction and start; the spin and the frame; the view
@@ -73,7 +75,13 @@ void render_loop::prepare_drawing()
 {
     surface_.LockGL();
     std::string error;
-    kept_ = kept_scene::create(view_proc, &surface_, error);
+    try {
+        kept_ = kept_scene::create(view_proc, &surface_, error);
+    } catch (const std::exception&) {
+        // No memory or no threads for the pool (std::bad_alloc,
+        // std::system_error): every frame is drawn glyph by glyph instead.
+        kept_.reset();
+    }
     surface_.UnlockGL();
     uses_kept_frame_.store(kept_ != nullptr, relaxed);
 }
@@ -131,11 +139,18 @@ void render_loop::Display()
     control_.points_done.store(0, relaxed);
     frame_started_.store(system_time(), relaxed);
     bool whole = false;
-    if (kept_) {
-        whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
-        recomputes_.store(kept_->frame().recomputes(), relaxed);
-    } else {
-        whole = draw_scene(xAngle, yAngle, zAngle, &control_, place);
+    try {
+        if (kept_) {
+            whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
+            recomputes_.store(kept_->frame().recomputes(), relaxed);
+        } else {
+            whole = draw_scene(xAngle, yAngle, zAngle, &control_, place);
+        }
+    } catch (const std::bad_alloc&) {
+        frame_started_.store(0, relaxed);
+        surface_.UnlockGL();
+        frame_failed();
+        return;
     }
     frame_started_.store(0, relaxed);
     // A frame cut short by a stop request is never shown.
@@ -149,6 +164,28 @@ void render_loop::Display()
         count_frame();
     }
     surface_.UnlockGL();
+}
+
+void render_loop::frame_failed()
+{
+    failed_ = true;
+    failed_values_ = read_display_values();
+    try {
+        (new BAlert("Not Enough Memory",
+                    "There is not enough memory for the frame of these settings, so it is not drawn. "
+                    "Change a setting (a coarser grid, shorter chains or lines) to draw again.",
+                    "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))
+            ->Go(nullptr);
+    } catch (const std::bad_alloc&) {
+        // Not even the box could be had; the loop goes on all the same.
+    }
+}
+
+bool render_loop::still_failed()
+{
+    if (failed_ && read_display_values() == failed_values_) return true;
+    failed_ = false;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,6 +304,10 @@ int32_t render_loop::drawThread()
         if (exitFlag.load(relaxed)) break;
         if (!visible_.load(relaxed)) {
             wait_while_hidden();
+            continue;
+        }
+        if (still_failed()) {
+            sleep_unless_woken(idle_sleep);
             continue;
         }
         apply_view_requests();

@@ -6,7 +6,8 @@
 // spawns the calculation thread and then the drawing thread. The drawing
 // thread (drawThread) first makes the kept frame (render/kept_scene.h: a
 // worker pool, the kept arrays and their drawer) in the view's context; when
-// the context cannot draw arrays it draws every frame glyph by glyph instead.
+// the context cannot draw arrays, or the pool cannot have its threads, it
+// draws every frame glyph by glyph instead.
 // Then it repeats one pass until exitFlag is set: the view controls' pending
 // turns and reset are applied to the angles, SpinCalc advances each angle by
 // twice its spin rate (2 degrees per frame about a spinning axis, wrapping
@@ -29,11 +30,17 @@
 // Stopping. Setting exitFlag (Escape, or ExitThreads) also requests the stop
 // of the frame in progress (render/frame_control.h) and wakes the drawing
 // thread: a recompute or a glyph-by-glyph frame ends at its next grid point
-// and an array draw at its next block, the unfinished frame is never swapped,
+// (or within a few thousand links of a long chain) and an array draw at its
+// next block, the unfinished frame is never swapped,
 // and the thread ends. ExitThreads sets exitFlag, releases write_board_sem
 // (waking the calculation thread) and read_board_sem, gives up every level of
 // the window lock the calling thread holds, waits for the drawing thread and
 // then the calculation thread, and takes the lock levels back.
+//
+// Running out of memory. A frame that cannot have the memory it needs (on
+// the drawing thread or any of the pool's) ends where it was, unshown, and a
+// box says so; the loop then draws nothing more until a setting changes, and
+// goes on from there. Nothing aborts.
 //
 // Repaints. request_repaint() (the window system's exposes and resizes) has
 // the drawing thread draw the next frame at once; once the drawing thread has
@@ -59,8 +66,9 @@
 // afterwards. The two semaphores are made with the loop and, like the
 // platform's thread records, last until the process ends.
 
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/scene/scene.h"
+#include "render/settings/display_settings.h"
 
 #include "platform/OS.h"
 
@@ -195,6 +203,10 @@ private:
     void repaint_last_frame();
     // Counts a shown frame for the rate.
     void count_frame();
+    // After a frame ran out of memory: remembers its settings and shows the box.
+    void frame_failed();
+    // Whether the settings are still those of the frame that ran out of memory.
+    bool still_failed();
 
     // The pacing after a frame: a handshake try, the next frame at once, or
     // the idle sleep.
@@ -216,6 +228,8 @@ private:
     scene_placement drawn_placement_{};  // of the last frame shown
     int32_t drawn_angles_[3] = {0, 0, 0};
     bool last_frame_kept_ = false;  // the kept arrays hold the last frame shown
+    bool failed_ = false;           // the frame of failed_values_ ran out of memory
+    display_values failed_values_{};
     bigtime_t rate_window_start_ = 0;
     int32_t rate_window_frames_ = 0;
 

@@ -31,12 +31,14 @@ void spApp::AboutRequested()
 
 void spApp::MessageReceived(BMessage* message)
 {
-    if (message->what != command_code::export_done) {
+    const bool exported = message->what == command_code::export_done;
+    if (!exported && message->what != command_code::save_picture_done) {
         BApplication::MessageReceived(message);
         return;
     }
     std::string error;
     if (message->FindString("error", &error) == B_OK && !error.empty())
-        (new BAlert("Export", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))
+        (new BAlert(exported ? "Export" : "Save Picture", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_WARNING_ALERT))
             ->Go(nullptr);
 }

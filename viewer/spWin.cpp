@@ -25,6 +25,7 @@
 #include "platform/OS.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // --- Texts ---
@@ -155,8 +156,12 @@ spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WI
 
     picture_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::save_picture_to),
                                                   "Save Picture", "PNG pictures (*.png)", "png");
-    export_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::export_frame_to),
-                                                 "Export the Frame", "VTK PolyData (*.vtp)", "vtp");
+    // A name ending in .vti gets the field sampled on the export tool's grid
+    // of 21 points each way, not the frame: the filters say so.
+    export_panel_ = std::make_unique<BFilePanel>(
+        B_SAVE_PANEL, this, BMessage(command_code::export_frame_to), "Export the Frame",
+        "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)",
+        "vtp");
     SetPulseRate(status_pulse);
 }
 
@@ -164,6 +169,7 @@ spWin::~spWin() = default;
 
 bool spWin::QuitRequested()
 {
+    pictures_.cancel_all();
     glView->ExitThreads();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
@@ -254,6 +260,7 @@ void spWin::SavePicture(const std::string& path)
         show_box("Save Picture", "cannot save '" + path + "': the window system gives no picture of the view");
         return;
     }
-    std::string error;
-    if (!write_png_file(path, width, height, rgb, error)) show_box("Save Picture", error);
+    // Written off this thread: a FIFO may wait for its reader for as long as
+    // it likes. A failure comes back to the application as a box.
+    pictures_.start(path, width, height, std::move(rgb), command_code::save_picture_done);
 }

@@ -9,8 +9,11 @@
 // while "Show Settings" is on: it is brought up to date after every message
 // the window handles (each key and menu command) and on a pulse four times a
 // second (the frame rate, a long frame's progress). It answers "Save
-// Picture..." and "Export..." with file dialogs that block nothing, and
-// "Keys..." with the key table in a box that blocks nothing.
+// Picture..." and "Export..." with file dialogs that block nothing, writes
+// both files off its own thread (viewer/picture_writer.h, export_runner.h),
+// and answers "Keys..." with the key table in a box that blocks nothing.
+
+#include "viewer/picture_writer.h"
 
 #include "platform/Window.h"
 
@@ -28,7 +31,8 @@ public:
     ~spWin() override;
 
     // Called with the window locked by the calling thread: the window's own
-    // for the close control, the application's for File > Quit.
+    // for the close control, the application's for File > Quit. Gives up a
+    // Save Picture that still waits (for a FIFO's reader, say).
     bool QuitRequested() override;
     // The window's own commands (Show Settings, Save Picture, Export, Keys).
     void MessageReceived(BMessage* message) override;
@@ -47,6 +51,7 @@ private:
     BMenuItem* colour_item_ = nullptr;
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
+    picture_writer pictures_;
 };
 
 // The window's title (with "Show Settings" off; on, the status line comes

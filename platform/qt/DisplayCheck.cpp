@@ -42,8 +42,11 @@ std::string requested_text(const char* requested)
 }
 
 Display* probe = nullptr;
+bool headless = false;  // run_headless() was called
 
 }  // namespace
+
+void run_headless() { headless = true; }
 
 void close_display_probe()
 {
@@ -54,14 +57,7 @@ void close_display_probe()
 const char* choose_platform()
 {
     static std::string chosen;
-    if (const char* test_platform = env("GL_SP_TEST_PLATFORM")) {
-        if (std::strcmp(test_platform, "offscreen") != 0) {
-            std::fprintf(stderr, "gl_sp: GL_SP_TEST_PLATFORM=\"%s\": the tests' headless platform is \"offscreen\"\n",
-                         test_platform);
-            std::exit(1);
-        }
-        return "offscreen";
-    }
+    if (headless) return "offscreen";
     const char* requested = env("QT_QPA_PLATFORM");
     if (requested && names_xcb(requested)) requested = nullptr;
     const char* display = env("DISPLAY");

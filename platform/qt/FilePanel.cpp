@@ -4,7 +4,10 @@
 
 #include "platform/FilePanel.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 #include <QPointer>
 
@@ -21,6 +24,25 @@ struct BFilePanel::Native {
     QPointer<QFileDialog> dialog;  // GUI thread only
     std::atomic<bool> showing{false};
 };
+
+namespace {
+
+// The path of the name typed into a save dialog, taken whole. Qt's dialog
+// reads double quotes in the typed text as the separators of several names
+// ("a" "b"), so that a name with a double quote in it would be cut down to
+// its quoted part, in the dialog's folder: my "frame".vtp became frame.vtp.
+// A save panel takes one name, so the text is that name, quotes and all,
+// relative to the dialog's folder, with the default suffix when it has none.
+QString typed_path(const QString& typed, const QDir& folder, const QString& suffix)
+{
+    QString name = typed;
+    if (name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
+    QString path = folder.absoluteFilePath(name);
+    if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += u'.' + suffix;
+    return path;
+}
+
+}  // namespace
 
 BFilePanel::BFilePanel(file_panel_mode, BHandler* target, const BMessage& message, const char* title,
                        const char* filter, const char* suffix)
@@ -65,7 +87,10 @@ void BFilePanel::Show(const char* name)
         QObject::connect(dialog, &QFileDialog::finished, dialog, [native, dialog](int result) {
             const QStringList files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) return;
-            const QString path = files.first();
+            QString path = files.first();
+            const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit && edit->text().contains(u'"'))
+                path = typed_path(edit->text(), dialog->directory(), native->suffix);
             BMessage message(native->message);
             message.AddString("path", path.toStdString());
             if (BLooper* looper = native->target ? native->target->Looper() : nullptr)

@@ -3,6 +3,7 @@
 #include "geometry/glyph_colors.h"
 #include "render/field/physical_field.h"
 #include "render/settings/sampling_grid.h"
+#include "render/settings/frame_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +106,12 @@ const magnitude_range* frame_coloring::line_range(bool b_line)
     return b_line ? &ranges_.b : &ranges_.j;
 }
 
-int frame_legends(const display_values& v, legend_layout out[3])
+int frame_legends(const display_values& v, legend_layout out[3], const frame_control* control)
 {
     if (!v.color_by_magnitude) return 0;
-    const frame_ranges ranges = frame_ranges_of(v);
+    if (control && control->stop_requested()) return 0;
+    const frame_ranges ranges = frame_ranges_of(v, control);
+    if (control && control->stop_requested()) return 0;  // the ranges may be partial
     int count = 0;
     if (v.render_b || v.follow_b) out[count++] = make_legend("|B|", ranges.b);
     if (v.render_j || v.follow_j) out[count++] = make_legend("|J|", ranges.j);
@@ -116,9 +119,9 @@ int frame_legends(const display_values& v, legend_layout out[3])
     return count;
 }
 
-void draw_frame_legends(const display_values& v)
+void draw_frame_legends(const display_values& v, const frame_control* control)
 {
     legend_layout legends[3];
-    const int count = frame_legends(v, legends);
+    const int count = frame_legends(v, legends, control);
     for (int i = 0; i < count; ++i) draw_legend(legends[i], 1.0f, count - 1 - i);
 }

@@ -109,10 +109,12 @@ private:
 
 // The legends of the quantities the frame colours (B when its glyphs, chains
 // or lines are drawn, J likewise, J x B with its glyph), in the order B, J,
-// J x B, each with its range over the frame's grid points: written to `out`,
-// their number returned; none when colours are off.
-int frame_legends(const display_values& values, legend_layout out[3]);
+// J x B, each with the frame's range (frame_ranges_of: those the frame just
+// made on this thread, remembered): written to `out`, their number returned;
+// none when colours are off, and none when the control's stop is requested
+// (before or while ranges that were not remembered are traced).
+int frame_legends(const display_values& values, legend_layout out[3], const frame_control* control = nullptr);
 
 // Draws them side by side at the window's right edge, the last one at the
 // edge. Drawn after the scene, in window coordinates (see draw_legend).
-void draw_frame_legends(const display_values& values);
+void draw_frame_legends(const display_values& values, const frame_control* control = nullptr);

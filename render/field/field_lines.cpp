@@ -173,6 +173,20 @@ double chord_distance(const vec3d& a, const vec3d& b, const vec3d& p)
 }
 
 // ---------------------------------------------------------------------------
+// The most points a line may have: its buffer's, at most max_line_points.
+size_t most_points(const field_line& line) { return std::min(line.max_points, max_line_points); }
+
+// Room for one more point when the line holds fewer than `most`: the buffer
+// doubles when full, up to the line's most points. False when there is none.
+bool make_room(field_line& line, size_t most)
+{
+    const size_t size = line.size();
+    if (size >= most) return false;
+    if (size == line.exact.capacity()) line.reserve(std::min(most_points(line), std::max<size_t>(2 * size, 64)));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // One side of a line, appended to the buffer after its last point (the seed,
 // already there). Targets: the seed, and on the backward side also the
 // forward side's end, so that a loop longer than one side closes where the
@@ -184,15 +198,17 @@ struct side_result {
     double closing_distance;
 };
 
-side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, double budget, approach_target* targets,
-                       int target_count, const trace_options& o, field_line& line, int64_t& steps, int64_t& rejected)
+side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, double budget, size_t most,
+                       approach_target* targets, int target_count, const trace_options& o, field_line& line,
+                       int64_t& steps, int64_t& rejected)
 {
     vec3d y = line.exact.back();
     tangent_sample here = seed_tangent;
     double s = 0.0;
     const bool fixed = o.fixed_step > 0.0;
     double h = fixed ? o.fixed_step : std::min(o.max_step, 1e-3);
-    while (s < budget) {
+    for (int64_t tries = 0; s < budget; ++tries) {
+        if (o.stop && tries % 1024 == 0 && o.stop->load(std::memory_order_relaxed)) return {line_end::stopped, s, 0.0};
         const double remaining = budget - s;
         const double try_h = std::min({h, fixed ? h : o.max_step, remaining});
         step_result next;
@@ -222,13 +238,13 @@ side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, 
             approach a;
             if (!closest_approach(f, y, here.t, g0, try_h, g1, target.point, a)) continue;
             if (a.distance <= o.close_distance) {
-                if (line.size() == line.capacity()) return {line_end::full, s, 0.0};
+                if (!make_room(line, most)) return {line_end::full, s, 0.0};
                 line.exact.push_back(a.y);
                 line.magnitude.push_back(a.end.magnitude);
                 return {line_end::closed, s + a.sigma, a.distance};
             }
         }
-        if (line.size() == line.capacity()) return {line_end::full, s, 0.0};
+        if (!make_room(line, most)) return {line_end::full, s, 0.0};
         y = next.y;
         here = next.end;
         s += try_h;
@@ -258,11 +274,11 @@ void reverse_prefix(field_line& line, size_t count)
 // ---------------------------------------------------------------------------
 // The whole line
 
-void field_line::reserve(size_t max_points)
+void field_line::reserve(size_t points_wanted)
 {
-    exact.reserve(max_points);
-    magnitude.reserve(max_points);
-    points.reserve(3 * max_points);
+    exact.reserve(points_wanted);
+    magnitude.reserve(points_wanted);
+    points.reserve(3 * points_wanted);
 }
 
 size_t points_for_length(double length)
@@ -291,7 +307,8 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
     line.closing_distance = 0.0;
     line.steps = 0;
     line.rejected = 0;
-    if (line.capacity() == 0) {
+    const size_t most = most_points(line);
+    if (!make_room(line, most)) {
         line.forward_end = line.backward_end = line_end::full;
         return;
     }
@@ -311,13 +328,18 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
         const double half = 0.5 * length;
 
         approach_target to_seed{seed, false};
+        // A line cut by its most points keeps about half of them on each side
+        // of the seed; a side that ends sooner leaves the other the rest.
+        const size_t forward_most = 1 + (most - 1) / 2;
         const side_result ahead =
-            trace_side(forward, at_seed, half, &to_seed, 1, options, line, line.steps, line.rejected);
+            trace_side(forward, at_seed, half, forward_most, &to_seed, 1, options, line, line.steps, line.rejected);
         line.forward_end = ahead.end;
         line.length = ahead.length;
         if (ahead.end == line_end::closed) {
             line.backward_end = line_end::closed;
             line.closing_distance = ahead.closing_distance;
+        } else if (ahead.end == line_end::stopped) {
+            line.backward_end = line_end::stopped;
         } else {
             const size_t forward_count = line.size();
             approach_target targets[2] = {{seed, false}, {line.exact.back(), false}};
@@ -326,8 +348,8 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
             reverse_prefix(line, forward_count);
             const tangent_sample back_seed{{-at_seed.t.x, -at_seed.t.y, -at_seed.t.z}, at_seed.magnitude};
             // trace_side starts from the last point, which is now the seed.
-            const side_result behind =
-                trace_side(backward, back_seed, half, targets, target_count, options, line, line.steps, line.rejected);
+            const side_result behind = trace_side(backward, back_seed, half, most, targets, target_count, options, line,
+                                                  line.steps, line.rejected);
             line.backward_end = behind.end;
             line.length += behind.length;
             if (behind.end == line_end::closed) line.closing_distance = behind.closing_distance;
@@ -336,6 +358,8 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
             reverse_prefix(line, line.size());
         }
     }
+    // As much room as the exact points have, so that the floats grow with them.
+    line.points.reserve(3 * line.exact.capacity());
     for (const vec3d& p : line.exact) {
         line.points.push_back(static_cast<float>(p.x));
         line.points.push_back(static_cast<float>(p.y));
@@ -368,9 +392,12 @@ void draw_field_line(field_kind kind, const field_line& line, line_coloring colo
 
 void prepare_workspace(field_line_workspace& workspace, int64_t chain_length)
 {
-    const size_t wanted = points_for_length(line_length_for_chain(chain_length));
-    if (workspace.b.capacity() < wanted) workspace.b.reserve(wanted);
-    if (workspace.j.capacity() < wanted) workspace.j.reserve(wanted);
+    const size_t most = std::min(points_for_length(line_length_for_chain(chain_length)), max_line_points);
+    const size_t ahead = std::min(most, prepared_line_points);
+    for (field_line* line : {&workspace.b, &workspace.j}) {
+        line->max_points = most;
+        if (line->capacity() < ahead) line->reserve(ahead);
+    }
 }
 
 void draw_field_lines(const spherical_polar& p, int32_t n, int64_t chain_length, field_line_set which,

@@ -21,18 +21,24 @@
 // - at its length bound: the chain length L of a grid point (follow, plus 200
 //   with follow_boost) read as one unit of arc length per link, so a whole line
 //   is as long as a chain of L unit links, L / 2 on each side of the seed;
-// - when the caller's point buffer is full (it is never grown here).
+// - when the line holds its buffer's most points (max_points, at most
+//   max_line_points), about half of them on each side of the seed;
+// - when the caller's stop flag is set (looked at every 1024 steps).
 //
 // Points are kept in double precision (`exact`) and handed out as floats
 // (`points`, each coordinate rounded once), ordered along the field from the
 // backward end to the forward end. Tracing is a pure function of its
 // arguments that writes only the caller's buffer: seeds may be traced in
-// parallel, one buffer per thread, and nothing is allocated while tracing.
+// parallel, one buffer per thread. The buffer grows as a line grows, to twice
+// its size at a time and never past max_points, so a buffer that has held the
+// longest line of a frame traces the frame again without allocating; a
+// failed allocation throws std::bad_alloc out of trace_field_line.
 
 #include "geometry/sp.h"
 #include "render/field/field_model.h"
 #include "render/field/physical_field.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,6 +51,8 @@ struct trace_options {
     double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
     double min_step = 1e-9;        // a step that must shrink below this stops the line
     double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
+    // When set and true, the line ends where it is (a frame asked to stop).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Why one side of a line ended.
@@ -53,11 +61,19 @@ enum class line_end : uint8_t {
     closed,      // came back to the seed
     degenerate,  // psi below the floor, or the field zero or not finite
     stalled,     // the step size fell below min_step
-    full,        // the point buffer was full
+    full,        // the line holds max_points points
+    stopped,     // the caller's stop flag was set
 };
 
-// The caller's storage for one line. reserve() grows it once; tracing then
-// never allocates and stops with line_end::full if a line needs more.
+// The most points a traced line holds: 2^18, at the model's steps of about
+// 0.09 units some 24,000 units of line. With 44 bytes a point here (and 16 for
+// a colour in the frame's tracer) a thread's tracer takes at most 26 MB,
+// whatever the chain length asked for.
+constexpr size_t max_line_points = size_t{1} << 18;
+
+// The caller's storage for one line. Tracing grows it as the line grows (see
+// above); reserve() grows it ahead. A line that reaches max_points stops with
+// line_end::full.
 struct field_line {
     std::vector<vec3d> exact;       // the points in double
     std::vector<float> points;      // the same as float x, y, z triples
@@ -68,15 +84,17 @@ struct field_line {
     double closing_distance = 0.0;  // distance from the seed where a closed line ended
     int64_t steps = 0;              // accepted steps
     int64_t rejected = 0;           // rejected steps
+    // The most points a line may take (at most max_line_points).
+    size_t max_points = max_line_points;
 
-    void reserve(size_t max_points);
+    void reserve(size_t points);
     size_t capacity() const { return exact.capacity(); }
     size_t size() const { return exact.size(); }
     bool closed() const { return forward_end == line_end::closed || backward_end == line_end::closed; }
 };
 
-// A capacity that holds a line of this arc length with the default options
-// for the model's fields, with a wide margin.
+// A number of points that holds a line of this arc length with the default
+// options for the model's fields, with a wide margin (not capped).
 size_t points_for_length(double length);
 
 // The line's arc-length bound for a chain length L (one unit per link).
@@ -104,15 +122,18 @@ enum class line_coloring : uint8_t { chain_color, by_magnitude };
 void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range);
 
 // What the frame needs to draw field lines instead of chains at a grid point:
-// a buffer per field, grown once for the longest line a frame may ask for.
+// a buffer per field, grown as its lines grow.
 struct field_line_workspace {
     field_line b;
     field_line j;
     trace_options options;
 };
 
-// Grows both buffers for lines of chain length `chain_length` (call outside
-// drawing whenever the chain length may have grown; cheap when big enough).
+// Sets both buffers' most points for lines of chain length `chain_length`
+// (points_for_length of its arc length, at most max_line_points) and grows
+// them at once for lines of up to prepared_line_points of those; longer lines
+// grow them as they are traced. Cheap when they are big enough.
+constexpr size_t prepared_line_points = size_t{1} << 16;
 void prepare_workspace(field_line_workspace& workspace, int64_t chain_length);
 
 // Which lines a grid point draws.

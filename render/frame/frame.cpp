@@ -17,6 +17,7 @@ namespace {
 // (draw_field_line).
 struct immediate_sink {
     frame_coloring coloring;
+    const frame_control* control;
     // Where the blocks end, or null: the frame is not cut into blocks.
     draw_queue* queue = nullptr;
     int64_t block_vertices = 0;
@@ -55,10 +56,11 @@ struct immediate_sink {
     void field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
     {
         const magnitude_range* range = coloring.line_range(kind == field_kind::b);
-        const ::field_line& line = thread_line_tracer().trace(kind, p, n, chain_length);
+        const ::field_line& line = thread_line_tracer().trace(kind, p, n, chain_length, control);
         draw_field_line(kind, line, range ? line_coloring::by_magnitude : line_coloring::chain_color, range);
         handed_over(static_cast<int64_t>(line.points.size() / 3));
     }
+    bool stop_requested() const { return control && control->stop_requested(); }
 };
 
 }  // namespace
@@ -69,7 +71,7 @@ bool draw_frame(frame_control* control)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    immediate_sink out{frame_coloring(frame_coloring::timing::now, control)};
+    immediate_sink out{frame_coloring(frame_coloring::timing::now, control), control};
     return frame_walk::walk_live(out, control);
 }
 
@@ -77,7 +79,7 @@ bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertice
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    immediate_sink out{frame_coloring(frame_coloring::timing::now, control), &queue, block_vertices};
+    immediate_sink out{frame_coloring(frame_coloring::timing::now, control), control, &queue, block_vertices};
     return frame_walk::walk_live(out, control);
 }
 
@@ -85,6 +87,6 @@ bool record_frame_arrays(frame_arrays& out, frame_control* control)
 {
     out.clear();
     frame_coloring coloring(frame_coloring::timing::now, control);
-    array_sink sink(out, coloring);
+    array_sink sink(out, coloring, nullptr, control);
     return frame_walk::walk_live(sink, control);
 }

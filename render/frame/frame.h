@@ -18,11 +18,12 @@
 //
 // With a control, the frame publishes its number of grid points (from the
 // settings at its start) and the points done, and looks at the stop request
-// before each grid point: a stop ends the frame there, with the glyphs drawn
-// so far left drawn. Returns false when it stopped. The calls it makes are the
+// before each grid point and inside its long chains and lines: a stop ends the
+// frame there, with the glyphs drawn so far left drawn (a point cut short is
+// not counted done). Returns false when it stopped. The calls it makes are the
 // same with a control as without.
 
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "render/frame/frame_arrays.h"
 
 #include "geometry/glyph_colors.h"
+#include "render/settings/frame_control.h"
 
 #include <cstring>
 
@@ -32,9 +33,14 @@ void frame_arrays::grow_for(int64_t more)
 {
     const size_t needed = static_cast<size_t>(vertex_count() + more);
     if (needed * floats_per_vertex <= vertices.size()) return;
-    const size_t grown = needed * 2;  // at least double
-    vertices.resize(grown * floats_per_vertex);
-    colors.resize(grown * floats_per_color);
+    // Room for at least twice as much, which is not touched (nor takes
+    // memory) until it is used.
+    if (needed * floats_per_vertex > vertices.capacity()) {
+        vertices.reserve(2 * needed * floats_per_vertex);
+        colors.reserve(2 * needed * floats_per_color);
+    }
+    vertices.resize(needed * floats_per_vertex);
+    colors.resize(needed * floats_per_color);
 }
 
 namespace {
@@ -78,7 +84,8 @@ void frame_arrays::append_strip(const float* points, const float* point_colors, 
     strip_points += count;
 }
 
-void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out)
+bool join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out,
+                       const frame_control* control)
 {
     int64_t more = 0;
     bool strips = out.strip_points > 0;
@@ -88,16 +95,24 @@ void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_a
     }
     const int64_t start = out.vertex_count();
     const size_t needed = static_cast<size_t>(start + more);
-    if (needed * frame_arrays::floats_per_vertex > out.vertices.size()) {
-        out.vertices.resize(needed * frame_arrays::floats_per_vertex);
-        out.colors.resize(needed * frame_arrays::floats_per_color);
+    // The storage is made at once but filled piece by piece, so that a stop
+    // is seen between pieces.
+    if (needed * frame_arrays::floats_per_vertex > out.vertices.capacity()) {
+        out.vertices.reserve(needed * frame_arrays::floats_per_vertex);
+        out.colors.reserve(needed * frame_arrays::floats_per_color);
     }
     if (strips && out.spans.empty()) add_span(out.spans, span_lines, 0, start);
     int64_t at = start;
     for (int64_t i = 0; i < count; ++i) {
+        if (control && control->stop_requested()) return false;
         const frame_arrays& p = *pieces[i];
         const int64_t n = p.vertex_count();
         if (n == 0) continue;
+        const size_t end = static_cast<size_t>(at + n);
+        if (end * frame_arrays::floats_per_vertex > out.vertices.size()) {
+            out.vertices.resize(end * frame_arrays::floats_per_vertex);
+            out.colors.resize(end * frame_arrays::floats_per_color);
+        }
         std::memcpy(out.vertices.data() + at * frame_arrays::floats_per_vertex, p.vertices.data(),
                     static_cast<size_t>(n) * frame_arrays::floats_per_vertex * sizeof(float));
         std::memcpy(out.colors.data() + at * frame_arrays::floats_per_color, p.colors.data(),
@@ -113,4 +128,5 @@ void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_a
         out.strip_points += p.strip_points;
         at += n;
     }
+    return true;
 }

@@ -76,5 +76,9 @@ void write_glyph(float* v, float* c, int32_t color, const float* origin, const f
 
 // Appends the frames of `pieces`, in order, to `out`, as if each piece's
 // glyphs and strips had been appended to `out` one by one: the same vertices,
-// colours and spans. A piece holds any number of glyphs and strips.
-void join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out);
+// colours and spans. A piece holds any number of glyphs and strips. With a
+// control, a stop request seen between two pieces ends the join there and
+// the result is false; `out` then holds part of the frame.
+struct frame_control;
+bool join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_arrays& out,
+                       const frame_control* control = nullptr);

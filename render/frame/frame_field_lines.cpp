@@ -10,15 +10,18 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 // Contents: the tracer; the array sink; the traced frame on the pool.
 
 // ---------------------------------------------------------------------------
 // The tracer
 
-const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
+const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
+                                     const frame_control* control)
 {
     prepare_workspace(workspace, chain_length);
+    workspace.options.stop = control ? &control->stop : nullptr;
     field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
     const vec3d seed{p[0], p[1], p[2]};
     trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
@@ -29,6 +32,17 @@ line_tracer& thread_line_tracer()
 {
     thread_local line_tracer tracer;
     return tracer;
+}
+
+int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads)
+{
+    constexpr int64_t vertex_bytes =
+        frame_arrays::floats_per_vertex * sizeof(float) + frame_arrays::floats_per_color * sizeof(float);
+    const __int128 vertices = static_cast<__int128>(glyph_budget) * 2;
+    const __int128 bytes = vertices * (2 * vertex_bytes + static_cast<int64_t>(sizeof(deferred_color))) +
+                           static_cast<__int128>(threads) * line_tracer_bytes;
+    return bytes > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                       : static_cast<int64_t>(bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -46,7 +60,7 @@ void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_
     // The range first: making it may trace lines with this thread's tracer.
     const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
     line_tracer& tracer = thread_line_tracer();
-    const ::field_line& line = tracer.trace(kind, p, n, chain_length);
+    const ::field_line& line = tracer.trace(kind, p, n, chain_length, control_);
     const size_t count = line.size();
     if (count < 2) return;
     if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
@@ -107,10 +121,10 @@ bool trace_for_ranges(range_job& w, int64_t first, int64_t last)
         const field_point f = field_at(g.r, g.theta);
         frame_walk::local_basis at_p;
         frame_walk::basis_at_grid_point(g.phi, g.theta, g.r, f.sin_theta, f.cos_theta, at_p);
-        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length));
-        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length));
+        if (v.follow_b) widen(out.b, tracer.trace(field_kind::b, at_p.o, v.n, length, w.control));
+        if (v.follow_j) widen(out.j, tracer.trace(field_kind::j, at_p.o, v.n, length, w.control));
     }
-    return true;
+    return !(w.control && w.control->stop_requested());
 }
 
 struct remembered_ranges {
@@ -183,7 +197,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
     const frame_walk::fixed_settings s{w.values};
     frame_coloring coloring(frame_coloring::timing::deferred);
     frame_arrays& piece = slice.arrays;
-    array_sink out(piece, coloring, &slice.pending);
+    array_sink out(piece, coloring, &slice.pending, w.control);
     const int32_t rez = l.rez;
     for (int64_t p = first; p < last; ++p) {
         if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
@@ -195,6 +209,11 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
         const frame_walk::grid_position g = frame_walk::position_of(l, p);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
         frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (w.control && w.control->stop_requested()) {
+            // The point's chains or lines may have been cut short.
+            w.stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
         if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
             // The rows left at their first step end the shell with the axes.
             for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
@@ -239,10 +258,14 @@ struct slice_store {
     std::vector<const frame_arrays*> pointers;
 };
 
-}  // namespace
+slice_store& thread_slices()
+{
+    thread_local slice_store store;
+    return store;
+}
 
-compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
-                                     worker_pool* pool, frame_control* control)
+compute_outcome compute_traced(const display_values& values, frame_arrays& out, int64_t glyph_budget, worker_pool* pool,
+                               frame_control* control)
 {
     const frame_layout layout = lay_out_frame(values);
     if (!layout.counted) return compute_outcome::too_large;
@@ -260,7 +283,7 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
     const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
     const int64_t per_task = (layout.points + slices - 1) / slices;
     const int64_t tasks = (layout.points + per_task - 1) / per_task;
-    thread_local slice_store store;
+    slice_store& store = thread_slices();
     if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
     store.pointers.resize(static_cast<size_t>(tasks));
     for (int64_t t = 0; t < tasks; ++t) {
@@ -279,7 +302,13 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
     };
     run(run_traced_task);
     if (w.stopped.load(std::memory_order_relaxed)) return compute_outcome::stopped;
-    if (w.too_large.load(std::memory_order_relaxed)) return compute_outcome::too_large;
+    if (w.too_large.load(std::memory_order_relaxed)) {
+        // A frame too large to keep is drawn glyph by glyph from now on: the
+        // slices that grew towards the budget (up to some 1.7 GB with their
+        // colours to come) give their storage back now, not when the thread ends.
+        store = slice_store{};
+        return compute_outcome::too_large;
+    }
     if (values.color_by_magnitude) {
         // The grid's ranges widened by every line point drawn; the glyphs'
         // magnitudes are the grid's own and change nothing.
@@ -296,6 +325,29 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
         remember_frame_ranges(values, w.ranges);
         run(run_color_task);
     }
-    join_frame_arrays(store.pointers.data(), tasks, out);
+    // Joining a frame near the budget copies the best part of a gigabyte: a
+    // stop that comes meanwhile is seen between slices, and the upload of
+    // what was joined is not waited for.
+    const auto stop_now = [&] { return control && control->stop_requested(); };
+    if (stop_now() || !join_frame_arrays(store.pointers.data(), tasks, out, control)) {
+        out.clear();
+        return compute_outcome::stopped;
+    }
     return compute_outcome::done;
+}
+
+}  // namespace
+
+compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
+                                     worker_pool* pool, frame_control* control)
+{
+    try {
+        return compute_traced(values, out, glyph_budget, pool, control);
+    } catch (const std::bad_alloc&) {
+        // What the slices took towards the frame goes back before the caller
+        // hears of it; their colours and lines are of no use now.
+        thread_slices() = slice_store{};
+        out.clear();
+        throw;
+    }
 }

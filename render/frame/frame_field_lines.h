@@ -14,16 +14,17 @@
 //                                      the arc length of a chain of `length`
 //                                      unit links (field_lines.h)
 //
-// A line is traced into the calling thread's own buffers, grown once to the
-// longest line asked for, so seeds trace in parallel and nothing is allocated
-// while the chain length stays.
+// A line is traced into the calling thread's own buffers, which grow with the
+// lines (up to max_line_points each), so seeds trace in parallel and, once the
+// buffers have held the frame's longest line, the frame traces again without
+// allocating.
 
 #include "render/settings/display_settings.h"
 #include "render/field/field_lines.h"
 #include "render/frame/frame_arrays.h"
 #include "render/colour/frame_colors.h"
 #include "render/kept/frame_compute.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,9 +35,22 @@ struct line_tracer {
     std::vector<float> colors;  // 4 per point, for strips in arrays
 
     // Traces the line through `p` and returns it (valid until the next call).
-    const field_line& trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length);
+    // With a control, a stop request ends the line early (line_end::stopped).
+    const field_line& trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
+                            const frame_control* control = nullptr);
 };
 line_tracer& thread_line_tracer();
+
+// The most a thread's tracer holds: two lines of max_line_points (a double
+// point, its magnitude and its float copy each) and one line's colours.
+constexpr int64_t line_tracer_bytes = static_cast<int64_t>(max_line_points) *
+                                      (2 * static_cast<int64_t>(sizeof(vec3d) + sizeof(double) + 3 * sizeof(float)) +
+                                       4 * static_cast<int64_t>(sizeof(float)));
+
+// The most memory compute_traced_frame takes with `glyph_budget` on `threads`
+// threads: the slices up to the budget's vertices with the colours that wait
+// for the ranges, the arrays they are joined into, and every thread's tracer.
+int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads);
 
 // A vertex whose magnitude colour is made once the frame's ranges are known:
 // `count` vertices from `vertex` take the colour of `magnitude` in the range
@@ -56,8 +70,10 @@ struct deferred_color {
 // colours and listed in `pending` instead.
 class array_sink {
 public:
-    array_sink(frame_arrays& out, frame_coloring& coloring, std::vector<deferred_color>* pending = nullptr)
-        : out_(out), coloring_(coloring), pending_(pending)
+    // With a control, its stop request ends long chains and lines early.
+    array_sink(frame_arrays& out, frame_coloring& coloring, std::vector<deferred_color>* pending = nullptr,
+               const frame_control* control = nullptr)
+        : out_(out), coloring_(coloring), pending_(pending), control_(control)
     {
     }
 
@@ -77,13 +93,19 @@ public:
         coloring_.begin_point(on, on ? s.n() : 0, r, theta);
     }
     void field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length);
+    bool stop_requested() const { return control_ && control_->stop_requested(); }
 
 private:
     void recolor_last_glyph(const float* rgba);
     frame_arrays& out_;
     frame_coloring& coloring_;
     std::vector<deferred_color>* pending_;
+    const frame_control* control_;
 };
+
+// Remembers `ranges` as those of the frame of `values` on this thread, for
+// frame_ranges_of to give back.
+void remember_frame_ranges(const display_values& values, const frame_ranges& ranges);
 
 // compute_frame for a frame with field lines or magnitude colours: the grid
 // points split into slices across the pool, each slice appended to its own
@@ -91,12 +113,12 @@ private:
 // record_frame_arrays gives for these settings. Each line is traced once: the
 // magnitude colours are made after all slices are done, when the ranges over
 // the grid and the lines are known, and the ranges are remembered for the
-// legends (frame_ranges_of). The budget counts glyphs and
-// line points as two vertices each; a frame found larger while tracing is
-// abandoned as too_large.
-// Remembers `ranges` as those of the frame of `values` on this thread, for
-// frame_ranges_of to give back.
-void remember_frame_ranges(const display_values& values, const frame_ranges& ranges);
-
+// legends (frame_ranges_of). The budget counts glyphs and line points as two
+// vertices each; a frame found larger while tracing is abandoned as
+// too_large, and the slices give their storage back. So a frame takes at most
+// the budget's vertices (28 bytes each, and 24 more for a colour that waits
+// for the ranges), one line of each thread beyond it, and the tracers' buffers
+// (max_line_points). Running out of memory on any thread throws
+// std::bad_alloc in the caller, the slices' storage given back.
 compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                                      worker_pool* pool, frame_control* control);

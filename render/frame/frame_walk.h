@@ -13,7 +13,9 @@
 //                    optionally begin_point and field_line, for magnitude
 //                    colours and traced lines (frame_field_lines.h); with
 //                    fixed settings optionally ahead(g), a sink g glyphs
-//                    further on, and skip(g), which moves this one on by g.
+//                    further on, and skip(g), which moves this one on by g;
+//                    optionally stop_requested(), looked at inside long
+//                    chains (a chain cut by it is never shown).
 //
 // The arithmetic is that of the glyph operations (geometry/), done on plain
 // floats without building the intermediate points: every product, sum and
@@ -37,7 +39,7 @@
 #include "render/frame/basis_lanes.h"
 #include "render/field/field_coefficients.h"
 #include "render/field/field_model.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/frame/frame_layout.h"
 #include "render/settings/sampling_grid.h"
 
@@ -270,6 +272,23 @@ void emit_axes(sink& out)
 }
 
 // ---------------------------------------------------------------------------
+// The stop request inside a grid point: a chain looks at its sink's every
+// few thousand links and ends early once it is set; the caller then abandons
+// the frame.
+
+constexpr int64_t links_per_stop_check = 4096;
+
+template <class sink>
+bool stop_seen(const sink& out)
+{
+    if constexpr (requires { out.stop_requested(); }) {
+        return out.stop_requested();
+    } else {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A field-line chain of `length` links from the grid point whose basis is
 // `at_p`. Its first link starts at the seed's tip, or at the grid point when
 // the seed is the zero-length glyph there (`seed_drawn` clear) or is reversed.
@@ -292,6 +311,7 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
         field_tip(b, terms.k, s.normalize(), tip);
         out.glyph(color, b.o, tip);
         if (++step >= length) break;
+        if (step % links_per_stop_check == 0 && stop_seen(out)) break;
         basis_at_tip(tip, b);
     }
 }
@@ -429,6 +449,7 @@ void trace_paired_chains(const fixed_settings& s, paired_point<sink>& point)
         for (int i = 0; i < 2; ++i) field_tip(*b[i], k[i], unit, tip[i]);
         for (int i = 0; i < 2; ++i) out[i]->glyph(color[i], b[i]->o, tip[i]);
         if (++step >= length) break;
+        if (step % links_per_stop_check == 0 && stop_seen(point.out)) break;
         const float* const c[2] = {tip[0], tip[1]};
         basis_at_tips(c, b);
     }
@@ -529,7 +550,8 @@ inline grid_position position_of(const frame_layout& l, int64_t p)
 // every step, so a change during the frame moves the bounds and steps from its
 // next read on. Shell indices and offsets are 64-bit so that rez - 1 and
 // offset + index never overflow. With a control, the stop request is looked at
-// before each grid point; returns false when the walk stopped there.
+// before each grid point and after it (a point cut short inside is not
+// counted done); returns false when the walk stopped.
 
 template <class sink>
 bool walk_live(sink& out, frame_control* control)
@@ -555,7 +577,10 @@ bool walk_live(sink& out, frame_control* control)
                 if (s.render_half() && static_cast<double>(theta) > half_pi) break;
                 if (control && control->stop_requested()) return false;
                 grid_point(s, out, phi, theta, r);
-                if (control) control->points_done.fetch_add(1, std::memory_order_relaxed);
+                if (control) {
+                    if (control->stop_requested()) return false;
+                    control->points_done.fetch_add(1, std::memory_order_relaxed);
+                }
             }
         }
     }

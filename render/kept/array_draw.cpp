@@ -1,7 +1,7 @@
 #include "render/kept/array_draw.h"
 
 #include "render/frame/frame_arrays.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/frame/draw_queue.h"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 
 #include "render/kept/worker_pool.h"
 
+#include <new>
+
 kept_frame::kept_frame(worker_pool* pool, int64_t glyph_budget) : pool_(pool), glyph_budget_(glyph_budget) {}
 
 kept_frame::state kept_frame::update(frame_control* control)
@@ -17,7 +19,14 @@ kept_frame::state kept_frame::update(frame_control* control)
     }
 
     valid_ = false;
-    const compute_outcome outcome = compute_frame(now, arrays_, glyph_budget_, pool_, control);
+    compute_outcome outcome;
+    try {
+        outcome = compute_frame(now, arrays_, glyph_budget_, pool_, control);
+    } catch (const std::bad_alloc&) {
+        // The arrays give back what they hold, so that the caller can go on.
+        arrays_ = frame_arrays{};
+        throw;
+    }
     if (outcome == compute_outcome::stopped) return state::stopped;
     values_ = now;
     seen_changes_ = count;

@@ -13,11 +13,14 @@
 // Owned and used by one thread (the drawing thread); the settings may change
 // from any thread meanwhile. A recompute that sees a stop request is
 // abandoned: the arrays are then empty and the next update() computes anew.
+// One that runs out of memory, on any thread of the pool, throws
+// std::bad_alloc out of update() with the arrays' storage given back; the
+// next update() computes anew.
 
 #include "render/settings/display_settings.h"
 #include "render/frame/frame_arrays.h"
 #include "render/kept/frame_compute.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 
 #include <cstdint>
 

@@ -16,6 +16,7 @@ using frame_walk::fixed_settings;
 struct slot_sink {
     float* v;
     float* c;
+    const frame_control* control;
     void glyph(int32_t color, const float* o, const float* t)
     {
         write_glyph(v, c, color, o, t);
@@ -25,9 +26,10 @@ struct slot_sink {
     slot_sink ahead(int64_t glyphs) const
     {
         return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex,
-                         c + glyphs * 2 * frame_arrays::floats_per_color};
+                         c + glyphs * 2 * frame_arrays::floats_per_color, control};
     }
     void skip(int64_t glyphs) { *this = ahead(glyphs); }
+    bool stop_requested() const { return control && control->stop_requested(); }
 };
 
 struct job {
@@ -39,7 +41,10 @@ struct job {
     std::atomic<bool> stopped{false};
 };
 
-slot_sink sink_at(frame_arrays& out, int64_t glyph) { return slot_sink{out.vertex_at(glyph), out.color_at(glyph)}; }
+slot_sink sink_at(frame_arrays& out, int64_t glyph, const frame_control* control)
+{
+    return slot_sink{out.vertex_at(glyph), out.color_at(glyph), control};
+}
 
 // The grid points [first, last) in the order of the walk.
 void compute_points(job& w, int64_t first, int64_t last)
@@ -54,12 +59,17 @@ void compute_points(job& w, int64_t first, int64_t last)
         }
         const frame_walk::grid_position g = frame_walk::position_of(l, p);
 
-        slot_sink out = sink_at(w.out, l.step_start(g.shell, g.q));
+        slot_sink out = sink_at(w.out, l.step_start(g.shell, g.q), w.control);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
         if (l.point_glyphs) frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (w.control && w.control->stop_requested()) {
+            // The point's chains may have been cut short.
+            w.stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
         if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
             // The rows left at their first step end the shell with the axes.
-            slot_sink tail = sink_at(w.out, l.tail_start(g.shell));
+            slot_sink tail = sink_at(w.out, l.tail_start(g.shell), nullptr);
             for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(tail);
         }
         if (w.control) w.control->points_done.fetch_add(1, std::memory_order_relaxed);

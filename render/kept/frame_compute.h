@@ -11,7 +11,7 @@
 
 #include "render/settings/display_settings.h"
 #include "render/frame/frame_arrays.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 
 #include <cstdint>
 
@@ -26,6 +26,8 @@ enum class compute_outcome {
 // With no pool, the calling thread computes every grid point. With a control,
 // the number of grid points is published before the first one is done and
 // the count of points done as they finish; the stop request is looked at
-// before each grid point.
+// before each grid point and inside its long chains and lines, and a point cut
+// short by it is not counted done. Running out of memory on any thread
+// throws std::bad_alloc here, in the caller, with the arrays empty.
 compute_outcome compute_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                               worker_pool* pool = nullptr, frame_control* control = nullptr);

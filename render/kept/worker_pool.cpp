@@ -9,10 +9,19 @@ worker_pool::worker_pool(unsigned threads)
     if (threads == 0) threads = std::thread::hardware_concurrency();
     if (threads == 0) threads = 1;
     workers_.reserve(threads - 1);
-    for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    } catch (...) {
+        // A thread the system would not give (std::system_error, under a
+        // memory limit say): the ones made are ended before the caller hears.
+        stop_workers();
+        throw;
+    }
 }
 
-worker_pool::~worker_pool()
+worker_pool::~worker_pool() { stop_workers(); }
+
+void worker_pool::stop_workers()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -20,6 +29,7 @@ worker_pool::~worker_pool()
     }
     start_.notify_all();
     for (std::thread& t : workers_) t.join();
+    workers_.clear();
 }
 
 void worker_pool::take_tasks()
@@ -30,8 +40,19 @@ void worker_pool::take_tasks()
         const task_fn fn = fn_;
         void* const context = context_;
         lock.unlock();
-        fn(context, task);
+        std::exception_ptr failure;
+        try {
+            fn(context, task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         lock.lock();
+        if (failure) {
+            if (!failure_) failure_ = failure;
+            // The job has failed: the tasks nobody took count as done unrun.
+            done_tasks_ += tasks_ - next_task_;
+            next_task_ = tasks_;
+        }
         if (++done_tasks_ == tasks_) finished_.notify_all();
     }
 }
@@ -51,12 +72,19 @@ void worker_pool::run(int64_t tasks, task_fn fn, void* context)
         tasks_ = tasks;
         next_task_ = 0;
         done_tasks_ = 0;
+        failure_ = nullptr;
         ++generation_;
     }
     start_.notify_all();
     take_tasks();
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [this] { return done_tasks_ == tasks_; });
+    if (failure_) {
+        std::exception_ptr failure = failure_;
+        failure_ = nullptr;
+        lock.unlock();
+        std::rethrow_exception(failure);
+    }
 }
 
 void worker_pool::work()

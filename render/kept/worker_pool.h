@@ -8,9 +8,15 @@
 //
 // Handing in a job allocates nothing. One job at a time: run() called from
 // two threads at once runs the jobs one after the other.
+//
+// A task that throws (std::bad_alloc, say) never ends a worker: the exception
+// is caught where the task ran, the tasks not yet taken are dropped, and run()
+// rethrows the first one in the caller once the tasks already running have
+// finished. The pool is ready for the next job.
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,7 +26,8 @@ public:
     using task_fn = void (*)(void* context, int64_t task);
 
     // `threads` working on each job, the caller included, so threads - 1 are
-    // made; 0 takes the machine's hardware_concurrency().
+    // made; 0 takes the machine's hardware_concurrency(). Throws
+    // std::system_error, with no thread left running, when one cannot be made.
     explicit worker_pool(unsigned threads = 0);
     ~worker_pool();
     worker_pool(const worker_pool&) = delete;
@@ -32,6 +39,8 @@ public:
 
 private:
     void work();
+    // Ends and joins every worker.
+    void stop_workers();
     // Runs tasks of the current job until none is left to take.
     void take_tasks();
 
@@ -47,5 +56,6 @@ private:
     int64_t tasks_ = 0;
     int64_t next_task_ = 0;
     int64_t done_tasks_ = 0;
+    std::exception_ptr failure_;  // the job's first exception
     std::vector<std::thread> workers_;
 };

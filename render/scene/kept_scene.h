@@ -7,7 +7,7 @@
 
 #include "render/kept/array_draw.h"
 #include "render/kept/frame_cache.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/scene/scene.h"
 #include "render/kept/worker_pool.h"
 

@@ -5,6 +5,7 @@
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
 #include "render/frame/draw_queue.h"
+#include "render/settings/frame_control.h"
 
 #include <GL/gl.h>
 
@@ -62,13 +63,24 @@ void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_
     if (!placement.centre_model) glTranslatef(-6, -6, -6);
 }
 
+// Pops the matrix begin_scene pushed however the frame ends: a frame that
+// runs out of memory (std::bad_alloc) leaves the matrix stack as it found it.
+struct scene_matrix {
+    scene_matrix() = default;
+    scene_matrix(const scene_matrix&) = delete;
+    scene_matrix& operator=(const scene_matrix&) = delete;
+    ~scene_matrix() { glPopMatrix(); }
+};
+
 }  // namespace
 
 void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
     begin_scene(x_angle, y_angle, z_angle, placement);
-    draw_frame();
-    glPopMatrix();
+    {
+        const scene_matrix pushed;
+        draw_frame();
+    }
     if (read_setting(setting::color_by_magnitude)) draw_frame_legends(read_display_values());
 }
 
@@ -76,9 +88,8 @@ bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control
                 const scene_placement& placement)
 {
     begin_scene(x_angle, y_angle, z_angle, placement);
-    const bool whole = draw_frame(control);
-    glPopMatrix();
-    return whole;
+    const scene_matrix pushed;
+    return draw_frame(control);
 }
 
 bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,
@@ -88,20 +99,25 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     if (state == kept_frame::state::stopped) return false;
     begin_scene(x_angle, y_angle, z_angle, placement);
     bool whole = true;
-    if (state == kept_frame::state::too_large) {
-        // Glyph by glyph, in blocks as the arrays are drawn, so that a stop
-        // leaves as little waiting for the renderer. Glyphs handed over one
-        // by one keep the software renderer longer per vertex than arrays
-        // do: their blocks are a quarter of the drawer's.
-        draw_queue queue(drawer.gl());
-        whole = draw_frame(control, queue, std::max<int64_t>(2, drawer.block_vertices() / 4));
-    } else {
-        whole = drawer.draw(frame.arrays(), frame.version(), control);
+    {
+        const scene_matrix pushed;
+        if (state == kept_frame::state::too_large) {
+            // Glyph by glyph, in blocks as the arrays are drawn, so that a stop
+            // leaves as little waiting for the renderer. Glyphs handed over one
+            // by one keep the software renderer longer per vertex than arrays
+            // do: their blocks are a quarter of the drawer's.
+            draw_queue queue(drawer.gl());
+            whole = draw_frame(control, queue, std::max<int64_t>(2, drawer.block_vertices() / 4));
+        } else {
+            whole = drawer.draw(frame.arrays(), frame.version(), control);
+        }
     }
-    glPopMatrix();
-    // The legends of the frame just drawn, whose settings the kept frame holds.
-    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
-    return whole;
+    // The legends of the frame just drawn, whose settings the kept frame
+    // holds, with the ranges it made; a stopped frame is never shown and gets
+    // none.
+    if (!whole || (control && control->stop_requested())) return false;
+    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values(), control);
+    return !(control && control->stop_requested());
 }
 
 bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const kept_frame& frame, array_drawer& drawer,

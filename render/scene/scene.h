@@ -69,7 +69,9 @@ int32_t spin_step(int32_t angle, float rate);
 // drawn glyph by glyph, in the drawer's blocks and with its bound on the work
 // waiting for the renderer (draw_queue.h). The picture is the one draw_scene gives. When the
 // control's stop request ends a recompute, no GL call is made at all and the
-// result is false: there is no frame to show.
+// result is false: there is no frame to show. The legends (with colours by
+// magnitude) take the ranges the frame made; a frame stopped while drawn is
+// false too and draws none.
 class kept_frame;
 class array_drawer;
 bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_frame& frame, array_drawer& drawer,

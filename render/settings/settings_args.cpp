@@ -13,19 +13,23 @@
 
 namespace {
 
-// A decimal integer with an optional sign and nothing else around it.
-bool parse_integer(const char* text, long long& value)
+enum class integer_text { good, not_integer, out_of_range };
+
+// A decimal integer with an optional sign and nothing else around it; one of
+// more digits than any 64-bit value holds is out of range, not a non-integer.
+integer_text parse_integer(const char* text, long long& value)
 {
     const char* p = text;
     if (*p == '+' || *p == '-') ++p;
-    if (*p == '\0') return false;
+    if (*p == '\0') return integer_text::not_integer;
     for (const char* q = p; *q; ++q) {
-        if (*q < '0' || *q > '9') return false;
+        if (*q < '0' || *q > '9') return integer_text::not_integer;
     }
     errno = 0;
     char* end = nullptr;
     value = std::strtoll(text, &end, 10);
-    return errno == 0 && end && *end == '\0';
+    if (errno == ERANGE) return integer_text::out_of_range;
+    return errno == 0 && end && *end == '\0' ? integer_text::good : integer_text::not_integer;
 }
 
 }  // namespace
@@ -44,8 +48,17 @@ bool parse_setting_word(const char* word, std::string& name_out, long long& valu
         return false;
     }
     long long value = 0;
-    if (!parse_integer(eq + 1, value)) {
+    const integer_text parsed = parse_integer(eq + 1, value);
+    if (parsed == integer_text::not_integer) {
         error = bad_argument(word, "value is not an integer");
+        return false;
+    }
+    if (setting->flag && parsed == integer_text::out_of_range) {
+        error = "bad argument '" + std::string(word) + "': a switch takes 0 or 1";
+        return false;
+    }
+    if (parsed == integer_text::out_of_range) {
+        error = "bad argument '" + std::string(word) + "': value is outside the 32-bit range";
         return false;
     }
     if (setting->flag) {

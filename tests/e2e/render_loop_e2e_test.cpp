@@ -73,6 +73,16 @@ double cpu_seconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The most address space a process has taken so far, in kB (VmPeak).
+long long peak_kb(pid_t pid)
+{
+    std::istringstream in(read_text("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoll(line.substr(7));
+    }
+    return 0;
+}
+
 class DrawingLoop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,20 +119,51 @@ protected:
     {
         std::chrono::milliseconds took{};
         x_.send_delete_window();
-        EXPECT_EQ(wait_exit(viewer(), limit * slowdown, &took), 0)
-            << what << ": closing did not end the program with 0 within " << (limit * slowdown).count() << " ms\n"
-            << read_text(log_);
-        std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
-                    static_cast<long long>(took.count()));
+        const int status = wait_exit(viewer(), limit * slowdown, &took);
+        EXPECT_EQ(status, 0) << what << ": closing did not end the program with 0 within " << (limit * slowdown).count()
+                             << " ms\n"
+                             << read_text(log_);
+        if (status >= 0) {
+            std::printf("%s: the close request ended the viewer in %lld ms\n", what.c_str(),
+                        static_cast<long long>(took.count()));
+        }
+    }
+
+    // Waits until the viewer's CPU time grows by less than 1.5 s a second
+    // (the work on every core is over, one thread goes on), and a second more.
+    void wait_until_on_one_core()
+    {
+        double last = cpu_seconds(viewer());
+        EXPECT_TRUE(poll_until(
+            [&] {
+                std::this_thread::sleep_for(500ms);
+                const double now = cpu_seconds(viewer());
+                const bool one_core = now - last < 0.75;
+                last = now;
+                return one_core;
+            },
+            60s * slowdown, 0ms))
+            << "the frame never went on on one core";
+        std::this_thread::sleep_for(1000ms);
     }
 
     std::string log_;
     test_support::x_viewer x_;
 };
 
+// Colours on traced lines at rez 30 over all shells with the boost: too large
+// to keep, found so on every core, then drawn glyph by glyph on one after its
+// ranges are traced.
+const std::vector<std::string> coloured_lines_too_large_to_keep = {"field_lines=1", "color_by_magnitude=1", "rez=30",
+                                                                   "render_shell=0", "follow_boost=1"};
+
 struct big_frame {
     const char* what;
     std::vector<std::string> words;
+    // Closes once the work on every core is over and one thread draws the
+    // frame glyph by glyph (its CPU time grows by less than 1.5 s a second),
+    // instead of 2.5 s into the first frame.
+    bool close_once_on_one_core = false;
 };
 void PrintTo(const big_frame& c, std::ostream* os) { *os << c.what; }
 
@@ -136,6 +177,7 @@ TEST_P(QuitFromABigFrame, EndsWithinTheIdleSleepAndABit)
 {
     start_viewer(GetParam().words);
     std::this_thread::sleep_for(2500ms);  // well into the first frame
+    if (GetParam().close_once_on_one_core) wait_until_on_one_core();
     ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
     close_and_expect_exit(600ms, GetParam().what);
 }
@@ -144,8 +186,71 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, QuitFromABigFrame,
     ::testing::Values(big_frame{"whole_volume_rez_41", {"rez=41", "render_shell=0"}},
                       big_frame{"whole_volume_rez_41_boost", {"rez=41", "render_shell=0", "follow_boost=1"}},
-                      big_frame{"whole_volume_rez_80_boost", {"rez=80", "render_shell=0", "follow_boost=1"}}),
+                      big_frame{"whole_volume_rez_80_boost", {"rez=80", "render_shell=0", "follow_boost=1"}},
+                      big_frame{"coloured_lines_rez_30_boost", coloured_lines_too_large_to_keep, true},
+                      // One grid point's chains take seconds to minutes.
+                      big_frame{"chains_of_1e8_links", {"follow=100000000"}},
+                      big_frame{"chains_of_2147483647_links", {"follow=2147483647"}},
+                      // Lines cut by their most points, a quarter second each.
+                      big_frame{"lines_of_2147483647_units", {"field_lines=1", "follow=2147483647"}}),
     [](const ::testing::TestParamInfo<big_frame>& info) { return std::string(info.param.what); });
+
+// A frame that cannot have the memory it needs, under a real limit on the
+// viewer's address space (800 MB above what it takes with a small traced frame
+// on every core; the lines of 20,000 units take some 1.7 GB on their way to
+// the budget): a box says so, the viewer goes on, and a setting that makes the
+// frame small (t: chains instead of the lines, some 540 MB) draws again.
+TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
+{
+#ifdef GL_SP_SANITIZED
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+    start_viewer({"field_lines=1"});
+    std::this_thread::sleep_for(2500ms);
+    const long long taken_kb = peak_kb(viewer());
+    ASSERT_GT(taken_kb, 0);
+    close_and_expect_exit(1000ms, "with a small traced frame");
+    x_.forget_process();
+
+    const std::string limit = std::to_string(taken_kb + 800 * 1024);
+    ASSERT_TRUE(x_.start({"/bin/sh", "-c", "ulimit -v " + limit + " && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_PATH,
+                          "field_lines=1", "follow=20000"},
+                         {"QT_QPA_PLATFORM="}, log_))
+        << "the viewer's window never appeared under the limit\n"
+        << read_text(log_);
+    const auto box_shown = [&] {
+        for (const test_support::shown_window& w : x_.other_windows()) {
+            if (x_.window_title(w.id).find("Not Enough Memory") != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(poll_until(box_shown, 60s * slowdown)) << "no box about the memory\n" << read_text(log_);
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer died\n" << read_text(log_);
+
+    std::this_thread::sleep_for(500ms);
+    const shot before = screenshot();
+    xdotool("key t", 500ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(before) > 1000; }, 30s * slowdown))
+        << "no picture after the change\n"
+        << read_text(log_);
+    close_and_expect_exit(2000ms, "after running out of memory");
+}
+
+// Escape while that frame is drawn glyph by glyph stops all work: no core
+// stays busy (with the legends' ranges, say) after it.
+TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
+{
+    start_viewer(coloured_lines_too_large_to_keep);
+    std::this_thread::sleep_for(2500ms);
+    wait_until_on_one_core();
+    xdotool("key Escape", 1000ms);
+    const double start = cpu_seconds(viewer());
+    std::this_thread::sleep_for(2000ms);
+    const double after = cpu_seconds(viewer()) - start;
+    std::printf("CPU time in the 2 s after Escape: %.2f s\n", after);
+    EXPECT_LT(after, 0.2) << "work went on after Escape";
+    close_and_expect_exit(1000ms, "after Escape");
+}
 
 // After Escape the picture is frozen, but the window system's requests are
 // answered: a menu opened and closed over it leaves no trace, and a larger
@@ -231,10 +336,12 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
         std::vector<std::string> args;
         const char* named;
     };
-    const bad_case bad[] = {{{"rez=x"}, "rez=x"},
-                            {{"bogus=1"}, "bogus"},
-                            {{"follow_boost=2"}, "follow_boost=2"},
-                            {{"rez=5", "--frobnicate"}, "--frobnicate"}};
+    const bad_case bad[] = {
+        {{"rez=x"}, "rez=x"},
+        {{"bogus=1"}, "bogus"},
+        {{"follow_boost=2"}, "follow_boost=2"},
+        {{"rez=99999999999999999999999"}, "rez=99999999999999999999999': value is outside the 32-bit range"},
+        {{"rez=5", "--frobnicate"}, "--frobnicate"}};
     for (const bad_case& c : bad) {
         std::vector<std::string> args = c.args;
         const test_support::tool_result r = test_support::run_tool(

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -488,6 +489,62 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     std::system(("rm -rf " + folder).c_str());
 }
 
+// View > Save Picture... to an existing FIFO: with no reader yet the window
+// goes on (its keys change the status line, and a close request ends the
+// program at once, giving the write up); a reader that comes gets the PNG of
+// the view through the FIFO.
+TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    const std::string fifo = folder + "/view.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    start_viewer();
+    stop_spin();
+    const auto save_to_fifo = [&] {
+        xdotool("mousemove 275 108 click 1");  // View
+        xdotool("mousemove 300 261 click 1");  // Save Picture...
+        ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
+        std::this_thread::sleep_for(800ms);  // the dialog lists its folder
+        xdotool("key ctrl+a");
+        xdotool("type --delay 30 '" + fifo + "'");
+        xdotool("key Return");
+        // The name exists: the dialog asks whether to replace it.
+        xdotool("key alt+y");
+        ASSERT_TRUE(poll_until([&] { return other_windows().empty(); }, dialog_limit)) << "the file dialog stayed";
+    };
+    save_to_fifo();
+    xdotool("key plus");
+    EXPECT_TRUE(title_has("| rez 12 |")) << "the window stopped answering while the FIFO had no reader: " << title();
+
+    // A reader (cat, given 20 s) takes the picture through the FIFO.
+    const std::string received = folder + "/received.png";
+    const pid_t reader = start_process({"timeout", "20", "cat", fifo}, {}, received);
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(wait_exit(reader, 25000ms), 0) << "the reader got no end of file";
+    test_support::rgb_image image;
+    std::string error;
+    ASSERT_TRUE(test_support::read_png(received, image, error)) << error;
+    const picture shown = screenshot();
+    EXPECT_EQ(image.width, shown.width);
+    EXPECT_EQ(image.height, shown.height);
+    EXPECT_TRUE(other_windows().empty()) << "a message after a good write";
+
+    // Again with no reader, and then the close request.
+    save_to_fifo();
+    const auto asked = clock_type::now();
+    x_.send_delete_window();
+    const int status = wait_exit(viewer(), close_limit);
+    EXPECT_EQ(status, 0) << "the close request did not end the program while the FIFO had no reader\n"
+                         << read_file(log_.c_str());
+    if (status == 0) {
+        std::printf("the close request ended the viewer %lld ms after it was sent, a FIFO waiting for a reader\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count()));
+    }
+    std::system(("rm -rf " + folder).c_str());
+}
+
 // File > Export...: the frame as VTK PolyData; an unwritable path gives a
 // message.
 TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
@@ -516,6 +573,30 @@ TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
     EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, 2 * dialog_limit))
         << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_frame.vtp", F_OK), 0);
+    std::system(("rm -rf " + folder).c_str());
+}
+
+// A name typed with double quotes in it is written where it was typed, under
+// that name (the dialog's own reading takes quotes for the separators of
+// several names, and would write the quoted part alone, in its own folder).
+TEST_F(Viewer, ANameTypedWithDoubleQuotesIsWrittenAsTyped)
+{
+    const std::string folder = "/tmp/gl_sp_e2e_quotes_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string stray = std::string(cwd) + "/one.vtp";
+    ASSERT_NE(access(stray.c_str(), F_OK), 0) << stray << " is there already";
+    start_viewer();
+    xdotool("mousemove 120 108 click 1");  // File
+    xdotool("mousemove 150 173 click 1");  // Export...
+    const std::string typed = folder + "/frame \"one\".vtp";
+    answer_file_dialog(typed);
+    EXPECT_TRUE(poll_until([&] { return access(typed.c_str(), F_OK) == 0; }, 2 * dialog_limit))
+        << "nothing written at " << typed;
+    const bool strayed = access(stray.c_str(), F_OK) == 0;
+    if (strayed) std::remove(stray.c_str());
+    EXPECT_FALSE(strayed) << "the frame went to " << stray;
     std::system(("rm -rf " + folder).c_str());
 }
 
@@ -602,6 +683,30 @@ TEST_F(Viewer, AStartWithoutARuntimeFolderSaysNothingAndLeavesNothing)
             << "the runtime folder was left";
         std::filesystem::remove_all(tmp);
     }
+}
+
+// The tests' switch for a headless platform is no switch of the viewer's: with
+// GL_SP_TEST_PLATFORM=offscreen in its environment it shows its window on X11
+// all the same, and without a display it says so and exits 1 (rather than
+// running windowless for ever).
+TEST_F(Viewer, TheTestsHeadlessSwitchIsNotTheViewers)
+{
+    start_viewer({"GL_SP_TEST_PLATFORM=offscreen"});
+    EXPECT_GT(screenshot().count(axis_red), 100) << "no picture on X11";
+    x_.send_delete_window();
+    const int closed = wait_exit(viewer(), close_limit);
+    EXPECT_EQ(closed, 0) << read_file(log_.c_str());
+    if (closed >= 0) x_.forget_process();  // else the fixture ends it
+
+    const char* log = "/tmp/gl_sp_e2e_headless.log";
+    const pid_t pid = start_process(
+        {GL_SP_PATH}, {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "GL_SP_TEST_PLATFORM=offscreen"}, log);
+    ASSERT_GT(pid, 0);
+    const int status = wait_exit(pid, 10000ms);
+    if (status == -1) kill(pid, SIGKILL);
+    const std::string out = read_file(log);
+    EXPECT_EQ(status, 1) << "without a display: " << out;
+    EXPECT_NE(out.find("xvfb-run"), std::string::npos) << out;
 }
 
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsNonZero)

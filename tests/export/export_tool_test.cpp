@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <dirent.h>
 #include <filesystem>
 #include <set>
@@ -75,6 +77,36 @@ TEST_F(ExportTool, BadArgumentsExitTwoWithOneLineAndNoFile)
         EXPECT_TRUE(r.out.empty());
         EXPECT_TRUE(listing(dir).empty());
     }
+}
+
+// Names written straight into take either file whatever their name, as for
+// every program: /dev/null, and standard output by name (the file there, the
+// report on standard error), the grid with --grid and the frame without.
+TEST_F(ExportTool, DevicesAndStandardOutputByNameTakeEitherFile)
+{
+    const auto null_device = run({"--out", "/dev/null"});
+    ASSERT_TRUE(null_device.exited);
+    EXPECT_EQ(null_device.exit_code, 0) << null_device.err;
+    EXPECT_EQ(null_device.out.rfind("gl_sp_export: wrote /dev/null: ", 0), 0u) << null_device.out;
+
+    struct named_case {
+        std::vector<std::string> args;
+        std::string name;
+        const char* type;
+    };
+    for (const named_case& c : {named_case{{"--out", "/dev/stdout"}, "/dev/stdout", "PolyData"},
+                                named_case{{"--grid", "3", "--out", "/dev/stdout"}, "/dev/stdout", "ImageData"},
+                                named_case{{"--out", "/dev/fd/1", "rez=2"}, "/dev/fd/1", "PolyData"}}) {
+        SCOPED_TRACE(test_support::describe(c.args));
+        const auto r = run(c.args);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("<?xml version=\"1.0\"?>\n<VTKFile type=\"" + std::string(c.type) + "\"", 0), 0u)
+            << r.out.substr(0, 200);
+        EXPECT_EQ(r.out.substr(r.out.size() - 11), "</VTKFile>\n") << "the file is not whole, or the report follows it";
+        EXPECT_EQ(r.err.rfind("gl_sp_export: wrote " + c.name + ": ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(listing(dir).empty());
 }
 
 TEST_F(ExportTool, UnwritablePathsExitOneAndLeaveNothing)
@@ -163,8 +195,57 @@ TEST_F(ExportTool, TooLittleMemoryForTheFrameSaysSoAndLeavesNothing)
                                               {"--out", dir + "/big.vtp", "rez=60", "render_shell=0"}, 120.0);
     ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << ": " << r.err;
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "gl_sp_export: not enough memory for the frame's 9720000 glyphs\n");
+    EXPECT_EQ(r.err.rfind("gl_sp_export: not enough memory for the frame's 9720000 glyphs", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(listing(dir).empty());
+}
+
+// What cannot fit is refused before it is begun, in one line naming its size,
+// within seconds and with no file: a grid larger than the free space of its
+// disk (tmpfs where there is one, sized from what it has free: 24 bytes of
+// each of three fields per point, in base64), a frame of more glyphs than can
+// be counted, a frame whose glyphs need more memory than there is. (Begun,
+// each would write or grow for hours.)
+TEST_F(ExportTool, WhatCannotFitIsRefusedBeforeItIsBegun)
+{
+    std::string folder = dir;
+    if (std::filesystem::is_directory("/dev/shm")) {
+        folder = "/dev/shm/gl_sp_export_room." + std::to_string(getpid());
+        std::filesystem::create_directory(folder);
+    }
+    const double free = static_cast<double>(std::filesystem::space(folder).available);
+    const int grid = static_cast<int>(std::ceil(std::cbrt(2.0 * free / 96.0)));
+    struct refusal {
+        std::vector<std::string> args;
+        std::string starts;
+    };
+    const std::string grid_text = std::to_string(grid);
+    std::vector<refusal> cases = {
+        {{"--out", dir + "/all.vtp", "rez=2147483647", "render_shell=0"},
+         "gl_sp_export: the frame has too many glyphs to count (more than 9223372036854775807)"},
+        {{"--out", dir + "/shell.vtp", "rez=2147483647"},
+         "gl_sp_export: the frame has too many glyphs to count (more than 9223372036854775807)"},
+        {{"--out", dir + "/big.vtp", "rez=100000"},
+         "gl_sp_export: not enough memory for the frame's 450000000000 glyphs: at least "},
+    };
+    if (grid <= 1000) {
+        cases.push_back({{"--grid", grid_text, "--out", folder + "/grid.vti"},
+                         "gl_sp_export: cannot write '" + folder + "/grid.vti': the " + grid_text + " x " + grid_text +
+                             " x " + grid_text + " grid takes about "});
+    }
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(test_support::describe(c.args));
+        const auto r = test_support::run_tool(GL_SP_EXPORT, c.args, 20.0);
+        ASSERT_TRUE(r.exited) << (r.timed_out ? "still at work after 20 s" : "killed by a signal");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err.rfind(c.starts, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find("9223372036854775807 glyphs"), std::string::npos) << "a saturated count: " << r.err;
+    }
+    EXPECT_TRUE(listing(dir).empty());
+    EXPECT_TRUE(listing(folder).empty());
+    if (folder != dir) std::filesystem::remove_all(folder);
+    if (grid > 1000) std::printf("no grid case: the largest grid fits in %s\n", folder.c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -226,15 +226,52 @@ TEST_F(FieldLines, NoLengthGivesTheSeedAlone)
     EXPECT_EQ(line.length, 0.0);
 }
 
-TEST_F(FieldLines, FullBufferStopsWithoutGrowing)
+TEST_F(FieldLines, ALineStopsAtItsMostPointsWithoutGrowingPastThem)
 {
     field_line small;
-    small.reserve(25);
-    const size_t capacity = small.capacity();
+    small.max_points = 25;
     trace_field_line(field_kind::b, 9, point_at(4.4, 1.0, 0.0), 220.0, options, small);
     EXPECT_EQ(small.forward_end, line_end::full);
-    EXPECT_EQ(small.size(), capacity);
-    EXPECT_EQ(small.capacity(), capacity);
+    EXPECT_EQ(small.backward_end, line_end::full);
+    EXPECT_EQ(small.size(), 25u);
+    EXPECT_LE(small.capacity(), 25u);
+}
+
+// Lines as long as a chain length can ask (2^31 - 1 units) grow their
+// buffers as they grow, to at most max_line_points, about half of them on
+// each side of the seed; nothing is set aside for the length asked for.
+TEST_F(FieldLines, BuffersGrowWithTheLineUpToTheMostPoints)
+{
+    field_line_workspace workspace;
+    prepare_workspace(workspace, 2147483647);
+    EXPECT_LE(workspace.j.capacity(), prepared_line_points);
+    EXPECT_EQ(workspace.j.max_points, max_line_points);
+
+    // This J line never closes: it is cut by its points.
+    const vec3d seed = point_at(4.4, 1.0, 0.0);
+    trace_field_line(field_kind::j, 9, seed, line_length_for_chain(2147483647), options, workspace.j);
+    const field_line& line = workspace.j;
+    ASSERT_EQ(line.size(), max_line_points);
+    EXPECT_EQ(line.forward_end, line_end::full);
+    EXPECT_EQ(line.backward_end, line_end::full);
+    EXPECT_LE(line.capacity(), max_line_points);
+    EXPECT_LE(line.points.capacity(), 3 * max_line_points);
+    EXPECT_EQ(line.points.size(), 3 * max_line_points);
+    // The seed lies about halfway along.
+    size_t at = line.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line.exact[i].x == seed.x && line.exact[i].y == seed.y && line.exact[i].z == seed.z) at = i;
+    }
+    ASSERT_LT(at, line.size()) << "the seed is not on its line";
+    EXPECT_NEAR(static_cast<double>(at), line.size() / 2.0, 2.0);
+
+    // A buffer grown for a short line grows when a longer one comes.
+    field_line grown;
+    trace_field_line(field_kind::j, 9, seed, 20.0, options, grown);
+    const size_t short_line = grown.size();
+    trace_field_line(field_kind::j, 9, seed, 2000.0, options, grown);
+    EXPECT_GT(grown.size(), 10 * short_line);
+    EXPECT_NE(grown.forward_end, line_end::full);
 }
 
 // ---------------------------------------------------------------------------

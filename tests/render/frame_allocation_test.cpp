@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, FrameAllocation,
 // that frame or a smaller one on the worker pool, and keeping it, allocate
 // nothing; neither does the glyph-by-glyph frame with a control.
 #include "render/kept/frame_cache.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/kept/worker_pool.h"
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -227,3 +228,119 @@ TEST(FrameControl, AStopFromAnotherThreadAbandonsTheRecompute)
     EXPECT_TRUE(stopped);
     reset_display_settings();
 }
+
+// ---------------------------------------------------------------------------
+// A stop inside one grid point's long chain or line ends it within a few
+// thousand links, on both paths; the grid point it cut is not counted done.
+
+namespace {
+
+struct long_point_case {
+    const char* what;
+    std::vector<std::string> words;
+    bool stop_after_first_strip;  // else at the 2000th vertex
+    int64_t points_before;        // grid points done before the one that is cut
+};
+void PrintTo(const long_point_case& c, std::ostream* os) { *os << c.what; }
+
+// Requests the stop at its moment and counts the vertices that still come.
+class stopping_sink : public glrecord::sink {
+public:
+    stopping_sink(frame_control& control, bool after_strip) : control_(control), after_strip_(after_strip) {}
+    void on_call(const glrecord::gl_record& r) override
+    {
+        if (control_.stop_requested()) {
+            if (r.call == glrecord::gl_call::vertex3f) ++vertices_after;
+            return;
+        }
+        if (r.call == glrecord::gl_call::begin) in_strip_ = r.e[0] == GL_LINE_STRIP;
+        if (r.call == glrecord::gl_call::vertex3f) ++vertices_;
+        const bool strip_ended = r.call == glrecord::gl_call::end && in_strip_;
+        if (after_strip_ ? strip_ended : vertices_ == 2000) control_.request_stop();
+    }
+    int64_t vertices_after = 0;
+
+private:
+    frame_control& control_;
+    bool after_strip_;
+    bool in_strip_ = false;
+    int64_t vertices_ = 0;
+};
+
+class StopInsideAGridPoint : public ::testing::TestWithParam<long_point_case> {
+protected:
+    void TearDown() override { reset_display_settings(); }
+};
+
+}  // namespace
+
+TEST_P(StopInsideAGridPoint, EndsTheFrameDrawnGlyphByGlyph)
+{
+    use_words(GetParam().words);
+    frame_control control;
+    stopping_sink sink(control, GetParam().stop_after_first_strip);
+    glrecord::set_sink(&sink);
+    const bool whole = draw_frame(&control);
+    glrecord::set_sink(nullptr);
+    EXPECT_FALSE(whole);
+    ASSERT_TRUE(control.stop_requested()) << "the frame never reached the stop";
+    // A few thousand links of each chain, the rest of the grid point's glyphs.
+    EXPECT_LT(sink.vertices_after, 40000) << "the chain or line went on after the stop";
+    EXPECT_EQ(control.points_done.load(), GetParam().points_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongChains, StopInsideAGridPoint,
+    ::testing::Values(long_point_case{"a_B_chain_of_a_million_links", {"follow=1000000", "follow_j=0"}, false, 0},
+                      long_point_case{"both_chains_of_a_million_links", {"follow=1000000"}, false, 0},
+                      // The first row lies on the z axis, where no line is drawn.
+                      long_point_case{"a_line_a_million_units_long", {"field_lines=1", "follow=1000000"}, true, 11}),
+    [](const ::testing::TestParamInfo<long_point_case>& info) { return std::string(info.param.what); });
+
+// The recompute on the calling thread, stopped a little after its first grid
+// point is done, well inside the second and last: that one's chains end within
+// a few thousand links, it is not counted, and the frame is abandoned. A
+// stopping thread that comes later than a whole grid point on a loaded machine
+// gets a few tries.
+struct recompute_stop_case {
+    const char* what;
+    std::vector<std::string> words;
+};
+void PrintTo(const recompute_stop_case& c, std::ostream* os) { *os << c.what; }
+
+class StopInsideARecomputedGridPoint : public ::testing::TestWithParam<recompute_stop_case> {
+protected:
+    void TearDown() override { reset_display_settings(); }
+};
+
+TEST_P(StopInsideARecomputedGridPoint, LeavesItUncountedAndTheFrameAbandoned)
+{
+    use_words(GetParam().words);
+    frame_arrays arrays;
+    int64_t done_at_stop = -1;
+    for (int attempt = 0; attempt < 5 && done_at_stop != 1; ++attempt) {
+        frame_control control;
+        std::thread stopper([&] {
+            while (control.points_done.load() == 0) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            control.request_stop();
+        });
+        const compute_outcome outcome = compute_frame(read_display_values(), arrays, no_budget, nullptr, &control);
+        stopper.join();
+        ASSERT_TRUE(outcome == compute_outcome::stopped) << "a frame stopped inside its last grid point was kept";
+        EXPECT_EQ(arrays.vertex_count(), 0);
+        done_at_stop = control.points_done.load();
+    }
+    EXPECT_EQ(done_at_stop, 1) << "the grid point in progress ran to its end after the stop";
+}
+
+// Two grid points (the upper half of rez 2) of 300,000-link chains, each some
+// tens of milliseconds: both chains side by side, one chain alone, and both
+// with magnitude colours (the traced frame's path).
+INSTANTIATE_TEST_SUITE_P(
+    LongChains, StopInsideARecomputedGridPoint,
+    ::testing::Values(recompute_stop_case{"paired_chains", {"rez=2", "render_half=1", "follow=300000"}},
+                      recompute_stop_case{"one_chain", {"rez=2", "render_half=1", "follow=300000", "follow_j=0"}},
+                      recompute_stop_case{"coloured_chains",
+                                          {"rez=2", "render_half=1", "follow=300000", "color_by_magnitude=1"}}),
+    [](const ::testing::TestParamInfo<recompute_stop_case>& info) { return std::string(info.param.what); });

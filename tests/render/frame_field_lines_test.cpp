@@ -14,7 +14,7 @@
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
 #include "render/kept/frame_compute.h"
-#include "render/frame/frame_control.h"
+#include "render/settings/frame_control.h"
 #include "render/field/physical_field.h"
 #include "render/settings/settings_args.h"
 #include "render/kept/worker_pool.h"

@@ -7,6 +7,8 @@
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 #include "render/frame/frame_layout.h"
+#include "render/kept/frame_cache.h"
+#include "render/settings/frame_control.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -330,4 +333,47 @@ TEST_F(SceneView, ATooLargeFrameIsDrawnInBlocksWithAtMostTwoWaiting)
         for (size_t k = 0; k < fence_log::waited.size(); ++k) EXPECT_EQ(fence_log::waited[k], k);
         EXPECT_EQ(fence_log::deleted, fence_log::made.size()) << "a fence left behind";
     }
+}
+
+// A coloured frame too large to keep is drawn glyph by glyph, then its
+// legends. Stopped while it is drawn, it is never shown: it draws no legends
+// (whose ranges it would otherwise have to trace again on this thread).
+TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
+{
+    scene_context ctx(160, 160);
+    set_setting(setting::field_lines, true);
+    set_setting(setting::color_by_magnitude, true);
+    set_setting(setting::follow_boost, true);
+    set_count(setting::rez, 7);
+    array_gl procs;
+    ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
+    array_drawer drawer(procs);
+    worker_pool pool(2);
+    kept_frame frame(&pool, 100);  // every frame is too large to keep
+    ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer));
+    ASSERT_EQ(frame.update(), kept_frame::state::too_large);
+    const picture whole = ctx.read();
+    // The last legend's bar: x 0.81 .. 0.83, y 0.25 .. 0.75 of the drawable.
+    const int x0 = 131, x1 = 133, y0 = 45, y1 = 115;
+    const int bar = (x1 - x0) * (y1 - y0);
+    ASSERT_EQ(differing(whole, picture{whole.width, whole.height, std::vector<uint8_t>(whole.rgb.size(), 0)}, x0, y0,
+                        x1, y1, 0, 0),
+              bar)
+        << "no legend bar in the whole frame";
+
+    bool stopped = false;
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        frame_control control;
+        std::thread stopper([&] {
+            while (control.points_done.load() < 10) {}
+            control.request_stop();
+        });
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stopped = !draw_kept_scene(20, 30, 0, frame, drawer, &control);
+        stopper.join();
+    }
+    ASSERT_TRUE(stopped) << "the stop never came inside the frame";
+    const picture cut = ctx.read();
+    EXPECT_LT(bar - differing(cut, whole, x0, y0, x1, y1, 0, 0), bar / 2) << "the stopped frame drew its legends";
+    drawer.release();
 }

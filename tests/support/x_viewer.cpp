@@ -110,9 +110,10 @@ std::vector<shown_window> x_viewer::other_windows()
     return found;
 }
 
-std::string x_viewer::title()
+std::string x_viewer::title() { return window_title(main_window()); }
+
+std::string x_viewer::window_title(x_window window)
 {
-    const Window window = main_window();
     std::string text;
     char* name = nullptr;
     if (window && XFetchName(display_, window, &name) && name) {

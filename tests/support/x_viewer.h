@@ -96,6 +96,8 @@ public:
     // _MOTIF_WM_HINTS), empty when the window has none; and the name of an atom.
     std::vector<unsigned long> property(x_window window, const char* name);
     std::string atom_name(unsigned long atom);
+    // Any window's title ("" when it has none).
+    std::string window_title(x_window window);
 
     // The screen's pixels in the rectangle given.
     screen_picture grab(int x, int y, int width, int height);

@@ -1,7 +1,7 @@
 // gl_sp_frame when standard output cannot take its text: a full device, a
 // closed descriptor, a file-size limit that cuts the dump. Each must end with
 // exit 1 and one line naming the reason, never a silent success. The other
-// tools' usage and report lines likewise.
+// tools' usage and report lines likewise, and the viewer's usage and version.
 
 #include "tests/support/process.h"
 
@@ -58,6 +58,21 @@ const std::vector<output_case> output_cases = {
      {"--summary"},
      1,
      cannot_write + "File too large\n"},
+    // The same limits with SIGXFSZ at its default action, which ends a
+    // process that does not ignore it.
+    {"the dump over a file-size limit, SIGXFSZ at its default",
+     "ulimit -f 8 && ulimit -c 0 && exec \"$0\" \"$@\" >DIR/out.txt",
+     {},
+     1,
+     cannot_write + "File too large\n"},
+    // A dump that no disk could hold is refused before it is begun (begun,
+    // it would fill the disk for days).
+    {"the dump of a frame of more glyphs than can be counted",
+     "exec \"$0\" \"$@\" >DIR/out.txt",
+     {"rez=2147483647", "render_shell=0"},
+     1,
+     "gl_sp_frame: the frame has too many glyphs to count (more than 9223372036854775807): no file can hold its "
+     "dump\n"},
     // The checks do not fire where all goes well.
     {"the dump into a device that takes everything", "exec \"$0\" \"$@\" >/dev/null", {}, 0, ""},
     {"the dump under a limit it fits in", "ulimit -f 100000 && exec \"$0\" \"$@\" >DIR/out.txt", {}, 0, ""},
@@ -80,6 +95,25 @@ const std::vector<output_case> output_cases = {
      1,
      "gl_sp_export: cannot write standard output: Bad file descriptor\n",
      GL_SP_EXPORT},
+    // And the viewer's, which needs no display for them.
+    {"the viewer's usage into a full device",
+     "exec \"$0\" \"$@\" >/dev/full",
+     {"--help"},
+     1,
+     "gl_sp: cannot write standard output: No space left on device\n",
+     GL_SP_VIEWER},
+    {"the viewer's version with standard output closed",
+     "exec \"$0\" \"$@\" >&-",
+     {"--version"},
+     1,
+     "gl_sp: cannot write standard output: Bad file descriptor\n",
+     GL_SP_VIEWER},
+    {"the viewer's version into a device that takes everything",
+     "exec \"$0\" \"$@\" >/dev/null",
+     {"--version"},
+     0,
+     "",
+     GL_SP_VIEWER},
 };
 
 class FrameOutput : public ::testing::TestWithParam<output_case> {};
@@ -103,5 +137,45 @@ TEST_P(FrameOutput, FailureIsExitOneWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FrameOutput, ::testing::ValuesIn(output_cases));
+
+// A limit of no bytes at all, SIGXFSZ at its default: the first byte of the
+// summary is refused. (ThreadSanitizer's runtime writes a file of its own
+// before main, which such a limit refuses with SIGXFSZ before the program
+// can ignore it.)
+TEST(FrameOutputLimit, NoBytesAtAllIsExitOneWithTheReason)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own file does not fit under ulimit -f 0";
+#endif
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const tool_result run = run_in_shell("ulimit -f 0 && ulimit -c 0 && exec \"$0\" \"$@\" >" + dir + "/out.txt",
+                                         GL_SP_FRAME, {"--summary"});
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal;
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.err, cannot_write + "File too large\n");
+}
+
+// A dump larger than its disk's free space (1.2 million million glyphs of at
+// least 74 bytes each) is refused before it is begun, naming the sizes, and
+// leaves the file empty.
+TEST(FrameDump, LargerThanItsDiskIsRefusedBeforeItIsBegun)
+{
+    std::string dir = (fs::temp_directory_path() / "gl_sp_frame_output.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const tool_result run =
+        run_in_shell("exec \"$0\" \"$@\" >" + dir + "/out.txt", GL_SP_FRAME, {"rez=3000", "render_shell=0"}, 20.0);
+    const auto size = fs::file_size(dir + "/out.txt");
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << (run.timed_out ? "still dumping after 20 s" : "killed by a signal");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.rfind("gl_sp_frame: the dump of the frame's 1215000000000 glyphs takes at least 82 TB, and "
+                            "standard output's disk has ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_EQ(size, 0u);
+}
 
 }  // namespace

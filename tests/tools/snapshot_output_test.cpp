@@ -507,19 +507,48 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM
 // ---------------------------------------------------------------------------
 // Limits
 
-TEST_F(SnapshotOutput, FileSizeLimitFailsAndKeepsTheOldFile)
+// A file-size limit (8 blocks of 512 or 1024 bytes) that cuts the file,
+// with SIGXFSZ at its default action (which would end the process) or
+// ignored: one line saying "File too large", exit 1, no temporary file, the
+// old file whole.
+struct size_limit_case {
+    const char* what;
+    std::string script;
+    std::string tool;
+    std::vector<std::string> args;  // NAME stands for the old file
+};
+void PrintTo(const size_limit_case& c, std::ostream* os) { *os << c.what; }
+
+class FileSizeLimit : public SnapshotOutput, public ::testing::WithParamInterface<size_limit_case> {};
+
+TEST_P(FileSizeLimit, FailsInOneLineAndKeepsTheOldFile)
 {
-    write_text(path("old.png"), "the old picture");
-    // 8 blocks of 512 or 1024 bytes; the default picture is about 47 kB.
-    const tool_result run =
-        run_in_shell("ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\"", GL_SP_SNAPSHOT, {"--out", path("old.png")});
+    const size_limit_case& c = GetParam();
+    const std::string name = c.tool == GL_SP_SNAPSHOT ? "old.png" : "old.vti";
+    write_text(path(name), "the old file");
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "NAME" ? path(name) : a);
+    const tool_result run = run_in_shell(c.script, c.tool, args);
     ASSERT_TRUE(run.exited) << "killed by signal " << run.signal;
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(one_line(run.err)) << run.err;
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
-    EXPECT_EQ(entries(), std::vector<std::string>{"old.png"});
-    EXPECT_EQ(contents(path("old.png")), "the old picture");
+    EXPECT_EQ(entries(), std::vector<std::string>{name}) << "a temporary file was left behind";
+    EXPECT_EQ(contents(path(name)), "the old file");
 }
+
+const std::string limit_default = "ulimit -f 8 && ulimit -c 0 && exec \"$0\" \"$@\"";
+const std::string limit_ignored = "ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\"";
+
+// The default picture is about 47 kB; the grid of 41 points some 3 MB.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FileSizeLimit,
+    ::testing::Values(
+        size_limit_case{"snapshot_signal_at_its_default", limit_default, GL_SP_SNAPSHOT, {"--out", "NAME"}},
+        size_limit_case{"snapshot_signal_ignored", limit_ignored, GL_SP_SNAPSHOT, {"--out", "NAME"}},
+        size_limit_case{"export_signal_at_its_default", limit_default, GL_SP_EXPORT, {"--grid", "41", "--out", "NAME"}},
+        size_limit_case{"export_signal_ignored", limit_ignored, GL_SP_EXPORT, {"--grid", "41", "--out", "NAME"}}),
+    [](const ::testing::TestParamInfo<size_limit_case>& info) { return std::string(info.param.what); });
 
 TEST_F(SnapshotOutput, TooLittleMemorySaysHowMuchAndLeavesNothing)
 {

@@ -129,6 +129,10 @@ TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
         waitpid(pid, &status, 0);
     }
     terminal.read_some(shown, 0.05);
+    // The export names what it wrote on standard error when its output is a
+    // device (the links here lead to /dev/null): a report, not a bar.
+    if (const size_t report = shown.rfind("gl_sp_export: wrote "); report != std::string::npos && shown.back() == '\n')
+        shown.erase(report);
     if (c.bar.empty()) {
         ASSERT_TRUE(ended) << "quick work did not end";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using test_support::pause;
 using test_support::wait_until;
@@ -199,6 +200,33 @@ TEST_F(MainWindow, MenuTree)
         EXPECT_EQ(it->Target(), rotation_item ? static_cast<BHandler*>(view) : nullptr);
         EXPECT_TRUE(it->Menu()->IsRadioMode());
         EXPECT_TRUE(test_item_is_radio_in_ui(it));
+    }
+}
+
+// The dialogs of Save Picture and Export say what each kind of file holds:
+// an Export name ending in .vti writes the field sampled on a grid, not the
+// frame, and its filter says so.
+TEST_F(MainWindow, TheFileDialogsSayWhatEachKindOfFileHolds)
+{
+    struct dialog_case {
+        const char* menu;
+        const char* label;
+        std::vector<std::string> filters;
+    };
+    const dialog_case cases[] = {
+        {"File",
+         "Export...",
+         {"VTK PolyData: the frame (*.vtp)", "VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)"}},
+        {"View", "Save Picture...", {"PNG pictures (*.png)"}},
+    };
+    for (const dialog_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_choose_item(menu(c.menu)->FindItem(c.label));
+        std::vector<std::string> shown;
+        EXPECT_TRUE(wait_until([&] { return !(shown = test_file_dialog_filters()).empty(); }, 5000)) << "no dialog";
+        EXPECT_EQ(shown, c.filters);
+        test_cancel_file_dialogs();
+        EXPECT_TRUE(wait_until([&] { return test_file_dialog_filters().empty(); }, 5000)) << "the dialog stayed";
     }
 }
 

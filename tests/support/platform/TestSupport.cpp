@@ -4,11 +4,15 @@
 #include "tests/support/platform/TestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +28,7 @@
 #include "platform/Menu.h"
 #include "platform/Window.h"
 #include "platform/qt/AlertBoxes.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/GLViewWidget.h"
 #include "platform/qt/MenuNative.h"
 #include "platform/qt/NativeWindow.h"
@@ -35,6 +40,26 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 using gl_sp_kit::gui_run_wait;
+
+namespace {
+
+// The tests' headless platform: GL_SP_TEST_PLATFORM=offscreen in a test's
+// environment (ctest sets it for the tests that want it) runs its
+// applications on Qt's offscreen platform. It is read here, in the tests'
+// library, so that no program a user runs can be made windowless by it. Any
+// other value is a mistake in the test set-up.
+const bool headless_platform = [] {
+    const char* platform = std::getenv("GL_SP_TEST_PLATFORM");
+    if (!platform || !*platform) return false;
+    if (std::strcmp(platform, "offscreen") != 0) {
+        std::fprintf(stderr, "GL_SP_TEST_PLATFORM=\"%s\": the tests' headless platform is \"offscreen\"\n", platform);
+        std::exit(1);
+    }
+    gl_sp_qt::run_headless();
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 
@@ -325,4 +350,27 @@ bool test_window_is_active(BWindow* window)
         active = top && QApplication::activeWindow() == top;
     });
     return active;
+}
+
+std::vector<std::string> test_file_dialog_filters()
+{
+    std::vector<std::string> filters;
+    gui_run_wait([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            for (const QString& f : dialog->nameFilters()) filters.push_back(f.toStdString());
+            return;
+        }
+    });
+    return filters;
+}
+
+void test_cancel_file_dialogs()
+{
+    gui_run_wait([] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        }
+    });
 }

@@ -74,3 +74,8 @@ bool test_view_has_focus(BWindow* window, BView* view);
 bool test_window_is_active(BWindow* window);
 // The Qt platform in use ("offscreen", "xcb").
 std::string test_platform_name();
+// The name filters of the file dialog that is open, as it shows them; empty
+// when none is open.
+std::vector<std::string> test_file_dialog_filters();
+// Closes every open file dialog, as its Cancel button does.
+void test_cancel_file_dialogs();

@@ -2,7 +2,9 @@
 
 // What a caller may do with a frame while it is computed or drawn: ask it to
 // stop, and watch how far it got. The frame looks at the stop request between
-// grid points; a stopped recompute is abandoned and nothing of it is drawn.
+// grid points and inside one grid point's work (every few thousand chain
+// links or traced line steps); a stopped recompute is abandoned and nothing of
+// it is drawn.
 //
 // Any thread may request a stop or read the progress while the frame runs;
 // every field is one atomic value, read and written with relaxed ordering.
