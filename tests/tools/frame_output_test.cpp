@@ -80,6 +80,18 @@ const std::vector<output_case> output_cases = {
      1,
      "gl_sp_export: cannot write standard output: Bad file descriptor\n",
      GL_SP_EXPORT},
+    {"the probe's table into a full device",
+     "exec \"$0\" \"$@\" >/dev/full",
+     {"1", "2", "3"},
+     1,
+     "gl_sp_probe: cannot write standard output: No space left on device\n",
+     GL_SP_PROBE},
+    {"the probe's JSON with standard output closed",
+     "exec \"$0\" \"$@\" >&-",
+     {"--json", "1", "2", "3"},
+     1,
+     "gl_sp_probe: cannot write standard output: Bad file descriptor\n",
+     GL_SP_PROBE},
 };
 
 class FrameOutput : public ::testing::TestWithParam<output_case> {};
