@@ -76,6 +76,18 @@ TEST(LineTopology, LinkingMatrixOfBAndJLines)
     }
 }
 
+TEST(LineTopology, LinkingAgreesWithTheCrossingsOfTheTracedLines)
+{
+    // The independent formula on the traced polygons themselves.
+    const topology_report r = read_topology(2, mixed_requests(2), trace_options{}, nullptr);
+    for (const line_link& link : r.links) {
+        const line_reading& a = line_of(r, link.a);
+        const line_reading& b = line_of(r, link.b);
+        const int crossings = knot_curves::crossing_linking(a.points, b.points, {0.31, 0.52, 0.79});
+        EXPECT_EQ(std::lround(link.number), crossings) << "lines " << link.a << " and " << link.b;
+    }
+}
+
 TEST(LineTopology, LinkingUnchangedWhenTheErrorBoundIsHalved)
 {
     const std::vector<line_request> requests = mixed_requests(2);

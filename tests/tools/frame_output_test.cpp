@@ -92,6 +92,18 @@ const std::vector<output_case> output_cases = {
      1,
      "gl_sp_probe: cannot write standard output: Bad file descriptor\n",
      GL_SP_PROBE},
+    {"the topology into a full device",
+     "exec \"$0\" \"$@\" >/dev/full",
+     {"field_lines=1", "rez=3"},
+     1,
+     "gl_sp_topology: cannot write standard output: No space left on device\n",
+     GL_SP_TOPOLOGY},
+    {"the punctures with standard output closed",
+     "exec \"$0\" \"$@\" >&-",
+     {"field_lines=1", "rez=3", "--puncture", "--json"},
+     1,
+     "gl_sp_topology: cannot write standard output: Bad file descriptor\n",
+     GL_SP_TOPOLOGY},
 };
 
 class FrameOutput : public ::testing::TestWithParam<output_case> {};
