@@ -82,7 +82,7 @@ struct line_job {
     const std::vector<line_request>& requests;
     const trace_options& options;
     std::vector<line_reading>& lines;
-    std::vector<linking_polygon>& polygons;
+    std::vector<linking_polygon>* polygons;  // made for the closed lines, when given
 };
 
 void line_task(void* context, int64_t i)
@@ -92,7 +92,7 @@ void line_task(void* context, int64_t i)
     line_reading& line = job.lines[k];
     read_line(job.n, job.requests[k], job.options, line);
     line.id = i + 1;
-    if (line.closed) job.polygons[k] = linking_polygon(line.points.data(), line.points.size());
+    if (line.closed && job.polygons) (*job.polygons)[k] = linking_polygon(line.points.data(), line.points.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -162,13 +162,22 @@ shell_reading read_shell(int32_t n, int64_t shell)
     return out;
 }
 
+std::vector<line_reading> read_lines(int32_t n, const std::vector<line_request>& requests, const trace_options& options,
+                                     worker_pool* pool)
+{
+    std::vector<line_reading> lines(requests.size());
+    line_job job{n, requests, options, lines, nullptr};
+    run(pool, static_cast<int64_t>(requests.size()), line_task, &job);
+    return lines;
+}
+
 topology_report read_topology(int32_t n, const std::vector<line_request>& requests, const trace_options& options,
                               worker_pool* pool, const std::vector<int64_t>& extra_shells)
 {
     topology_report report;
     report.lines.resize(requests.size());
     std::vector<linking_polygon> polygons(requests.size());
-    line_job lines{n, requests, options, report.lines, polygons};
+    line_job lines{n, requests, options, report.lines, &polygons};
     run(pool, static_cast<int64_t>(requests.size()), line_task, &lines);
 
     std::vector<size_t> first, second;

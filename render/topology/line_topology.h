@@ -86,6 +86,11 @@ struct topology_report {
     std::vector<shell_reading> shells;  // ascending
 };
 
+// Traces every request with the model parameter `n` and reads each line
+// alone: closed or open, length, turns (no linking, no helicity).
+std::vector<line_reading> read_lines(int32_t n, const std::vector<line_request>& requests, const trace_options& options,
+                                     worker_pool* pool);
+
 // Traces every request with the model parameter `n` and reads the lines.
 // `extra_shells` adds shells to the helicity list (the frame's own).
 topology_report read_topology(int32_t n, const std::vector<line_request>& requests, const trace_options& options,
