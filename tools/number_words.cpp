@@ -10,9 +10,29 @@
 
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string quoted(const std::string& text) { return quoted_word(text); }
 
 }  // namespace
+
+std::string quoted_word(const std::string& text)
+{
+    std::string out = "'";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\n') {
+            out += "\\n";
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "'";
+}
 
 bool parse_finite_number(const char* word, double& value, std::string& error)
 {

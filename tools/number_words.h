@@ -20,5 +20,9 @@ bool parse_point_triple(const char* word, vec3d& point, std::string& error);
 // point by `what` ("point 2", "seed '20,0,0'").
 bool check_domain(const vec3d& p, const std::string& what, std::string& error);
 
+// `text` in single quotes, its control characters written as \n, \t or
+// \xNN, so that a message naming it stays on one line.
+std::string quoted_word(const std::string& text);
+
 // The shortest text that reads back as the same double.
 std::string shortest_number(double v);

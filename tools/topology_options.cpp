@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string quoted(const char* text) { return "'" + std::string(text) + "'"; }
+std::string quoted(const char* text) { return quoted_word(text); }
 
 bool whole_in(const char* text, long low, long high, long& value)
 {

@@ -138,9 +138,9 @@ void write_helicity(const topology_report& r, const text_sink& out)
         std::string row = "  shell " + std::to_string(s.helicity.shell) + ": " + format("%.15g", s.helicity.value) +
                           " +- " + format("%.1e", s.helicity.error);
         if (s.linking_agrees) {
-            row += "; its " + std::to_string(s.closed_b_lines) + " closed B lines link " + format("%.0f", s.b_linking) +
-                   " times each: 2 * linking * flux^2 = " + format("%.15g", s.from_linking) + " (toroidal flux " +
-                   format("%.15g", s.toroidal_flux) + ")";
+            row += "; its " + std::to_string(s.closed_b_lines) + " closed B lines all link each other " +
+                   format("%.0f", s.b_linking) + " times: 2 * linking * flux^2 = " + format("%.15g", s.from_linking) +
+                   " (toroidal flux " + format("%.15g", s.toroidal_flux) + ")";
         } else if (s.closed_b_lines >= 2) {
             row += "; its closed B lines do not all link alike";
         } else {

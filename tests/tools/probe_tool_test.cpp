@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ProbeBadInput,
     ::testing::Values(
         bad_case{{"1", "2", "x"}, "'x' is not a number"}, bad_case{{"1", "2", "3 "}, "'3 ' is not a number"},
-        bad_case{{"1", "2", "0x"}, "'0x' is not a number"}, bad_case{{"nan", "0", "0"}, "'nan' is not a finite number"},
+        bad_case{{"1", "2", "0x"}, "'0x' is not a number"}, bad_case{{"1", "2", "3\n4"}, "'3\\n4' is not a number"},
+        bad_case{{"nan", "0", "0"}, "'nan' is not a finite number"},
         bad_case{{"1", "-inf", "0"}, "'-inf' is not a finite number"},
         bad_case{{"1e999", "0", "0"}, "'1e999' is not a finite number"},
         bad_case{{"1", "2"}, "got 2 numbers, not a multiple of 3"}, bad_case{{"1", "2", "3", "4"}, "got 4 numbers"},

@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TopologyBadInput,
                                            bad_case{{"--tolerance", "nan"}, "bad value 'nan' for --tolerance"},
                                            bad_case{{"--threads", "-1"}, "bad value '-1' for --threads"},
                                            bad_case{{"--frames", "2"}, "unknown option '--frames'"},
+                                           bad_case{{"--seed\x01"}, "unknown option '--seed\\x01'"},
                                            bad_case{{"n=1.5"}, "n=1.5"}, bad_case{{"rez"}, "rez"}));
 
 }  // namespace
