@@ -76,6 +76,7 @@ void write_lines_table(const topology_report& r, const text_sink& out)
 
 std::string link_cell(double v)
 {
+    if (std::isnan(v)) return "     x";
     return near_whole(v) ? format("%6.0f", std::round(v) == 0.0 ? 0.0 : std::round(v)) : format("%6.3f", v);
 }
 
@@ -91,7 +92,7 @@ void write_linking(const topology_report& r, const text_sink& out)
     }
     constexpr size_t largest_matrix = 24;
     if (closed.size() <= largest_matrix) {
-        out("linking numbers of the closed lines (Gauss, by line id)\n");
+        out("linking numbers of the closed lines (Gauss, by line id; x for two that meet)\n");
         std::map<std::pair<int64_t, int64_t>, double> number;
         for (const line_link& k : r.links) number[{k.a, k.b}] = k.number;
         std::string head = "      ";
@@ -103,7 +104,7 @@ void write_linking(const topology_report& r, const text_sink& out)
                 if (a == b) {
                     row += "     .";
                 } else {
-                    row += link_cell(number[{std::min(a, b), std::max(a, b)}]);
+                    row += link_cell(number[{std::min(a, b), std::max(a, b)}]);  // NaN where they meet
                 }
             }
             out(row + "\n");
@@ -112,9 +113,15 @@ void write_linking(const topology_report& r, const text_sink& out)
         out("linking numbers of the " + std::to_string(closed.size()) +
             " closed lines (Gauss; every pair in --json)\n");
         std::map<double, int64_t> counts;
-        int64_t not_whole = 0;
+        int64_t not_whole = 0, same = 0, crossing = 0, close = 0;
         double worst = 0.0;
         for (const line_link& k : r.links) {
+            if (k.relation != pair_relation::apart) {
+                ++(k.relation == pair_relation::same_line  ? same
+                   : k.relation == pair_relation::crossing ? crossing
+                                                           : close);
+                continue;
+            }
             if (near_whole(k.number)) {
                 ++counts[std::round(k.number) == 0.0 ? 0.0 : std::round(k.number)];
             } else {
@@ -124,6 +131,15 @@ void write_linking(const topology_report& r, const text_sink& out)
         }
         for (const auto& [value, count] : counts) {
             out("  " + std::to_string(count) + " pairs link " + format("%.0f", value) + "\n");
+        }
+        if (same > 0) out("  " + std::to_string(same) + " pairs are one line traced twice: no linking number\n");
+        if (crossing > 0) {
+            out("  " + std::to_string(crossing) +
+                " pairs are a B and a J line on one torus, which cross: no linking number\n");
+        }
+        if (close > 0) {
+            out("  " + std::to_string(close) +
+                " pairs come nearer than their polygons follow the lines: no linking number\n");
         }
         if (not_whole > 0) out("  " + std::to_string(not_whole) + " pairs not a whole number\n");
         out("  farthest from a whole number: " + format("%.2g", worst) + "\n");
@@ -178,6 +194,18 @@ std::string line_json(const line_reading& l)
     return o + "}";
 }
 
+// Why a pair has no number.
+std::string relation_json(pair_relation r)
+{
+    switch (r) {
+    case pair_relation::same_line: return ", \"meet\": \"one line traced twice\"";
+    case pair_relation::crossing: return ", \"meet\": \"a B and a J line on one torus cross\"";
+    case pair_relation::too_close: return ", \"meet\": \"nearer than the polygons follow the lines\"";
+    case pair_relation::apart: break;
+    }
+    return "";
+}
+
 std::string shell_json(const shell_reading& s)
 {
     std::string o = "{\"shell\": " + std::to_string(s.helicity.shell);
@@ -216,7 +244,7 @@ void write_topology_json(const topology_report& r, int32_t n, double tolerance, 
     for (size_t i = 0; i < r.links.size(); ++i) {
         const line_link& k = r.links[i];
         out(std::string(i ? ",\n  " : "\n  ") + "{\"a\": " + std::to_string(k.a) + ", \"b\": " + std::to_string(k.b) +
-            ", \"number\": " + json_number(k.number) + "}");
+            ", \"number\": " + json_number(k.number) + relation_json(k.relation) + "}");
     }
     out("],\n \"helicity\": [");
     for (size_t i = 0; i < r.shells.size(); ++i) out((i ? ",\n  " : "\n  ") + shell_json(r.shells[i]));

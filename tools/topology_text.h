@@ -3,7 +3,8 @@
 // What gl_sp_topology prints of a topology report: a readable text, or one
 // JSON object with the keys n, tolerance, lines (each id, field "B" or "J",
 // source, seed [x, y, z], shell, psi, closed, length, length_bound, turns_z,
-// turns_core, transform, ends, points), linking (each a, b, number) and
+// turns_core, transform, ends, points), linking (each a, b, number, and
+// for two lines that meet a null number and `meet` saying why) and
 // helicity (each shell, value, error, integral_A_dot_B, toroidal_flux,
 // closed_B_lines, B_linking, from_linking). And the crossings of the
 // half-plane phi = 0, as text or JSON (n, coordinates, punctures: each line,

@@ -23,9 +23,23 @@ struct half_angle {
     double denominator;
 };
 
+// A triangle whose three directions are coplanar to rounding is flat: its
+// solid angle is taken as 0. Its triple product's sign is then rounding
+// alone, and where the flat triangle holds the origin (D < 0) the formula
+// would give +-2 pi at random. That happens for two edges that cross each
+// other in a common plane, which distinct lines never do but the chords
+// that close the pieces do, in pairs whose terms cancel: a chord of one
+// planar loop crossing the other loop of the same plane (two J loops of
+// one meridian half-plane with n = 0). The Gauss integrand of coplanar edges
+// vanishes, so 0 is their value.
+constexpr double flat_below = 64.0 * 2.220446049250313e-16;
+
 inline half_angle triangle_half_angle(const vec3d& a, double la, const vec3d& b, double lb, const vec3d& c, double lc)
 {
-    return {dot(a, cross(b, c)), la * lb * lc + dot(a, b) * lc + dot(a, c) * lb + dot(b, c) * la};
+    const double scale = la * lb * lc;
+    const double numerator = dot(a, cross(b, c));
+    if (!(std::fabs(numerator) > flat_below * scale)) return {0.0, 1.0};
+    return {numerator, scale + dot(a, b) * lc + dot(a, c) * lb + dot(b, c) * la};
 }
 
 // The Gauss integral of an edge of A against an edge of B, times 4 pi: the
@@ -293,4 +307,98 @@ double linking_number(const linking_polygon& a, const linking_polygon& b)
     if (a.nodes().empty() || b.nodes().empty()) return 0.0;
     const side sa{a}, sb{b};
     return link(sa, {0, false}, sb, {0, false}) / (4.0 * std::numbers::pi);
+}
+
+// ---------------------------------------------------------------------------
+// Distances
+
+namespace {
+
+// The distance between the segments p1 q1 and p2 q2 (Ericson, Real-Time
+// Collision Detection, 5.1.9).
+double segment_distance(const vec3d& p1, const vec3d& q1, const vec3d& p2, const vec3d& q2)
+{
+    const vec3d d1 = minus(q1, p1), d2 = minus(q2, p2), r = minus(p1, p2);
+    const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+    double s = 0.0, t = 0.0;
+    if (a <= 0.0 && e <= 0.0) return norm(r);
+    if (a <= 0.0) {
+        t = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        const double c = dot(d1, r);
+        if (e <= 0.0) {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            const double b = dot(d1, d2), denominator = a * e - b * b;
+            s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    const vec3d c1{p1.x + d1.x * s, p1.y + d1.y * s, p1.z + d1.z * s};
+    const vec3d c2{p2.x + d2.x * t, p2.y + d2.y * t, p2.z + d2.z * t};
+    return norm(minus(c1, c2));
+}
+
+// Down both trees to their pieces, skipping pairs of pieces whose balls lie
+// farther apart; each piece's own edges (first .. last) are the polygon's
+// edges, each in one piece.
+bool within(const linking_polygon& a, int32_t na, const linking_polygon& b, int32_t nb, double d)
+{
+    const linking_polygon::node& x = a.nodes()[na];
+    const linking_polygon::node& y = b.nodes()[nb];
+    if (norm(minus(x.piece.centre, y.piece.centre)) - x.piece.radius - y.piece.radius > d) return false;
+    const bool split_x = x.low >= 0, split_y = y.low >= 0;
+    if (split_x && (!split_y || x.piece.radius >= y.piece.radius)) {
+        return within(a, x.low, b, nb, d) || within(a, x.high, b, nb, d);
+    }
+    if (split_y) return within(a, na, b, y.low, d) || within(a, na, b, y.high, d);
+    const std::vector<vec3d>& va = a.vertices();
+    const std::vector<vec3d>& vb = b.vertices();
+    for (int32_t i = x.first; i < x.last; ++i) {
+        for (int32_t j = y.first; j < y.last; ++j) {
+            if (segment_distance(va[i], va[i + 1], vb[j], vb[j + 1]) <= d) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool polygons_come_within(const linking_polygon& a, const linking_polygon& b, double distance)
+{
+    if (a.nodes().empty() || b.nodes().empty()) return false;
+    return within(a, 0, b, 0, distance);
+}
+
+double chord_sagitta(const linking_polygon& p)
+{
+    const std::vector<vec3d>& v = p.vertices();  // the first repeated at the end
+    const size_t edges = p.edges();
+    if (edges < 3) return 0.0;
+    auto at = [&](size_t i) -> const vec3d& { return v[i % edges]; };
+    // The curvature of the circle through a, b, c; 0 where one of the two
+    // edges is far shorter than the other (the short edge that closes a
+    // traced loop), whose direction says nothing of the curve.
+    auto curvature = [](const vec3d& a, const vec3d& b, const vec3d& c) {
+        const vec3d ab = minus(b, a), bc = minus(c, b), ac = minus(c, a);
+        const double l1 = norm(ab), l2 = norm(bc), l3 = norm(ac);
+        if (!(l1 > 1e-3 * l2 && l2 > 1e-3 * l1 && l3 > 0.0)) return 0.0;
+        return 2.0 * norm(cross(ab, bc)) / (l1 * l2 * l3);
+    };
+    double largest = 0.0;
+    for (size_t i = 0; i < edges; ++i) {
+        const vec3d& a = at(i);
+        const vec3d& b = at(i + 1);
+        const double h = norm(minus(b, a));
+        const double k = std::max(curvature(at(i + edges - 1), a, b), curvature(a, b, at(i + 2)));
+        largest = std::max(largest, h * h * k / 8.0);
+    }
+    return largest;
 }

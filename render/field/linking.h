@@ -63,3 +63,12 @@ private:
 };
 
 double linking_number(const linking_polygon& a, const linking_polygon& b);
+
+// Whether two closed polygons come within `distance` of each other anywhere
+// (edge to edge).
+bool polygons_come_within(const linking_polygon& a, const linking_polygon& b, double distance);
+
+// How far a polygon's edges may stray from the smooth curve through its
+// points: the largest sagitta h^2 k / 8 over its edges, h an edge's length and
+// k the curvature of the circle through it and the next point.
+double chord_sagitta(const linking_polygon& p);

@@ -98,7 +98,90 @@ void line_task(void* context, int64_t i)
 // ---------------------------------------------------------------------------
 // The pairs
 
+// The distance from p to a closed line's curve near its nearest point, each
+// edge taken as the cubic Hermite curve through its ends with the field's
+// unit directions there (scaled by the edge's length), its nearest point
+// found by golden sections: far nearer the curve than the chord, whose
+// sagitta is of the order of 1e-2.
+double distance_to_loop(int32_t n, const line_reading& line, const vec3d& p)
+{
+    const std::vector<vec3d>& q = line.points;
+    const size_t count = q.size();
+    if (count < 2) return INFINITY;
+    size_t nearest = 0;
+    double best = INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const double d = distance(q[i], p);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    auto unit_field = [&](const vec3d& at) {
+        const vec3d f = field_at_point(line.kind, n, at);
+        const double m = norm(f);
+        return m > 0.0 && std::isfinite(m) ? vec3d{f.x / m, f.y / m, f.z / m} : vec3d{0.0, 0.0, 0.0};
+    };
+    for (const size_t first : {(nearest + count - 1) % count, nearest}) {
+        const vec3d& a = q[first];
+        const vec3d& b = q[(first + 1) % count];
+        const double h = distance(a, b);
+        const vec3d ta = unit_field(a), tb = unit_field(b);
+        auto gap = [&](double s) {
+            const double s2 = s * s, s3 = s2 * s;
+            const double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+            const vec3d c{h00 * a.x + h10 * h * ta.x + h01 * b.x + h11 * h * tb.x,
+                          h00 * a.y + h10 * h * ta.y + h01 * b.y + h11 * h * tb.y,
+                          h00 * a.z + h10 * h * ta.z + h01 * b.z + h11 * h * tb.z};
+            return distance(c, p);
+        };
+        // The nearest of 16 samples, then golden sections about it.
+        constexpr int samples = 16;
+        int at = 0;
+        double nearest_gap = INFINITY;
+        for (int k = 0; k <= samples; ++k) {
+            const double g = gap(static_cast<double>(k) / samples);
+            if (g < nearest_gap) {
+                nearest_gap = g;
+                at = k;
+            }
+        }
+        double lo = std::max(0.0, (at - 1.0) / samples), hi = std::min(1.0, (at + 1.0) / samples);
+        constexpr double golden = 0.6180339887498949;
+        double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+        double g1 = gap(x1), g2 = gap(x2);
+        for (int i = 0; i < 80 && hi - lo > 1e-15; ++i) {
+            if (g1 < g2) {
+                hi = x2;
+                x2 = x1;
+                g2 = g1;
+                x1 = hi - golden * (hi - lo);
+                g1 = gap(x1);
+            } else {
+                lo = x1;
+                x1 = x2;
+                g1 = g2;
+                x2 = lo + golden * (hi - lo);
+                g2 = gap(x2);
+            }
+        }
+        best = std::min({best, nearest_gap, g1, g2});
+    }
+    return best;
+}
+
+pair_relation relation_of(int32_t n, const line_reading& a, const line_reading& b)
+{
+    if (a.shell != b.shell) return pair_relation::apart;
+    if (a.kind != b.kind) return std::fabs(a.psi - b.psi) <= 1e-6 ? pair_relation::crossing : pair_relation::apart;
+    const double near = 1e-5 * (1.0 + norm(b.seed));
+    const bool same = distance_to_loop(n, a, b.seed) <= near || distance_to_loop(n, b, a.seed) <= near;
+    return same ? pair_relation::same_line : pair_relation::apart;
+}
+
 struct pair_job {
+    int32_t n;
+    const std::vector<line_reading>& lines;
     const std::vector<linking_polygon>& polygons;
     std::vector<line_link>& links;
     const std::vector<size_t>& first;  // line index of each link's a
@@ -109,7 +192,15 @@ void pair_task(void* context, int64_t i)
 {
     pair_job& job = *static_cast<pair_job*>(context);
     const auto k = static_cast<size_t>(i);
-    job.links[k].number = linking_number(job.polygons[job.first[k]], job.polygons[job.second[k]]);
+    line_link& link = job.links[k];
+    link.relation = relation_of(job.n, job.lines[job.first[k]], job.lines[job.second[k]]);
+    const linking_polygon& a = job.polygons[job.first[k]];
+    const linking_polygon& b = job.polygons[job.second[k]];
+    if (link.relation == pair_relation::apart &&
+        polygons_come_within(a, b, 2.0 * (chord_sagitta(a) + chord_sagitta(b)))) {
+        link.relation = pair_relation::too_close;
+    }
+    link.number = link.relation != pair_relation::apart ? std::nan("") : linking_number(a, b);
 }
 
 void run(worker_pool* pool, int64_t tasks, worker_pool::task_fn fn, void* context)
@@ -139,6 +230,7 @@ void read_b_linking(const topology_report& report, shell_reading& shell)
         const line_reading& b = report.lines[static_cast<size_t>(link.b - 1)];
         if (a.kind != field_kind::b || b.kind != field_kind::b) continue;
         if (a.shell != shell.helicity.shell || b.shell != shell.helicity.shell) continue;
+        if (link.relation != pair_relation::apart) continue;
         const double rounded = std::round(link.number);
         if (std::fabs(link.number - rounded) > whole_number_tolerance) agree = false;
         if (!any) first = rounded;
@@ -190,7 +282,7 @@ topology_report read_topology(int32_t n, const std::vector<line_request>& reques
             report.links.push_back({static_cast<int64_t>(a) + 1, static_cast<int64_t>(b) + 1, 0.0});
         }
     }
-    pair_job pairs{polygons, report.links, first, second};
+    pair_job pairs{n, report.lines, polygons, report.links, first, second};
     run(pool, static_cast<int64_t>(report.links.size()), pair_task, &pairs);
 
     std::vector<int64_t> shells = extra_shells;

@@ -65,17 +65,32 @@ struct line_reading {
     std::vector<vec3d> points;
 };
 
+// Two closed lines that meet have no linking number (NaN), and are marked:
+// - one line traced twice: one passes through the other's seed (to 1e-5 of
+//   its radius, the curve between its points taken as the cubic that follows
+//   the field's direction at them); with n = 0 the frame's B seeds of one
+//   polar angle all lie on one circle;
+// - a B line and a J line on one torus (their seeds' psi within 1e-6, above
+//   the 1e-8 the tracer's lines drift from their torus): both fields' lines
+//   wind round every torus, the two ways differently, and cross (a B and a
+//   J line from one seed meet there);
+// - and two polygons that come nearer each other than twice the sum of
+//   their chords' sagittas (linking.h): their lines may be linked otherwise
+//   than their polygons are, so neither is told.
+enum class pair_relation : uint8_t { apart, same_line, crossing, too_close };
+
 struct line_link {
     int64_t a = 0;  // ids, a < b
     int64_t b = 0;
     double number = 0.0;
+    pair_relation relation = pair_relation::apart;
 };
 
 struct shell_reading {
     shell_helicity helicity;
     double toroidal_flux = 0.0;  // of B, through a meridian half-plane
     int closed_b_lines = 0;
-    bool linking_agrees = false;  // two closed B lines or more, all linking alike
+    bool linking_agrees = false;  // two closed B lines or more, all linking alike (pairs of one line left out)
     double b_linking = 0.0;       // that linking number, rounded
     double from_linking = 0.0;    // 2 b_linking toroidal_flux^2, where linking_agrees
 };

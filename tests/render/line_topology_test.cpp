@@ -136,6 +136,44 @@ TEST(LineTopology, OpenLinesAreReadButNotLinked)
     for (const line_link& l : r.links) EXPECT_LE(l.b, 3);
 }
 
+TEST(LineTopology, LinesThatMeetAreNotLinked)
+{
+    // n = 0: the B circle through a seed and through the same seed turned
+    // about the axis is one line; a B and a J line from one seed cross; a B
+    // circle 1e-3 beside another (more than one line's 1e-5, less than the
+    // sagitta of its long chords) is nearer than their polygons follow them.
+    const vec3d p = point_at(2.4, 1.1, 0.3), turned = point_at(2.4, 1.1, 2.0), beside = point_at(2.4 + 1e-3, 1.1, 1.0);
+    const vec3d far = point_at(2.8, 0.9, 0.0);
+    std::vector<line_request> requests;
+    for (const vec3d& s : {p, turned, beside, far}) requests.push_back({{field_kind::b, s, 100.0}, seed_source::user});
+    requests.push_back({{field_kind::j, p, 100.0}, seed_source::user});
+    const topology_report r = read_topology(0, requests, trace_options{}, nullptr);
+    for (const line_reading& l : r.lines) ASSERT_TRUE(l.closed) << l.id;
+    auto relation = [&r](int64_t a, int64_t b) {
+        for (const line_link& k : r.links) {
+            if (k.a == a && k.b == b) return k.relation;
+        }
+        ADD_FAILURE() << "no pair " << a << ", " << b;
+        return pair_relation::apart;
+    };
+    EXPECT_EQ(relation(1, 2), pair_relation::same_line);
+    EXPECT_EQ(relation(1, 3), pair_relation::too_close);
+    EXPECT_EQ(relation(1, 5), pair_relation::crossing);
+    EXPECT_EQ(relation(1, 4), pair_relation::apart);
+    EXPECT_EQ(relation(4, 5), pair_relation::apart);
+    for (const line_link& k : r.links) {
+        EXPECT_EQ(std::isnan(k.number), k.relation != pair_relation::apart) << k.a << ", " << k.b;
+    }
+    // The circle at r = 2.8 runs outside the J loop of the torus at r = 2.4
+    // (psi smaller), so they do not link; the B circles link nothing.
+    EXPECT_LT(r.lines[3].psi, r.lines[4].psi);
+    for (const line_link& k : r.links) {
+        if (k.relation == pair_relation::apart) {
+            EXPECT_NEAR(k.number, 0.0, 1e-9);
+        }
+    }
+}
+
 TEST(LineTopology, PoolGivesTheSameReport)
 {
     const std::vector<line_request> requests = mixed_requests(3);

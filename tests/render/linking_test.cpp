@@ -128,4 +128,21 @@ TEST(Linking, AgreesWithCrossingsOnTiltedCurves)
     }
 }
 
+TEST(Linking, DistanceAndSagittaOfPolygons)
+{
+    // A circle of radius 2 in 400 points strays from its chords by
+    // 2 (1 - cos(pi / 400)) = 6.2e-5; two coaxial circles 1e-3 apart in z
+    // come within 1e-3 of each other and not within 0.9e-3.
+    const std::vector<vec3d> a = circle({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, 400);
+    const std::vector<vec3d> b = circle({0, 0, 1e-3}, {2, 0, 0}, {0, 2, 0}, 333);
+    const linking_polygon pa(a.data(), a.size()), pb(b.data(), b.size());
+    EXPECT_NEAR(chord_sagitta(pa), 2.0 * (1.0 - std::cos(knot_curves::two_pi / 800.0)), 1e-9);
+    EXPECT_TRUE(polygons_come_within(pa, pb, 1.0001e-3));
+    EXPECT_FALSE(polygons_come_within(pa, pb, 0.9e-3));
+    // A closing edge far shorter than the rest adds no sagitta of its own.
+    std::vector<vec3d> traced = a;
+    traced.push_back({a[0].x + 1e-7, a[0].y + 3e-7, 0.0});
+    EXPECT_NEAR(chord_sagitta(linking_polygon(traced.data(), traced.size())), chord_sagitta(pa), 1e-9);
+}
+
 }  // namespace

@@ -124,6 +124,52 @@ TEST(TopologyTool, HalvingTheErrorBoundChangesNoLinkingNumber)
     }
 }
 
+TEST(TopologyTool, LinesThatMeetHaveNoLinkingNumber)
+{
+    // With n = 0 every line closes: B's are circles about the axis (the seeds
+    // of one row all on one circle), J's loops in their meridian half-plane
+    // (the rows theta and pi - theta on one loop), and a B and a J line on one
+    // torus cross. Those pairs are marked; every other is a whole number.
+    const json_value r = run_json({"n=0", "field_lines=1", "rez=7", "shell_distance=-2", "follow=400", "--json"});
+    std::map<int, const json_value*> by_id;
+    for (const json_value& l : r["lines"].items) by_id[static_cast<int>(l["id"].number)] = &l;
+    int same = 0, crossing = 0, numbered = 0;
+    for (const json_value& k : r["linking"].items) {
+        const json_value& a = *by_id.at(static_cast<int>(k["a"].number));
+        const json_value& b = *by_id.at(static_cast<int>(k["b"].number));
+        if (k["number"].is_null()) {
+            // Seeds on the rows theta and pi - theta lie on tori 1e-6 apart
+            // (the float grid): their lines meet or come as near.
+            EXPECT_NEAR(a["psi"].number, b["psi"].number, 1e-5);
+            if (k["meet"].text == "one line traced twice") {
+                ++same;
+                EXPECT_EQ(a["field"].text, b["field"].text);
+            } else if (k["meet"].text == "a B and a J line on one torus cross") {
+                ++crossing;
+                EXPECT_NE(a["field"].text, b["field"].text);
+            } else {
+                EXPECT_EQ(k["meet"].text, "nearer than the polygons follow the lines");
+            }
+            continue;
+        }
+        ++numbered;
+        EXPECT_TRUE(whole(k["number"].number)) << k["number"].number;
+        // A B circle links a J loop once when it runs inside it, else not.
+        if (a["field"].text != b["field"].text) {
+            const json_value& bl = a["field"].text == "B" ? a : b;
+            const json_value& jl = a["field"].text == "B" ? b : a;
+            EXPECT_NEAR(std::fabs(k["number"].number), bl["psi"].number > jl["psi"].number ? 1.0 : 0.0, 1e-6);
+        } else {
+            EXPECT_NEAR(k["number"].number, 0.0, 1e-6);
+        }
+    }
+    // Seven seeds a circle (7 * 6 / 2 pairs), six circles; J: three loops a
+    // half-plane, two seeds each, seven half-planes.
+    EXPECT_EQ(same, 6 * 21 + 7 * 3);
+    EXPECT_GT(crossing, 0);
+    EXPECT_GT(numbered, 1000);
+}
+
 TEST(TopologyTool, TheDefaultFramesLines)
 {
     // 121 grid points at r = 100/11, a B and a J line from each, 20 units
