@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-// Contents: the solid angles; the tree of pieces; the recursion.
+// Contents: the solid angles; the tree of pieces; the recursion; distances
+// and the chords' sagitta.
 
 namespace {
 
@@ -90,6 +91,8 @@ linking_polygon::ball merged(const linking_polygon::ball& a, const linking_polyg
     return {{a.centre.x + shift * d.x, a.centre.y + shift * d.y, a.centre.z + shift * d.z}, radius};
 }
 
+double largest_sagitta(const std::vector<vec3d>& v);
+
 }  // namespace
 
 linking_polygon::linking_polygon(const vec3d* points, size_t count)
@@ -99,6 +102,7 @@ linking_polygon::linking_polygon(const vec3d* points, size_t count)
     vertices_.push_back(points[0]);
     nodes_.reserve(2 * (count / leaf_edges + 1));
     build(0, static_cast<int32_t>(count));
+    sagitta_ = largest_sagitta(vertices_);
 }
 
 int32_t linking_polygon::build(int32_t first, int32_t last)
@@ -377,10 +381,12 @@ bool polygons_come_within(const linking_polygon& a, const linking_polygon& b, do
     return within(a, 0, b, 0, distance);
 }
 
-double chord_sagitta(const linking_polygon& p)
+namespace {
+
+double largest_sagitta(const std::vector<vec3d>& v)
 {
-    const std::vector<vec3d>& v = p.vertices();  // the first repeated at the end
-    const size_t edges = p.edges();
+    // v holds the first vertex again at the end.
+    const size_t edges = v.empty() ? 0 : v.size() - 1;
     if (edges < 3) return 0.0;
     auto at = [&](size_t i) -> const vec3d& { return v[i % edges]; };
     // The curvature of the circle through a, b, c; 0 where one of the two
@@ -402,3 +408,5 @@ double chord_sagitta(const linking_polygon& p)
     }
     return largest;
 }
+
+}  // namespace

@@ -55,11 +55,13 @@ public:
 
     const std::vector<vec3d>& vertices() const { return vertices_; }  // the first repeated at the end
     const std::vector<node>& nodes() const { return nodes_; }         // the root first
+    double sagitta() const { return sagitta_; }                       // see chord_sagitta
 
 private:
     int32_t build(int32_t first, int32_t last);
     std::vector<vec3d> vertices_;
     std::vector<node> nodes_;
+    double sagitta_ = 0.0;
 };
 
 double linking_number(const linking_polygon& a, const linking_polygon& b);
@@ -70,5 +72,6 @@ bool polygons_come_within(const linking_polygon& a, const linking_polygon& b, do
 
 // How far a polygon's edges may stray from the smooth curve through its
 // points: the largest sagitta h^2 k / 8 over its edges, h an edge's length and
-// k the curvature of the circle through it and the next point.
-double chord_sagitta(const linking_polygon& p);
+// k the curvature of the circle through it and the next point (or the one
+// before). Made once, with the polygon.
+inline double chord_sagitta(const linking_polygon& p) { return p.sagitta(); }
