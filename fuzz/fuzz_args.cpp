@@ -5,7 +5,8 @@
 //   - all together to apply_setting_words: a refused list changes no setting,
 //     an accepted one leaves every named setting at its last word's value;
 //   - as a command line to parse_snapshot_args (when the snapshot tool is
-//     built): accepted options lie within their documented ranges.
+//     built) and to parse_topology_args: accepted options lie within their
+//     documented ranges, accepted seeds in the model's domain.
 // Every refusal is one line in the programs' one wording, "bad argument
 // 'WORD': WHY".
 // Any breach of these traps; so does any crash or sanitizer report.
@@ -13,7 +14,9 @@
 #include "render/settings/settings_args.h"
 #include "render/settings/display_settings.h"
 
+#include "render/field/probe.h"
 #include "tools/snapshot_options.h"
+#include "tools/topology_options.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -93,7 +96,28 @@ void check_snapshot_args(std::vector<char*>& words)
     check(options.height >= 1 && options.height <= snapshot_max_side);
     for (int32_t angle : {options.x_angle, options.y_angle, options.z_angle}) check(angle >= -359 && angle <= 359);
     check(options.frames >= 0);
+    check(options.closing_turns >= 0 && options.closing_turns <= 10);
+    check(options.closing_turns == 0 || options.puncture);
     check(!options.out.empty());
+    for (char* word : options.setting_words) check(std::strncmp(word, "--", 2) != 0);
+}
+
+void check_topology_args(std::vector<char*>& words)
+{
+    std::vector<char*> argv;
+    char program[] = "gl_sp_topology";
+    argv.push_back(program);
+    argv.insert(argv.end(), words.begin(), words.end());
+    topology_options options;
+    std::string error;
+    if (!parse_topology_args(static_cast<int>(argv.size()), argv.data(), options, error)) {
+        check(!error.empty() && error.find('\n') == std::string::npos);
+        return;
+    }
+    for (const vec3d& p : options.seeds) check(inside_probe_domain(p));
+    check(options.closing_turns >= 0 && options.closing_turns <= 10);
+    check(options.tolerance >= 1e-14 && options.tolerance <= 1e-4);
+    check(options.threads <= 1024);
     for (char* word : options.setting_words) check(std::strncmp(word, "--", 2) != 0);
 }
 
@@ -113,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     check_setting_words(words);
     check_snapshot_args(words);
+    check_topology_args(words);
     reset_display_settings();
     return 0;
 }

@@ -35,6 +35,7 @@ seed fuzz_commands keys '\x00+\x00-\x00*\x00/\x00.\x00,\x00b\x00s\x00n'
 seed fuzz_commands codes '\x03\x00\x03\x0e\x13\x0e\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x2a\x05++'
 seed fuzz_args settings 'rez=3\0follow=-2147483648\0normalize=1'
 seed fuzz_args snapshot '--size\0008x8\0--angles\000-359,0,359\0--frames\0002147483647\0rez=2'
+seed fuzz_args topology '--seed\0001,-2,3.5\0--closing\0003\0--tolerance\0001e-11\0--puncture'
 
 failed=0
 for t in "${targets[@]}"; do

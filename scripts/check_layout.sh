@@ -12,7 +12,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 # The rooms of render/, lowest first.
-rooms=(settings field colour frame kept scene)
+rooms=(settings field colour frame kept topology scene)
 
 # Crossings the tree still has, as "FILE INCLUDED". Each is tolerated here and
 # named on every run; one that is gone fails the check until it is taken off

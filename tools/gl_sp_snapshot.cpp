@@ -2,11 +2,13 @@
 // EGL, no display needed) and writes it as a PNG.
 //
 //   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
+//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
 //
-// The frames are drawn exactly as the viewer draws them: the scene's GL state
-// once on the fresh context, then the kept scene per frame (see snapshot_options.h
-// for what --angles and --frames mean). Defaults: snapshot.png, 800x800, angles
-// 0,0,0, the settings of program start.
+// With --puncture the picture is the puncture plot of the lines gl_sp_topology
+// reads for the same settings (export/puncture_plot.h), traced on every core
+// and rasterised without GL; no EGL is needed then. Otherwise the frames are drawn exactly as the viewer draws them:
+// the scene's GL state once on the fresh context, then the kept scene per frame (see snapshot_options.h for what
+// --angles and --frames mean). Defaults: snapshot.png, 800x800, angles 0,0,0, the settings of program start.
 //
 // A bad argument prints one line naming it and exits 2, before anything is
 // drawn or written. A runtime failure (no EGL display, no context, not enough
@@ -23,6 +25,7 @@
 #include "tools/snapshot_options.h"
 #include "export/output_file.h"
 #include "export/png_file.h"
+#include "export/puncture_plot.h"
 #include "render/settings/display_settings.h"
 #include "render/kept/frame_cache.h"
 #include "render/settings/frame_control.h"
@@ -30,10 +33,14 @@
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 #include "render/frame/frame_field_lines.h"
+#include "render/kept/worker_pool.h"
+#include "render/topology/frame_lines.h"
+#include "render/topology/line_topology.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
 #include "tools/standard_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <sys/mman.h>
@@ -76,6 +83,26 @@ struct memory_use {
     int64_t traced_bytes = 0;
 };
 
+// The puncture plot of the settings' lines, as RGB rows top first.
+std::vector<uint8_t> puncture_picture(const snapshot_options& options)
+{
+    const display_values v = read_display_values();
+    const std::vector<line_request> requests = frame_line_requests(v, options.closing_turns, {});
+    worker_pool pool;
+    const std::vector<line_reading> lines = read_lines(v.n, requests, trace_options{}, &pool);
+    puncture_plot plot;
+    plot.n = v.n;
+    plot.shells = frame_grid_shells(v);
+    for (const line_reading& l : lines) {
+        append_punctures(l.points.data(), l.points.size(), l.closed ? polygon_kind::closed : polygon_kind::open,
+                         l.kind == field_kind::b ? plot.b : plot.j);
+        if (std::find(plot.shells.begin(), plot.shells.end(), l.shell) == plot.shells.end()) {
+            plot.shells.push_back(l.shell);
+        }
+    }
+    return draw_puncture_plot(plot, options.width, options.height);
+}
+
 int run(int argc, char** argv, snapshot_options& options, memory_use& use)
 {
     std::string error;
@@ -87,6 +114,16 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     }
     if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(), error)) {
         return fail(2, error);
+    }
+
+    if (options.puncture) {
+        const std::vector<uint8_t> pixels = puncture_picture(options);
+        progress_reporter writing("writing", options.height);
+        if (!write_png_file(options.out, options.width, options.height, pixels, error,
+                            [&writing](int rows) { writing.advance_to(rows); })) {
+            return fail(1, error);
+        }
+        return 0;
     }
 
     const int64_t picture_bytes = int64_t{options.width} * options.height * snapshot_bytes_per_pixel;

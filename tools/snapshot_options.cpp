@@ -81,8 +81,17 @@ bool parse_out(const char* text, snapshot_options& options)
     return true;
 }
 
+bool parse_closing(const char* text, snapshot_options& options)
+{
+    long long turns = 0;
+    if (!parse_bounded(text, false, 1, 10, turns)) return false;
+    options.closing_turns = static_cast<int>(turns);
+    return true;
+}
+
 const option_rule rules[] = {
     {"--out", parse_out, "a file name"},
+    {"--closing", parse_closing, "a whole number of turns from 1 to 10"},
     {"--size", parse_size, "WxH with W and H from 1 to 16384, e.g. 800x800"},
     {"--angles", parse_angles, "X,Y,Z in whole degrees from -359 to 359, e.g. 0,0,0"},
     {"--frames", parse_frames, "a whole number of frames from 1 to 2147483647"},
@@ -96,6 +105,10 @@ const char* snapshot_usage()
         std::string(
             "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
             "[NAME=VALUE ...]\n"
+            "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]\n"
+            "--puncture draws where the frame's traced lines (field_lines=1) and the J lines of the tori where "
+            "they\n"
+            "close after at most N turns (--closing N) cross the half-plane phi = 0, as (rho, z).\n"
             "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
             "214 MB, 16384x16384 about 3584 MB.\n"
             "The frame is kept as arrays of 56 bytes per glyph (count them with gl_sp_frame --summary) "
@@ -133,10 +146,15 @@ std::string traced_frame_memory_message(int64_t bytes)
 
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)
 {
+    const char* view_option = nullptr;  // --angles or --frames, which a puncture plot has no use for
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
             options.help = true;
+            continue;
+        }
+        if (std::strcmp(word, "--puncture") == 0) {
+            options.puncture = true;
             continue;
         }
         if (std::strncmp(word, "--", 2) != 0) {
@@ -160,6 +178,15 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
             error = bad_argument(value, std::string(word) + " takes " + rule->expected);
             return false;
         }
+        if (std::strcmp(word, "--angles") == 0 || std::strcmp(word, "--frames") == 0) view_option = rule->name;
+    }
+    if (options.closing_turns > 0 && !options.puncture) {
+        error = bad_argument("--closing", "applies to --puncture only");
+        return false;
+    }
+    if (options.puncture && view_option) {
+        error = bad_argument(view_option, "does not apply to --puncture");
+        return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // The command line of gl_sp_snapshot:
 //
 //   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
+//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
 //
 // --angles are the starting angles in whole degrees. Without --frames one frame
 // is drawn at exactly these angles. With --frames N the viewer's spin (+2
@@ -10,6 +11,12 @@
 // and a frame is drawn after each advance; the last one is kept. So
 // `--frames 1` from 0,0,0 is the viewer's first frame, drawn at 2,2,0.
 // Every word that does not start with "--" is a NAME=VALUE setting word.
+//
+// --puncture draws instead the puncture plot (export/puncture_plot.h) of the
+// lines that gl_sp_topology reads for the same settings: the frame's traced
+// lines (field_lines=1) and, with --closing N (1 to 10), the J lines of the
+// tori where they close after at most N turns. --angles and --frames do not
+// apply to it.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +30,8 @@ struct snapshot_options {
     int32_t y_angle = 0;
     int32_t z_angle = 0;
     int32_t frames = 0;  // 0: no --frames, one frame at the angles as given
+    bool puncture = false;
+    int closing_turns = 0;  // with --puncture: --closing N, else 0
     bool help = false;
     std::vector<char*> setting_words;  // not checked here: see apply_setting_words
 };

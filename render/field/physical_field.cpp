@@ -100,6 +100,12 @@ spherical_components field_components(field_kind kind, int32_t n, double r, doub
     return kind == field_kind::b ? b_components(t, n) : j_components(t, n);
 }
 
+spherical_components field_components_at(field_kind kind, int32_t n, double r, double sin_theta, double cos_theta)
+{
+    const model_terms t = terms_at(r, sin_theta, cos_theta);
+    return kind == field_kind::b ? b_components(t, n) : j_components(t, n);
+}
+
 vec3d field_at_point(field_kind kind, int32_t n, const vec3d& p)
 {
     const local_frame f = frame_at(p);

@@ -46,6 +46,9 @@ double flux_function(const vec3d& p);
 // component is 0/0, not a number; at a whole-number radius sin(pi r) is tiny
 // but not zero in double, so the components stay finite.
 spherical_components field_components(field_kind kind, int32_t n, double r, double theta);
+// The same from the polar angle's sine and cosine (at a Cartesian point,
+// R / r and z / r as field_at_point takes them).
+spherical_components field_components_at(field_kind kind, int32_t n, double r, double sin_theta, double cos_theta);
 
 // B or J at a Cartesian point, in Cartesian components. On the z axis the
 // azimuth is taken as 0 (the components it would turn carry sin(theta) = 0).

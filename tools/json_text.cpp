@@ -1,0 +1,32 @@
+#include "tools/json_text.h"
+
+#include "tools/number_words.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string json_number(double v) { return std::isfinite(v) ? shortest_number(v) : "null"; }
+
+std::string json_triple(double a, double b, double c)
+{
+    return "[" + json_number(a) + ", " + json_number(b) + ", " + json_number(c) + "]";
+}
+
+std::string json_string(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Numbers and points from command-line words, for the tools that take
+// points (gl_sp_probe, gl_sp_topology's --seed): each word a whole decimal
+// number as strtod reads it (no leading or trailing space, nothing after it),
+// and finite. A point must lie in the probe's domain (render/field/probe.h).
+
+#include "render/field/physical_field.h"
+
+#include <string>
+
+// On failure `error` names the word: "'abc' is not a number", "'nan' is not
+// a finite number".
+bool parse_finite_number(const char* word, double& value, std::string& error);
+
+// "X,Y,Z", three numbers as above.
+bool parse_point_triple(const char* word, vec3d& point, std::string& error);
+
+// Whether `p` is in the model's domain; if not, `error` says so, naming the
+// point by `what` ("point 2", "seed '20,0,0'").
+bool check_domain(const vec3d& p, const std::string& what, std::string& error);
+
+// `text` in single quotes, its control characters written as \n, \t or
+// \xNN, so that a message naming it stays on one line.
+std::string quoted_word(const std::string& text);
+
+// The shortest text that reads back as the same double.
+std::string shortest_number(double v);
