@@ -33,6 +33,7 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/frame_cases.h"
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/kept/frame_compute.h"
 #include "render/scene/kept_scene.h"
@@ -167,6 +168,7 @@ context_holder& context()
     static context_holder holder = [] {
         context_holder h;
         h.gl = offscreen_gl::create(800, 800, h.error);
+        use_gl(&system_gl());
         if (h.gl) set_scene_gl_state();
         return h;
     }();

@@ -3,6 +3,8 @@
 #include "geometry/glyph_arithmetic.h"
 #include "geometry/glyph_colors.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 #include <utility>
 
@@ -57,17 +59,18 @@ void GL_vector::reverse() { std::swap(origin, tip); }
 
 void GL_vector::rend()
 {
+    const gl_table& g = gl();
     const glyph_color& c = color_for_index(color);
     if (c.translucent) {
-        glColor4fv(c.rgba);
+        g.color4fv(c.rgba);
     } else {
-        glColor3fv(c.rgba);
+        g.color3fv(c.rgba);
     }
     // Read origin fully before tip: each end fills its own Cartesian copy once.
     const float x0 = origin.get_x(), y0 = origin.get_y(), z0 = origin.get_z();
     const float x1 = tip.get_x(), y1 = tip.get_y(), z1 = tip.get_z();
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y1, z1);
-    glEnd();
+    g.begin(GL_LINES);
+    g.vertex3f(x0, y0, z0);
+    g.vertex3f(x1, y1, z1);
+    g.end();
 }

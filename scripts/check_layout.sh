@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that includes run one way through the tree: geometry and platform at
-# the bottom, render above geometry, viewer above render and platform, the
+# Checks that includes run one way through the tree: the GL table (gl/) under
+# everything, geometry and platform above it, render above geometry, viewer above render and platform, the
 # programs on top; and that the kit's own logic (platform/*.cpp, *.h) stays
 # free of Qt. Prints every include that breaks a rule; exits 1 if there is one.
 set -uo pipefail
@@ -20,6 +20,7 @@ forbid() {
   fi
 }
 
+forbid gl 'geometry/|render/|viewer/|platform/|glrecord/|export/|tools/' "the GL table includes a layer above it"
 forbid geometry 'render/|viewer/|platform/|glrecord/|export/|tools/' "geometry includes a layer above it"
 forbid render 'viewer/|platform/|glrecord/|export/|tools/|Q[A-Za-z]' "render includes the window layer or a tool"
 forbid platform 'render/|viewer/|geometry/|glrecord/|export/|tools/' "the kit includes a layer above it"
@@ -35,7 +36,7 @@ if [[ -n "$qt_hits" ]]; then
   status=1
 fi
 # Qt stays in platform/qt/ (and the tests' kit helpers).
-qt_elsewhere=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' geometry render viewer export glrecord tools bench platform/egl \
+qt_elsewhere=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' gl geometry render viewer export glrecord tools bench platform/egl \
                  --include='*.h' --include='*.cpp' 2>/dev/null)
 if [[ -n "$qt_elsewhere" ]]; then
   echo "Qt included outside platform/qt/:"

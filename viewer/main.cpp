@@ -3,6 +3,7 @@
 // only output.
 
 #include "export/output_file.h"
+#include "gl/system_gl.h"
 #include "viewer/render_loop.h"
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         return 0;
     }
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
+    // The viewer draws through the real GL.
+    use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.
     remove_temporary_files_on_signals();
     spApp app;

@@ -3,6 +3,8 @@
 #include "geometry/glyph_colors.h"
 #include "render/colour/color_map.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
@@ -348,22 +350,23 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
 
 void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range)
 {
+    const gl_table& g = gl();
     if (line.size() < 2) return;
     const glyph_color& c = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
     const bool by_magnitude = coloring == line_coloring::by_magnitude && range != nullptr;
     // The chain colour first in either case: it names the line's field to
     // whoever reads the calls; magnitude colours follow inside the strip.
-    glColor4fv(c.rgba);
-    glBegin(GL_LINE_STRIP);
+    g.color4fv(c.rgba);
+    g.begin(GL_LINE_STRIP);
     for (size_t i = 0; i < line.size(); ++i) {
         if (by_magnitude) {
             float rgba[4];
             magnitude_color(line.magnitude[i], *range, c.rgba[3], rgba);
-            glColor4fv(rgba);
+            g.color4fv(rgba);
         }
-        glVertex3f(line.points[3 * i], line.points[3 * i + 1], line.points[3 * i + 2]);
+        g.vertex3f(line.points[3 * i], line.points[3 * i + 1], line.points[3 * i + 2]);
     }
-    glEnd();
+    g.end();
 }
 
 void prepare_workspace(field_line_workspace& workspace, int64_t chain_length)

@@ -5,6 +5,8 @@
 #include "render/frame/frame_field_lines.h"
 #include "render/frame/frame_walk.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 
 namespace {
@@ -15,21 +17,22 @@ namespace {
 // colour before its vertices. A traced line is one GL_LINE_STRIP
 // (draw_field_line).
 struct immediate_sink {
+    const gl_table& g;
     frame_coloring coloring;
 
     void glyph(int32_t color, const float* o, const float* t)
     {
         const glyph_color& c = color_for_index(color);
         if (c.translucent) {
-            glColor4fv(c.rgba);
+            g.color4fv(c.rgba);
         } else {
-            glColor3fv(c.rgba);
+            g.color3fv(c.rgba);
         }
-        glBegin(GL_LINES);
-        if (const float* m = coloring.glyph_color(color)) glColor4fv(m);
-        glVertex3f(o[0], o[1], o[2]);
-        glVertex3f(t[0], t[1], t[2]);
-        glEnd();
+        g.begin(GL_LINES);
+        if (const float* m = coloring.glyph_color(color)) g.color4fv(m);
+        g.vertex3f(o[0], o[1], o[2]);
+        g.vertex3f(t[0], t[1], t[2]);
+        g.end();
     }
     template <class settings>
     void begin_point(const settings& s, float r, float theta)
@@ -51,9 +54,11 @@ void draw_frame() { draw_frame(nullptr); }
 
 bool draw_frame(frame_control* control)
 {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    immediate_sink out{frame_coloring(frame_coloring::timing::now, control)};
+    // The table is read once: the whole frame goes to the GL it started with.
+    const gl_table& g = gl();
+    g.enable(GL_BLEND);
+    g.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    immediate_sink out{g, frame_coloring(frame_coloring::timing::now, control)};
     return frame_walk::walk_live(out, control);
 }
 

@@ -5,23 +5,25 @@
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
 
 void set_scene_gl_state()
 {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glShadeModel(GL_FLAT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl().enable(GL_CULL_FACE);
+    gl().cull_face(GL_BACK);
+    gl().enable(GL_DEPTH_TEST);
+    gl().enable_client_state(GL_VERTEX_ARRAY);
+    gl().shade_model(GL_FLAT);
+    gl().clear_color(0.0f, 0.0f, 0.0f, 0.0f);
+    gl().enable(GL_BLEND);
+    gl().blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // No matrix mode is selected: the box multiplies the fresh context's
     // model-view matrix and stays at the bottom of its stack.
-    glOrtho(-15, 15, -15, 15, -15, 15);
+    gl().ortho(-15, 15, -15, 15, -15, 15);
 }
 
 scene_box scene_box_for(int32_t width, int32_t height, double zoom)
@@ -45,20 +47,20 @@ scene_box scene_box_for(int32_t width, int32_t height, double zoom)
 
 void load_scene_box(const scene_box& box)
 {
-    glLoadIdentity();
-    glOrtho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
+    gl().load_identity();
+    gl().ortho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
 }
 
 namespace {
 
 void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
-    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
-    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-    if (!placement.centre_model) glTranslatef(-6, -6, -6);
+    gl().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl().push_matrix();
+    gl().rotatef(static_cast<float>(x_angle), 1, 0, 0);
+    gl().rotatef(static_cast<float>(y_angle), 0, 1, 0);
+    gl().rotatef(static_cast<float>(z_angle), 0, 0, 1);
+    if (!placement.centre_model) gl().translatef(-6, -6, -6);
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_p
 {
     begin_scene(x_angle, y_angle, z_angle, placement);
     draw_frame();
-    glPopMatrix();
+    gl().pop_matrix();
     if (read_setting(setting::color_by_magnitude)) draw_frame_legends(read_display_values());
 }
 
@@ -76,7 +78,7 @@ bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control
 {
     begin_scene(x_angle, y_angle, z_angle, placement);
     const bool whole = draw_frame(control);
-    glPopMatrix();
+    gl().pop_matrix();
     return whole;
 }
 
@@ -92,7 +94,7 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     } else {
         whole = drawer.draw(frame.arrays(), frame.version(), control);
     }
-    glPopMatrix();
+    gl().pop_matrix();
     // The legends of the frame just drawn, whose settings the kept frame holds.
     if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
     return whole;
@@ -104,7 +106,7 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
     if (!frame.holds_frame()) return false;
     begin_scene(x_angle, y_angle, z_angle, placement);
     drawer.draw(frame.arrays(), frame.version());
-    glPopMatrix();
+    gl().pop_matrix();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // offscreen Mesa context, from a buffer object and from client memory alike;
 // and it leaves the GL state as the glyph-by-glyph frame does.
 
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/display_settings.h"
 #include "render/scene/kept_scene.h"
@@ -35,6 +36,7 @@ protected:
         std::string error;
         gl_ = offscreen_gl::create(240, 200, error);
         ASSERT_TRUE(gl_) << error;
+        use_gl(&system_gl());
         set_scene_gl_state();
         reset_display_settings();
         std::vector<char*> words;
@@ -129,6 +131,7 @@ TEST(KeptSceneState, LeavesTheStateOfTheGlyphByGlyphFrame)
     std::string error;
     std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(64, 64, error);
     ASSERT_TRUE(gl) << error;
+    use_gl(&system_gl());
     set_scene_gl_state();
     reset_display_settings();
     // The J chain last, colour index 5; then only the axes, opaque red.
