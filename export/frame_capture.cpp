@@ -8,6 +8,12 @@
 
 namespace {
 
+constexpr int32_t kind_other = color_unused;
+constexpr int32_t kind_b_chain = glyph_kinds::value(glyph_kind::b_chain);
+constexpr int32_t kind_j_chain = glyph_kinds::value(glyph_kind::j_chain);
+constexpr int32_t kind_b_field_line = glyph_kinds::value(glyph_kind::b_field_line);
+constexpr int32_t kind_j_field_line = glyph_kinds::value(glyph_kind::j_field_line);
+
 // The colour index whose table colour this call sets, or kind_other.
 int32_t kind_of_color(const glrecord::gl_record& record)
 {

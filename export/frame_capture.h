@@ -28,7 +28,7 @@ private:
 
     polyline_set set_;
     int64_t left_out_ = 0;
-    int32_t color_kind_ = kind_other;
+    int32_t color_kind_ = 7;  // no kind
     uint32_t mode_ = 0;
     bool in_block_ = false;
     std::vector<float> block_;  // the block's vertices so far

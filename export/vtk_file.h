@@ -17,24 +17,10 @@
 #include <string>
 #include <vector>
 
-// Kinds of drawn cells: the colour index of a glyph's kind, and two more for
-// traced field lines.
-enum cell_kind : int32_t {
-    kind_axes = 0,
-    kind_basis = 1,
-    kind_b = 2,
-    kind_j = 3,
-    kind_jxb = 4,
-    kind_j_chain = 5,
-    kind_b_chain = 6,
-    kind_other = 7,
-    kind_b_field_line = 8,
-    kind_j_field_line = 9,
-};
-
 // Points, and cells as runs of points: cell i is points offsets[i-1] ..
-// offsets[i] - 1 (from 0 for the first), of kind kinds[i]. Two-point cells are
-// glyphs, longer ones polylines.
+// offsets[i] - 1 (from 0 for the first), of kind kinds[i] (the value of its
+// glyph_kind, geometry/glyph_kinds.h). Two-point cells are glyphs, longer
+// ones polylines.
 struct polyline_set {
     std::vector<float> points;  // x, y, z per point
     std::vector<int64_t> offsets;

@@ -10,23 +10,30 @@
 
 namespace {
 
-const glyph_color color_table[8] = {
-    {{1.0f, 0.0f, 0.0f, 1.0f}, false},  // 0 axes
-    {{1.0f, 1.0f, 1.0f, 0.5f}, true},   // 1 basis
-    {{0.5f, 0.5f, 1.0f, 0.5f}, true},   // 2 B
-    {{0.0f, 1.0f, 0.0f, 0.5f}, true},   // 3 J
-    {{1.0f, 1.0f, 0.0f, 0.5f}, true},   // 4 J x B
-    {{0.0f, 0.8f, 0.0f, 0.3f}, true},   // 5 J chain
-    {{0.0f, 0.0f, 0.8f, 0.3f}, true},   // 6 B chain
-    {{0.8f, 0.8f, 0.0f, 0.3f}, true},   // 7 not drawn by the frame
+struct color_table {
+    glyph_color at[8];
 };
-const glyph_color color_other = {{1.0f, 0.0f, 1.0f, 1.0f}, false};
+
+// Indices 0 to 6 from the glyph kinds, then the one colour of no kind.
+constexpr color_table make_table()
+{
+    color_table t{};
+    for (const glyph_kind_info& k : glyph_kinds::glyphs) {
+        const int32_t index = glyph_kinds::value(k.kind);
+        for (int c = 0; c < 4; ++c) t.at[index].rgba[c] = k.rgba[c];
+        t.at[index].translucent = k.translucent;
+    }
+    t.at[color_unused] = {{0.8f, 0.8f, 0.0f, 0.3f}, true};
+    return t;
+}
+constexpr color_table table = make_table();
+constexpr glyph_color color_other = {{1.0f, 0.0f, 1.0f, 1.0f}, false};
 
 }  // namespace
 
 const glyph_color& color_for_index(int32_t index)
 {
-    if (index >= 0 && index < 8) return color_table[index];
+    if (index >= 0 && index < 8) return table.at[index];
     return color_other;
 }
 

@@ -84,13 +84,10 @@ int main(int argc, char** argv)
         glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(setting::field_lines);
-        for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
-            const auto kind = static_cast<glrecord::glyph_kind>(k);
-            const bool line_kind =
-                kind == glrecord::glyph_kind::b_field_line || kind == glrecord::glyph_kind::j_field_line;
-            if (line_kind && !lines) continue;
-            if (std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
-                            static_cast<long long>(counter.glyphs(kind))) < 0) {
+        for (int slot = 0; slot < glyph_kinds::count; ++slot) {
+            const glyph_kind_info& kind = glyph_kinds::at(slot);
+            if (kind.line && !lines) continue;
+            if (std::printf("%s: %lld\n", kind.printed, static_cast<long long>(counter.glyphs(kind.kind))) < 0) {
                 output.note_failure();
             }
         }

@@ -1,5 +1,7 @@
 #include "render/colour/legend.h"
 
+#include "geometry/glyph_kinds.h"
+
 #include "gl/gl_table.h"
 
 #include <GL/gl.h>
@@ -33,7 +35,8 @@ void format_magnitude(double value, char* out)
 
 legend_layout make_legend(field_kind kind, const magnitude_range& range)
 {
-    legend_layout l = make_legend(kind == field_kind::b ? "|B|" : "|J|", range);
+    legend_layout l =
+        make_legend(glyph_kinds::title(kind == field_kind::b ? field_quantity::b : field_quantity::j), range);
     l.kind = kind;
     return l;
 }

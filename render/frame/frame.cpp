@@ -29,7 +29,7 @@ struct immediate_sink {
             g.color3fv(c.rgba);
         }
         g.begin(GL_LINES);
-        if (const float* m = coloring.glyph_color(color)) g.color4fv(m);
+        if (const float* m = coloring.glyph_color(static_cast<glyph_kind>(color))) g.color4fv(m);
         g.vertex3f(o[0], o[1], o[2]);
         g.vertex3f(t[0], t[1], t[2]);
         g.end();

@@ -50,12 +50,12 @@ void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_
     const size_t count = line.size();
     if (count < 2) return;
     if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
-    const int32_t index = kind == field_kind::b ? color_b_chain : color_j_chain;
-    const glyph_color& table = color_for_index(index);
+    const glyph_kind line_kind = kind == field_kind::b ? glyph_kind::b_field_line : glyph_kind::j_field_line;
+    const glyph_kind_info& table = glyph_kinds::info(line_kind);
     if (pending_ && coloring_.on()) {
         const int64_t first = out_.vertex_count();
         for (size_t i = 0; i < count; ++i) {
-            pending_->push_back({first + static_cast<int64_t>(i), 1, index, line.magnitude[i]});
+            pending_->push_back({first + static_cast<int64_t>(i), 1, line_kind, line.magnitude[i]});
         }
     }
     float* c = tracer.colors.data();
@@ -226,7 +226,8 @@ void run_color_task(void* context, int64_t task)
     traced_slice& slice = w.slices[task];
     for (const deferred_color& d : slice.pending) {
         float rgba[4];
-        magnitude_color(d.magnitude, range_of_index(w.ranges, d.color), color_for_index(d.color).rgba[3], rgba);
+        const glyph_kind_info& k = glyph_kinds::info(d.kind);
+        magnitude_color(d.magnitude, range_of(w.ranges, k.quantity), k.rgba[3], rgba);
         float* c = slice.arrays.colors.data() + d.vertex * frame_arrays::floats_per_color;
         for (int32_t v = 0; v < d.count; ++v) std::memcpy(c + 4 * v, rgba, sizeof rgba);
     }
@@ -286,7 +287,7 @@ compute_outcome compute_traced_frame(const display_values& values, frame_arrays&
         w.ranges = grid_ranges_of(grid_of(values));
         for (int64_t t = 0; t < tasks; ++t) {
             for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
-                magnitude_range& r = d.color == color_j_chain ? w.ranges.j : w.ranges.b;
+                magnitude_range& r = d.kind == glyph_kind::j_field_line ? w.ranges.j : w.ranges.b;
                 if (d.count == 1 && d.magnitude > 0.0 && std::isfinite(d.magnitude)) {
                     r.min = std::min(r.min, d.magnitude);
                     r.max = std::max(r.max, d.magnitude);

@@ -44,7 +44,7 @@ line_tracer& thread_line_tracer();
 struct deferred_color {
     int64_t vertex;
     int32_t count;
-    int32_t color;
+    glyph_kind kind;
     double magnitude;
 };
 
@@ -64,10 +64,12 @@ public:
     void glyph(int32_t color, const float* o, const float* t)
     {
         out_.append(color, o, t);
-        if (const float* c = coloring_.glyph_color(color)) {
+        const auto kind = static_cast<glyph_kind>(color);
+        if (const float* c = coloring_.glyph_color(kind)) {
             recolor_last_glyph(c);
-        } else if (pending_ && coloring_.on() && colored_index(color)) {
-            pending_->push_back({out_.vertex_count() - 2, 2, color, magnitude_of_index(coloring_.magnitudes(), color)});
+        } else if (pending_ && coloring_.on() && colored_kind(kind)) {
+            const field_quantity q = glyph_kinds::info(kind).quantity;
+            pending_->push_back({out_.vertex_count() - 2, 2, kind, magnitude_of(coloring_.magnitudes(), q)});
         }
     }
     template <class settings>

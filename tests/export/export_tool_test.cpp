@@ -218,8 +218,10 @@ TEST(FrameCapture, GlyphsStripsAndNonFiniteSegments)
     const polyline_set& s = capture.drawn();
     EXPECT_EQ(capture.left_out(), 3);
     ASSERT_EQ(s.cell_count(), 5u);
-    EXPECT_EQ(s.kinds,
-              (std::vector<int32_t>{kind_b, kind_b_field_line, kind_j_field_line, kind_j_field_line, kind_b_chain}));
+    EXPECT_EQ(s.kinds, (std::vector<int32_t>{
+                           glyph_kinds::value(glyph_kind::b), glyph_kinds::value(glyph_kind::b_field_line),
+                           glyph_kinds::value(glyph_kind::j_field_line), glyph_kinds::value(glyph_kind::j_field_line),
+                           glyph_kinds::value(glyph_kind::b_chain)}));
     EXPECT_EQ(s.offsets, (std::vector<int64_t>{2, 5, 7, 9, 11}));
     ASSERT_EQ(s.point_count(), 11u);
     const float expected_x[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
