@@ -116,23 +116,28 @@ constexpr int32_t largest_value()
     for (int i = 0; i < count; ++i) v = value(at(i).kind) > v ? value(at(i).kind) : v;
     return v;
 }
-struct slot_table {
+// By value: each kind's slot and its entry.
+struct value_table {
     int8_t slot[largest_value() + 1];
+    const glyph_kind_info* info[largest_value() + 1];
 };
-constexpr slot_table make_slots()
+constexpr value_table make_value_table()
 {
-    slot_table t{};
-    for (int i = 0; i < count; ++i) t.slot[value(at(i).kind)] = static_cast<int8_t>(i);
+    value_table t{};
+    for (int i = 0; i < count; ++i) {
+        t.slot[value(at(i).kind)] = static_cast<int8_t>(i);
+        t.info[value(at(i).kind)] = &at(i);
+    }
     return t;
 }
-inline constexpr slot_table slots = make_slots();
+inline constexpr value_table by_value = make_value_table();
 }  // namespace detail
 
 // A kind's slot (0 .. count - 1), where counts by kind keep it.
-constexpr int slot_of(glyph_kind kind) { return detail::slots.slot[value(kind)]; }
+constexpr int slot_of(glyph_kind kind) { return detail::by_value.slot[value(kind)]; }
 
 // Everything the list says about a kind.
-constexpr const glyph_kind_info& info(glyph_kind kind) { return at(slot_of(kind)); }
+constexpr const glyph_kind_info& info(glyph_kind kind) { return *detail::by_value.info[value(kind)]; }
 
 // The legend title of a quantity ("|B|").
 constexpr const char* title(field_quantity q)

@@ -1,8 +1,8 @@
 #include "render/frame/frame_field_lines.h"
 
-#include "geometry/glyph_colors.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
+#include "render/frame/line_tracer.h"
 #include "render/kept/worker_pool.h"
 
 #include <algorithm>
@@ -11,62 +11,19 @@
 #include <cstring>
 #include <limits>
 
-// Contents: the tracer; the array sink; the traced frame on the pool.
-
-// ---------------------------------------------------------------------------
-// The tracer
-
-const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
-{
-    prepare_workspace(workspace, chain_length);
-    field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
-    const vec3d seed{p[0], p[1], p[2]};
-    trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
-    return line;
-}
-
-line_tracer& thread_line_tracer()
-{
-    thread_local line_tracer tracer;
-    return tracer;
-}
+// Contents: the array sink; the frame's ranges with its lines; the traced
+// frame on the pool.
 
 // ---------------------------------------------------------------------------
 // The array sink
 
-void array_sink::recolor_last_glyph(const float* rgba)
+void array_sink::strip(const frame_strip& s)
 {
-    float* c = out_.colors.data() + (out_.vertex_count() - 2) * frame_arrays::floats_per_color;
-    std::memcpy(c, rgba, 4 * sizeof(float));
-    std::memcpy(c + 4, rgba, 4 * sizeof(float));
-}
-
-void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
-{
-    // The range first: making it may trace lines with this thread's tracer.
-    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
-    line_tracer& tracer = thread_line_tracer();
-    const ::field_line& line = tracer.trace(kind, p, n, chain_length);
-    const size_t count = line.size();
-    if (count < 2) return;
-    if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
-    const glyph_kind line_kind = kind == field_kind::b ? glyph_kind::b_field_line : glyph_kind::j_field_line;
-    const glyph_kind_info& table = glyph_kinds::info(line_kind);
-    if (pending_ && coloring_.on()) {
+    if (pending_ && s.coloring == item_coloring::deferred) {
         const int64_t first = out_.vertex_count();
-        for (size_t i = 0; i < count; ++i) {
-            pending_->push_back({first + static_cast<int64_t>(i), 1, line_kind, line.magnitude[i]});
-        }
+        for (int64_t i = 0; i < s.count; ++i) pending_->push_back({first + i, 1, s.kind, s.magnitudes[i]});
     }
-    float* c = tracer.colors.data();
-    for (size_t i = 0; i < count; ++i, c += 4) {
-        if (range) {
-            magnitude_color(line.magnitude[i], *range, table.rgba[3], c);
-        } else {
-            std::memcpy(c, table.rgba, 4 * sizeof(float));
-        }
-    }
-    out_.append_strip(line.points.data(), tracer.colors.data(), static_cast<int64_t>(count));
+    out_.append_strip(s.points, s.colors, s.count);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +140,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
     const frame_walk::fixed_settings s{w.values};
     frame_coloring coloring(frame_coloring::timing::deferred);
     frame_arrays& piece = slice.arrays;
-    array_sink out(piece, coloring, &slice.pending);
+    array_sink out(piece, &slice.pending);
     const int32_t rez = l.rez;
     for (int64_t p = first; p < last; ++p) {
         if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
@@ -194,7 +151,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
         const int64_t before = piece.vertex_count();
         const frame_walk::grid_position g = frame_walk::position_of(l, p);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
-        frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        frame_walk::grid_point(s, &coloring, out, g.phi, g.theta, g.r);
         if (g.q == l.points_per_shell - 1 && l.axes_glyphs) {
             // The rows left at their first step end the shell with the axes.
             for (int64_t row = l.full_rows; row < rez; ++row) frame_walk::emit_axes(out);
