@@ -3,8 +3,8 @@
 //
 //   gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
 //
-// The frame is drawn against the recording GL and captured from its calls, so
-// the file holds exactly the vertices the frame hands to GL. --grid (2 to
+// The frame's items are taken from the walk that draws it (no GL is involved),
+// so the file holds exactly the vertices the frame hands to GL. --grid (2 to
 // 1000 points per axis, 21 when not given) samples the cube of half-size 10
 // around the origin, which holds every drawn shell; it applies to .vti only.
 //
@@ -16,10 +16,9 @@
 // and devices). On success one line tells what
 // was written.
 
-#include "export/frame_capture.h"
 #include "export/output_file.h"
+#include "export/polydata_sink.h"
 #include "export/vtk_file.h"
-#include "glrecord/glrecord.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
@@ -123,18 +122,15 @@ int main(int argc, char** argv)
     const int32_t model_n = read_setting(setting::n);
 
     if (type == file_type::polydata) {
-        frame_capture capture;
-        glrecord::set_sink(&capture);
+        const display_values values = read_display_values();
+        polydata_sink capture;
         try {
-            draw_frame();
+            walk_frame(values, capture);
         } catch (const std::bad_alloc&) {
-            glrecord::set_sink(nullptr);
-            const frame_layout layout = lay_out_frame(read_display_values());
             std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs\n",
-                         static_cast<long long>(layout.glyphs));
+                         static_cast<long long>(lay_out_frame(values).glyphs));
             return 1;
         }
-        glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
         if (!write_vtp_file(out_path, drawn, model_n, error)) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());

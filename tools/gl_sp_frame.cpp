@@ -13,7 +13,7 @@
 // bar there shows the share of grid points done and the time left.
 
 #include "glrecord/glrecord.h"
-#include "glrecord/glyph_counter.h"
+#include "render/frame/kind_counter.h"
 #include "render/settings/settings_args.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
@@ -75,19 +75,18 @@ int main(int argc, char** argv)
     // calls are the same with the control as without.
     frame_control control;
     if (summary) {
-        glrecord::glyph_counter counter;
-        glrecord::set_sink(&counter);
+        // The counts come from the frame's items; nothing is drawn.
+        kind_counter counter;
         {
             const frame_progress progress("gl_sp_frame", control);
-            draw_frame(&control);
+            walk_frame(read_display_values(), counter, &control);
         }
-        glrecord::set_sink(nullptr);
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(setting::field_lines);
         for (int slot = 0; slot < glyph_kinds::count; ++slot) {
             const glyph_kind_info& kind = glyph_kinds::at(slot);
             if (kind.line && !lines) continue;
-            if (std::printf("%s: %lld\n", kind.printed, static_cast<long long>(counter.glyphs(kind.kind))) < 0) {
+            if (std::printf("%s: %lld\n", kind.printed, static_cast<long long>(counter.count(kind.kind))) < 0) {
                 output.note_failure();
             }
         }
@@ -97,7 +96,7 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     printing_sink printer(output);
-    glrecord::set_sink(&printer);
+    glrecord::set_sink(&printer);  // the recording GL is the table in use from here
     {
         const frame_progress progress("gl_sp_frame", control);
         draw_frame(&control);

@@ -1,13 +1,16 @@
 // The frame as items: the GL drawer's calls for each item (the table colour
 // first, magnitude colours inside the block, a traced line as one strip), and
-// the walk's items themselves: every glyph carries its grid point, and each
-// grid point off the z axis gives its B line and then its J line.
+// the walk's items themselves: every glyph carries its grid point, each grid
+// point off the z axis gives its B line and then its J line, and the items
+// counted by kind are the blocks the drawn frame's calls give.
 
 #include "glrecord/glrecord.h"
+#include "glrecord/glyph_counter.h"
 #include "render/colour/color_map.h"
 #include "render/field/field_lines.h"
 #include "render/frame/frame.h"
 #include "render/frame/gl_drawer.h"
+#include "render/frame/kind_counter.h"
 #include "render/frame/line_tracer.h"
 #include "render/settings/display_settings.h"
 #include "tests/support/setting_words.h"
@@ -222,6 +225,39 @@ TEST_F(WalkItems, EachGridPointGivesItsBThenItsJLineAndNoneOnTheAxis)
     }
     EXPECT_EQ(pattern, expected);
     EXPECT_GT(items.strip_points, 2 * 12 * 2);
+}
+
+// The counts of `gl_sp_frame --summary` from the items equal those read back
+// from the calls of the frame drawn through the recording GL, kind by kind.
+TEST_F(WalkItems, CountedByKindTheyAreTheDrawnFramesBlocks)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"rez=4", "render_shell=0", "render_basis=1", "render_jxb=1", "normalize=0"},
+        {"field_lines=1", "rez=5"},
+        {"field_lines=1", "color_by_magnitude=1", "rez=3", "render_shell=0", "follow_boost=1"},
+        {"color_by_magnitude=1", "render_half=1", "render_jxb=1"},
+        {"render_axes=0", "follow_b=0", "field_lines=1", "shell_distance=-3"},
+    };
+    for (const auto& words : cases) {
+        SCOPED_TRACE(::testing::PrintToString(words));
+        test_support::use_words(words);
+        kind_counter items;
+        ASSERT_TRUE(walk_frame(read_display_values(), items));
+        glrecord::glyph_counter drawn;
+        glrecord::set_sink(&drawn);
+        draw_frame();
+        glrecord::set_sink(nullptr);
+        EXPECT_EQ(drawn.others(), 0);
+        int64_t total = 0;
+        for (int slot = 0; slot < glyph_kinds::count; ++slot) {
+            const glyph_kind kind = glyph_kinds::at(slot).kind;
+            EXPECT_EQ(items.count(kind), drawn.glyphs(kind)) << glyph_kinds::at(slot).printed;
+            total += items.count(kind);
+        }
+        EXPECT_EQ(total, drawn.total_glyphs());
+        EXPECT_GT(total, 0);
+    }
 }
 
 }  // namespace
