@@ -95,9 +95,16 @@ bool printf_ok(FILE* out, const char* format, ...)
     return written >= 0;
 }
 
+// Whether the stop flag is set, looked at once every 4096 calls with `i`.
+bool stopped_at(const std::atomic<bool>* stop, uint64_t i)
+{
+    return stop && (i & 4095) == 0 && stop->load(std::memory_order_relaxed);
+}
+
 // Writes `count` tuples of `components` values that `value(i, c)` gives.
 template <typename T, typename Get>
-bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, Get value)
+bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, Get value,
+                  const std::atomic<bool>* stop)
 {
     bool ok = printf_ok(out, "        <DataArray type=\"%s\"%s%s%s NumberOfComponents=\"%d\" format=\"binary\">", type,
                         name ? " Name=\"" : "", name ? name : "", name ? "\"" : "", components);
@@ -105,6 +112,7 @@ bool binary_array(FILE* out, const char* type, const char* name, int components,
     const uint64_t size = count * static_cast<uint64_t>(components) * sizeof(T);
     b.bytes(&size, sizeof size);
     for (uint64_t i = 0; i < count; ++i) {
+        if (stopped_at(stop, i)) return false;
         for (int c = 0; c < components; ++c) {
             const T v = value(i, c);
             b.bytes(&v, sizeof v);
@@ -115,10 +123,12 @@ bool binary_array(FILE* out, const char* type, const char* name, int components,
 }
 
 template <typename T>
-bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values)
+bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values,
+                 const std::atomic<bool>* stop)
 {
     bool ok = printf_ok(out, "        <DataArray type=\"%s\" Name=\"%s\" format=\"ascii\">", type, name);
     for (size_t i = 0; i < values.size(); ++i) {
+        if (stopped_at(stop, i)) return false;
         ok = printf_ok(out, i % 16 == 0 ? "\n          %lld" : " %lld", static_cast<long long>(values[i])) && ok;
     }
     return printf_ok(out, "\n        </DataArray>\n") && ok;
@@ -135,13 +145,17 @@ const char* file_head =
 // ---------------------------------------------------------------------------
 // The PolyData file
 
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const std::atomic<bool>* stop)
 {
     const size_t points = set.point_count();
-    std::vector<field_pair> fields(points);
+    // Reserved, not filled: its pages are touched one by one below, where a
+    // stop is looked at, not all at once before.
+    std::vector<field_pair> fields;
+    fields.reserve(points);
     for (size_t i = 0; i < points; ++i) {
+        if (stopped_at(stop, i)) return false;
         const vec3d p{set.points[3 * i], set.points[3 * i + 1], set.points[3 * i + 2]};
-        fields[i] = fields_at_point(n, p);
+        fields.push_back(fields_at_point(n, p));
     }
     std::vector<int64_t> connectivity(points);
     for (size_t i = 0; i < points; ++i) connectivity[i] = static_cast<int64_t>(i);
@@ -153,27 +167,27 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
                    points, set.cell_count()) &&
          ok;
     ok = printf_ok(out, "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n") && ok;
-    ok = binary_array<double>(out, "Float64", "B", 3, points,
-                              [&](uint64_t i, int c) { return component(fields[i].b, c); }) &&
+    ok = binary_array<double>(
+             out, "Float64", "B", 3, points, [&](uint64_t i, int c) { return component(fields[i].b, c); }, stop) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, points,
-                              [&](uint64_t i, int c) { return component(fields[i].j, c); }) &&
+    ok = binary_array<double>(
+             out, "Float64", "J", 3, points, [&](uint64_t i, int c) { return component(fields[i].j, c); }, stop) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points,
-                              [&](uint64_t i, int) { return norm(fields[i].b); }) &&
+    ok = binary_array<double>(
+             out, "Float64", "B_magnitude", 1, points, [&](uint64_t i, int) { return norm(fields[i].b); }, stop) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points,
-                              [&](uint64_t i, int) { return norm(fields[i].j); }) &&
+    ok = binary_array<double>(
+             out, "Float64", "J_magnitude", 1, points, [&](uint64_t i, int) { return norm(fields[i].j); }, stop) &&
          ok;
     ok = printf_ok(out, "      </PointData>\n      <CellData Scalars=\"kind\">\n") && ok;
-    ok = ascii_array(out, "Int32", "kind", set.kinds) && ok;
+    ok = ascii_array(out, "Int32", "kind", set.kinds, stop) && ok;
     ok = printf_ok(out, "      </CellData>\n      <Points>\n") && ok;
-    ok = binary_array<float>(out, "Float32", nullptr, 3, points,
-                             [&](uint64_t i, int c) { return set.points[3 * i + c]; }) &&
+    ok = binary_array<float>(
+             out, "Float32", nullptr, 3, points, [&](uint64_t i, int c) { return set.points[3 * i + c]; }, stop) &&
          ok;
     ok = printf_ok(out, "      </Points>\n      <Lines>\n") && ok;
-    ok = ascii_array(out, "Int64", "connectivity", connectivity) && ok;
-    ok = ascii_array(out, "Int64", "offsets", set.offsets) && ok;
+    ok = ascii_array(out, "Int64", "connectivity", connectivity, stop) && ok;
+    ok = ascii_array(out, "Int64", "offsets", set.offsets, stop) && ok;
     ok = printf_ok(out, "      </Lines>\n    </Piece>\n  </PolyData>\n</VTKFile>\n") && ok;
     return ok;
 }
@@ -183,7 +197,7 @@ bool write_vtp(FILE* out, const polyline_set& set, int32_t n)
 
 double sample_grid::spacing() const { return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0; }
 
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const std::atomic<bool>* stop)
 {
     const int last = grid.points_per_axis - 1;
     const double origin = grid.origin();
@@ -210,27 +224,33 @@ bool write_vti(FILE* out, const sample_grid& grid, int32_t n)
     // Each array walks the grid once; the tuple's first component computes
     // the fields and the other two reuse them.
     field_pair current{};
-    ok = binary_array<double>(out, "Float64", "B", 3, count,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) current = at(i);
-                                  return component(current.b, c);
-                              }) &&
+    ok = binary_array<double>(
+             out, "Float64", "B", 3, count,
+             [&](uint64_t i, int c) {
+                 if (c == 0) current = at(i);
+                 return component(current.b, c);
+             },
+             stop) &&
          ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, count,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) current = at(i);
-                                  return component(current.j, c);
-                              }) &&
+    ok = binary_array<double>(
+             out, "Float64", "J", 3, count,
+             [&](uint64_t i, int c) {
+                 if (c == 0) current = at(i);
+                 return component(current.j, c);
+             },
+             stop) &&
          ok;
     vec3d force{};
-    ok = binary_array<double>(out, "Float64", "JxB", 3, count,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) {
-                                      current = at(i);
-                                      force = cross(current.j, current.b);
-                                  }
-                                  return component(force, c);
-                              }) &&
+    ok = binary_array<double>(
+             out, "Float64", "JxB", 3, count,
+             [&](uint64_t i, int c) {
+                 if (c == 0) {
+                     current = at(i);
+                     force = cross(current.j, current.b);
+                 }
+                 return component(force, c);
+             },
+             stop) &&
          ok;
     ok = printf_ok(out,
                    "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
@@ -259,14 +279,27 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 
 }  // namespace
 
-bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error)
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
+                    const std::atomic<bool>* stop)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vtp(f, set, n); }, error);
+        path, [&](FILE* f) { return write_vtp(f, set, n, stop); }, error);
 }
 
-bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error)
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
+                    const std::atomic<bool>* stop)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vti(f, grid, n); }, error);
+        path, [&](FILE* f) { return write_vti(f, grid, n, stop); }, error);
+}
+
+vtk_file_type vtk_file_type_of(const std::string& path)
+{
+    auto ends_with = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return path.size() >= n && path.compare(path.size() - n, n, tail) == 0;
+    };
+    if (ends_with(".vtp")) return vtk_file_type::polydata;
+    if (ends_with(".vti")) return vtk_file_type::image;
+    return vtk_file_type::unknown;
 }

@@ -8,10 +8,12 @@
 // arrays are inline base64 binary ("format=binary"), so every float and
 // double is kept exactly and not-a-number values (the field at the origin)
 // survive; integer arrays are ASCII. The writers stream to an open FILE and
-// report only whether every write succeeded.
+// report only whether every write succeeded. With a stop flag they look at it
+// every few thousand values and give up, reporting failure, once it is set.
 
 #include "render/field/physical_field.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,7 +35,7 @@ struct polyline_set {
 // The PolyData file: the points and cells, cell data `kind`, point data `B`,
 // `J` (the physical field at each point, Cartesian, Float64) and
 // `B_magnitude`, `J_magnitude`, for the model parameter n.
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n);
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const std::atomic<bool>* stop = nullptr);
 
 // A cube grid of `points_per_axis` points along x, y and z, from -half_size to
 // +half_size; point (i, j, k) is at origin + (i, j, k) * spacing, x fastest.
@@ -44,12 +46,23 @@ struct sample_grid {
     double spacing() const;
 };
 
+// The grid written when none is asked for: 21 points along each axis of the
+// cube of half-size 10, which holds every drawn shell.
+constexpr sample_grid default_sample_grid{21, 10.0};
+
 // The ImageData file: point data `B`, `J` and `JxB` (Float64, Cartesian).
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n);
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const std::atomic<bool>* stop = nullptr);
+
+// Which file a name asks for: PolyData for ".vtp", ImageData for ".vti".
+enum class vtk_file_type { polydata, image, unknown };
+vtk_file_type vtk_file_type_of(const std::string& path);
 
 // The same files written to `path` through write_output_file (see
 // output_file.h: links followed, FIFOs and devices written into, a replaced
 // file kept whole until the new one is complete). On failure returns false
 // and sets `error` to one line naming the file.
-bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error);
-bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error);
+// A write given up for the stop flag leaves no file either.
+bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
+                    const std::atomic<bool>* stop = nullptr);
+bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
+                    const std::atomic<bool>* stop = nullptr);

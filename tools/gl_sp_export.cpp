@@ -35,21 +35,11 @@
 
 namespace {
 
-constexpr int default_grid = 21;
 constexpr int largest_grid = 1000;
-constexpr double grid_half_size = 10.0;
-
-enum class file_type { polydata, image };
 
 void usage(FILE* out)
 {
     std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n");
-}
-
-bool ends_with(const std::string& s, const char* tail)
-{
-    const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
 bool parse_grid(const char* text, int& grid)
@@ -101,16 +91,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: --out FILE.vtp or FILE.vti is required\n");
         return 2;
     }
-    file_type type;
-    if (ends_with(out_path, ".vtp")) {
-        type = file_type::polydata;
-    } else if (ends_with(out_path, ".vti")) {
-        type = file_type::image;
-    } else {
+    const vtk_file_type type = vtk_file_type_of(out_path);
+    if (type == vtk_file_type::unknown) {
         std::fprintf(stderr, "gl_sp_export: bad output '%s': the name must end in .vtp or .vti\n", out_path.c_str());
         return 2;
     }
-    if (type == file_type::polydata && grid != 0) {
+    if (type == vtk_file_type::polydata && grid != 0) {
         std::fprintf(stderr, "gl_sp_export: --grid applies to .vti files only\n");
         return 2;
     }
@@ -121,7 +107,7 @@ int main(int argc, char** argv)
     }
     const int32_t model_n = read_setting(setting::n);
 
-    if (type == file_type::polydata) {
+    if (type == vtk_file_type::polydata) {
         const display_values values = read_display_values();
         polydata_sink capture;
         try {
@@ -142,7 +128,7 @@ int main(int argc, char** argv)
         return output.finish(0);
     }
 
-    const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
+    const sample_grid g{grid != 0 ? grid : default_sample_grid.points_per_axis, default_sample_grid.half_size};
     if (!write_vti_file(out_path, g, model_n, error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 1;

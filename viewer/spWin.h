@@ -10,7 +10,9 @@
 // the window handles (each key and menu command) and on a pulse four times a
 // second (the frame rate, a long frame's progress). It answers "Save
 // Picture..." and "Export..." with file dialogs that block nothing, and
-// "Keys..." with the key table in a box that blocks nothing.
+// "Keys..." with the key table in a box that blocks nothing. Its exports run
+// on threads of their own (viewer/frame_exports.h); closing the window or
+// quitting stops them.
 
 #include "platform/Window.h"
 
@@ -18,6 +20,7 @@
 
 class BFilePanel;
 class BMenuItem;
+class frame_exports;
 class spView;
 
 class spWin : public BWindow {
@@ -47,6 +50,7 @@ private:
     BMenuItem* colour_item_ = nullptr;
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
+    std::unique_ptr<frame_exports> exports_;  // File > Export..., each on a thread of its own
 };
 
 // The window's title (with "Show Settings" off; on, the status line comes
