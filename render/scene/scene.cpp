@@ -51,9 +51,7 @@ void load_scene_box(const scene_box& box)
     gl().ortho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
 }
 
-namespace {
-
-void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
     gl().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl().push_matrix();
@@ -63,22 +61,22 @@ void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_
     if (!placement.centre_model) gl().translatef(-6, -6, -6);
 }
 
-}  // namespace
+void end_scene_frame() { gl().pop_matrix(); }
 
 void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     draw_frame();
-    gl().pop_matrix();
+    end_scene_frame();
     if (read_setting(setting::color_by_magnitude)) draw_frame_legends(read_display_values());
 }
 
 bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
                 const scene_placement& placement)
 {
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     const bool whole = draw_frame(control);
-    gl().pop_matrix();
+    end_scene_frame();
     return whole;
 }
 
@@ -87,14 +85,14 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
 {
     const kept_frame::state state = frame.update(control);
     if (state == kept_frame::state::stopped) return false;
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     bool whole = true;
     if (state == kept_frame::state::too_large) {
         whole = draw_frame(control);
     } else {
         whole = drawer.draw(frame.arrays(), frame.version(), control);
     }
-    gl().pop_matrix();
+    end_scene_frame();
     // The legends of the frame just drawn, whose settings the kept frame holds.
     if (frame.values().color_by_magnitude) draw_frame_legends(frame.values());
     return whole;
@@ -104,9 +102,9 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
                        const scene_placement& placement)
 {
     if (!frame.holds_frame()) return false;
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     drawer.draw(frame.arrays(), frame.version());
-    gl().pop_matrix();
+    end_scene_frame();
     return true;
 }
 
