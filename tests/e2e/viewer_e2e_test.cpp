@@ -45,6 +45,14 @@ constexpr std::chrono::milliseconds dialog_limit{5000};
 constexpr std::chrono::milliseconds change_limit{3000};
 #endif
 
+// A frame whose export takes seconds (12 million glyphs here; a sanitized
+// viewer takes as long over a smaller one).
+#ifdef GL_SP_SANITIZED
+const std::vector<std::string> long_export_words = {"rez=16", "render_shell=0", "follow_boost=1"};
+#else
+const std::vector<std::string> long_export_words = {"rez=30", "render_shell=0", "follow_boost=1"};
+#endif
+
 std::string read_file(const char* path)
 {
     std::string text;
@@ -513,7 +521,7 @@ TEST_F(Viewer, AQuitDuringALongExportEndsPromptlyAndLeavesNoFile)
     for (const bool while_writing : {false, true}) {
         SCOPED_TRACE(while_writing ? "while the file is written" : "while the frame is walked");
         const std::string folder = "/tmp/gl_sp_e2e_long_export_" + std::to_string(getpid());
-        start_viewer_alone(folder, {"rez=30", "render_shell=0", "follow_boost=1"});
+        start_viewer_alone(folder, long_export_words);
         export_to(folder + "/big.vtp");
         if (while_writing) {
             ASSERT_TRUE(poll_until([&] { return !names_starting(folder, ".gl_sp.").empty(); }, 4 * dialog_limit))
