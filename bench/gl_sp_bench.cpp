@@ -21,8 +21,8 @@
 // Counters: glyphs per frame, glyphs per second, and operator-new calls per
 // frame (allocation_counter.cpp replaces operator new in this binary).
 //
-// The binary links the recording GL, so the renderer's gl* calls go to the
-// current sink: none (null), or one that forwards to Mesa's own entry points.
+// The renderer draws through the recording GL, so its calls go to the current
+// sink: none (null), or one that forwards to Mesa's own entry points.
 //
 // Contents: the frame cases; the Mesa context; the benchmarks; main.
 
@@ -76,7 +76,7 @@ int64_t glyphs_per_frame()
 
 struct mesa_context {
     std::unique_ptr<offscreen_gl> context;
-    mesa_gl gl{};
+    gl_table gl{};
     std::string error;  // why there is no context
 };
 
@@ -172,7 +172,7 @@ void bm_replay(benchmark::State& state, const frame_case* c)
     const std::vector<glrecord::gl_record>& calls = recorded.calls;
     const int64_t before = allocation_count();
     for (auto _ : state) {
-        for (const glrecord::gl_record& r : calls) forward(m.gl, r);
+        for (const glrecord::gl_record& r : calls) glrecord::replay(m.gl, r);
         m.gl.finish();
     }
     report(state, glyphs, allocation_count() - before);

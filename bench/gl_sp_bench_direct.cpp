@@ -1,11 +1,13 @@
-// gl_sp_bench_direct: a frame on the viewer's own path to the driver. This
-// binary links the real GL, so draw_scene's calls go straight to Mesa as they
-// do in the viewer, with nothing in between. The limit to compare with is the
-// same frame's call stream replayed with precomputed values; it is read from
-// gl_sp_frame's dump, whose "%.9g" floats read back to the same 32-bit values.
+// gl_sp_bench_direct: a frame on the viewer's own path to the driver. The
+// renderer draws through the real GL's table (gl/system_gl.h), so
+// draw_scene's calls go straight to Mesa as they do in the viewer, with
+// nothing in between. The limit to compare with is the same frame's call
+// stream replayed with precomputed values: recorded once in this process
+// through the recording GL, then made on the real GL's table record by record.
 //
 //   direct/CASE   draw_scene through Mesa's software renderer offscreen, + glFinish
-//   replay/CASE   the dumped calls made straight on Mesa, + glFinish
+//   replay/CASE   the recorded calls made straight on Mesa, in the scene's
+//                 place (begin_scene_frame), + glFinish
 //
 // direct / replay is what our own computation adds on top of the driver.
 //
@@ -33,7 +35,10 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/frame_cases.h"
+#include "gl/system_gl.h"
+#include "glrecord/glrecord.h"
 #include "platform/egl/offscreen_gl.h"
+#include "render/frame/frame.h"
 #include "render/kept/frame_compute.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
@@ -58,103 +63,33 @@ using bench_frames::x_angle;
 using bench_frames::y_angle;
 using bench_frames::z_angle;
 
-// One call of a frame's dump.
-struct gl_op {
-    enum kind_type : uint8_t { enable_blend, blend_func, color3, color4, begin_lines, vertex, end } kind;
-    float v[4];
-};
-
-bool read_floats(const char* text, float* out, int count)
+// The frame of the case's settings as the renderer hands it to the GL,
+// recorded through the recording GL; the real GL is the table in use again
+// after.
+std::vector<glrecord::gl_record> record_frame(const frame_case& c)
 {
-    char* end = nullptr;
-    for (int i = 0; i < count; ++i) {
-        out[i] = std::strtof(text, &end);
-        if (end == text) return false;
-        text = end;
-    }
-    return true;
+    use_settings(c);
+    glrecord::recorder recorded;
+    glrecord::set_sink(&recorded);
+    draw_frame();
+    glrecord::set_sink(nullptr);
+    use_gl(&system_gl());
+    return std::move(recorded.calls);
 }
 
-// Runs gl_sp_frame with the case's words and turns its dump into calls.
-bool load_dump(const frame_case& c, std::vector<gl_op>& ops, std::string& error)
-{
-    std::string command = GL_SP_FRAME_PATH;
-    for (const std::string& w : c.words) command += " " + w;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        error = "cannot run " + command;
-        return false;
-    }
-    char line[256];
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, pipe)) {
-        gl_op op{};
-        if (std::strncmp(line, "glVertex3f ", 11) == 0) {
-            op.kind = gl_op::vertex;
-            ok = read_floats(line + 11, op.v, 3);
-        } else if (std::strncmp(line, "glColor4fv ", 11) == 0) {
-            op.kind = gl_op::color4;
-            ok = read_floats(line + 11, op.v, 4);
-        } else if (std::strncmp(line, "glColor3fv ", 11) == 0) {
-            op.kind = gl_op::color3;
-            ok = read_floats(line + 11, op.v, 3);
-        } else if (std::strcmp(line, "glBegin GL_LINES\n") == 0) {
-            op.kind = gl_op::begin_lines;
-        } else if (std::strcmp(line, "glEnd\n") == 0) {
-            op.kind = gl_op::end;
-        } else if (std::strcmp(line, "glEnable GL_BLEND\n") == 0) {
-            op.kind = gl_op::enable_blend;
-        } else if (std::strcmp(line, "glBlendFunc GL_SRC_ALPHA GL_ONE_MINUS_SRC_ALPHA\n") == 0) {
-            op.kind = gl_op::blend_func;
-        } else {
-            ok = false;
-        }
-        if (ok)
-            ops.push_back(op);
-        else
-            error = std::string("unexpected line in the frame dump: ") + line;
-    }
-    const int status = pclose(pipe);
-    if (ok && status != 0) {
-        error = command + " failed";
-        ok = false;
-    }
-    return ok;
-}
-
-int64_t glyphs_of(const std::vector<gl_op>& ops)
+int64_t glyphs_of(const std::vector<glrecord::gl_record>& calls)
 {
     int64_t n = 0;
-    for (const gl_op& op : ops) n += op.kind == gl_op::begin_lines;
+    for (const glrecord::gl_record& r : calls) n += r.call == glrecord::gl_call::begin;
     return n;
 }
 
-// The scene's clear, then its rotation and translation pushed; the caller pops.
-void begin_scene_frame()
+void replay(const std::vector<glrecord::gl_record>& calls)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
-    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
-    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-    glTranslatef(-6, -6, -6);
-}
-
-void replay(const std::vector<gl_op>& ops)
-{
-    begin_scene_frame();
-    for (const gl_op& op : ops) {
-        switch (op.kind) {
-        case gl_op::enable_blend: glEnable(GL_BLEND); break;
-        case gl_op::blend_func: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-        case gl_op::color3: glColor3fv(op.v); break;
-        case gl_op::color4: glColor4fv(op.v); break;
-        case gl_op::begin_lines: glBegin(GL_LINES); break;
-        case gl_op::vertex: glVertex3f(op.v[0], op.v[1], op.v[2]); break;
-        case gl_op::end: glEnd(); break;
-        }
-    }
-    glPopMatrix();
+    const gl_table& real = system_gl();
+    begin_scene_frame(x_angle, y_angle, z_angle);
+    for (const glrecord::gl_record& r : calls) glrecord::replay(real, r);
+    end_scene_frame();
 }
 
 struct context_holder {
@@ -167,6 +102,7 @@ context_holder& context()
     static context_holder holder = [] {
         context_holder h;
         h.gl = offscreen_gl::create(800, 800, h.error);
+        use_gl(&system_gl());
         if (h.gl) set_scene_gl_state();
         return h;
     }();
@@ -180,42 +116,39 @@ void report(benchmark::State& state, int64_t glyphs)
         benchmark::Counter(static_cast<double>(glyphs * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The context and the case's dump, or false with the benchmark marked skipped.
-bool prepare(benchmark::State& state, const frame_case& c, std::vector<gl_op>& ops)
+// The context and the case's recorded frame, or false with the benchmark
+// marked skipped.
+bool prepare(benchmark::State& state, const frame_case& c, std::vector<glrecord::gl_record>& calls)
 {
     if (!context().gl) {
         state.SkipWithError(context().error.c_str());
         return false;
     }
-    std::string error;
-    if (!load_dump(c, ops, error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
+    calls = record_frame(c);
     return true;
 }
 
 void bm_direct(benchmark::State& state, const frame_case* c)
 {
-    std::vector<gl_op> ops;
-    if (!prepare(state, *c, ops)) return;
+    std::vector<glrecord::gl_record> calls;
+    if (!prepare(state, *c, calls)) return;
     use_settings(*c);
     for (auto _ : state) {
         draw_scene(x_angle, y_angle, z_angle);
         glFinish();
     }
-    report(state, glyphs_of(ops));
+    report(state, glyphs_of(calls));
 }
 
 void bm_replay(benchmark::State& state, const frame_case* c)
 {
-    std::vector<gl_op> ops;
-    if (!prepare(state, *c, ops)) return;
+    std::vector<glrecord::gl_record> calls;
+    if (!prepare(state, *c, calls)) return;
     for (auto _ : state) {
-        replay(ops);
+        replay(calls);
         glFinish();
     }
-    report(state, glyphs_of(ops));
+    report(state, glyphs_of(calls));
 }
 
 void* lookup(const char* name, void* context) { return static_cast<offscreen_gl*>(context)->proc(name); }
@@ -340,7 +273,7 @@ constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
 // Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
 void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
 {
-    begin_scene_frame();
+    begin_scene_frame(x_angle, y_angle, z_angle);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.bind_buffer(array_buffer, buffer);
@@ -350,7 +283,7 @@ void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
     gl.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(glyphs * 2));
     gl.disable_client_state(GL_COLOR_ARRAY);
     gl.bind_buffer(array_buffer, 0);
-    glPopMatrix();
+    end_scene_frame();
 }
 
 GLuint upload(const array_gl& gl, const frame_arrays& arrays)

@@ -13,11 +13,11 @@ bool load(const offscreen_gl& context, const char* name, F& out)
 
 }  // namespace
 
-bool load_mesa_gl(const offscreen_gl& context, mesa_gl& gl)
+bool load_mesa_gl(const offscreen_gl& context, gl_table& gl)
 {
     bool ok = true;
 #define GL_SP_CALL(call, gl_name, ...) ok &= load(context, #gl_name, gl.call);
-#include "glrecord/gl_calls.h"
+#include "gl/gl_calls.h"
 #undef GL_SP_CALL
     return ok;
 }

@@ -99,7 +99,9 @@ bool printf_ok(FILE* out, const char* format, ...)
 // each pass.
 class work_count {
 public:
-    explicit work_count(const vtk_progress& tell) : tell_(tell) {}
+    explicit work_count(const vtk_progress& tell, const std::atomic<bool>* stop = nullptr) : tell_(tell), stop_(stop) {}
+    // The flag whose setting gives the writing up, or null.
+    const std::atomic<bool>* stop() const { return stop_; }
 
     // One more unit of the pass.
     void step()
@@ -117,9 +119,16 @@ public:
 private:
     static constexpr int64_t every = 4096;
     const vtk_progress& tell_;
+    const std::atomic<bool>* stop_;
     int64_t done_ = 0;
     int64_t pass_ = 0;
 };
+
+// Whether the stop flag is set, looked at once every 4096 calls with `i`.
+bool stopped_at(const std::atomic<bool>* stop, uint64_t i)
+{
+    return stop && (i & 4095) == 0 && stop->load(std::memory_order_relaxed);
+}
 
 // Writes `count` tuples of `components` values that `value(i, c)` gives.
 template <typename T, typename Get>
@@ -132,6 +141,7 @@ bool binary_array(FILE* out, const char* type, const char* name, int components,
     const uint64_t size = count * static_cast<uint64_t>(components) * sizeof(T);
     b.bytes(&size, sizeof size);
     for (uint64_t i = 0; i < count; ++i) {
+        if (stopped_at(work.stop(), i)) return false;
         for (int c = 0; c < components; ++c) {
             const T v = value(i, c);
             b.bytes(&v, sizeof v);
@@ -148,6 +158,7 @@ bool ascii_array(FILE* out, const char* type, const char* name, const std::vecto
 {
     bool ok = printf_ok(out, "        <DataArray type=\"%s\" Name=\"%s\" format=\"ascii\">", type, name);
     for (size_t i = 0; i < values.size(); ++i) {
+        if (stopped_at(work.stop(), i)) return false;
         ok = printf_ok(out, i % 16 == 0 ? "\n          %lld" : " %lld", static_cast<long long>(values[i])) && ok;
         work.step();
     }
@@ -173,14 +184,19 @@ int64_t vtp_work(const polyline_set& set)
     return 7 * static_cast<int64_t>(set.point_count()) + 2 * static_cast<int64_t>(set.cell_count());
 }
 
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress)
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress,
+               const std::atomic<bool>* stop)
 {
-    work_count work(progress);
+    work_count work(progress, stop);
     const size_t points = set.point_count();
-    std::vector<field_pair> fields(points);
+    // Reserved, not filled: its pages are touched one by one below, where a
+    // stop is looked at, not all at once before.
+    std::vector<field_pair> fields;
+    fields.reserve(points);
     for (size_t i = 0; i < points; ++i) {
+        if (stopped_at(stop, i)) return false;
         const vec3d p{set.points[3 * i], set.points[3 * i + 1], set.points[3 * i + 2]};
-        fields[i] = fields_at_point(n, p);
+        fields.push_back(fields_at_point(n, p));
         work.step();
     }
     work.flush();
@@ -270,9 +286,10 @@ int64_t vti_work(const sample_grid& grid)
     return 3 * per_axis * per_axis * per_axis;
 }
 
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress)
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress,
+               const std::atomic<bool>* stop)
 {
-    work_count work(progress);
+    work_count work(progress, stop);
     const int last = grid.points_per_axis - 1;
     const double origin = grid.origin();
     const double spacing = grid.spacing();
@@ -348,15 +365,26 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 }  // namespace
 
 bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
-                    const vtk_progress& progress)
+                    const vtk_progress& progress, const std::atomic<bool>* stop)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vtp(f, set, n, progress); }, error);
+        path, [&](FILE* f) { return write_vtp(f, set, n, progress, stop); }, error);
 }
 
 bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
-                    const vtk_progress& progress)
+                    const vtk_progress& progress, const std::atomic<bool>* stop)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vti(f, grid, n, progress); }, error);
+        path, [&](FILE* f) { return write_vti(f, grid, n, progress, stop); }, error);
+}
+
+vtk_file_type vtk_file_type_of(const std::string& path)
+{
+    auto ends_with = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return path.size() >= n && path.compare(path.size() - n, n, tail) == 0;
+    };
+    if (ends_with(".vtp")) return vtk_file_type::polydata;
+    if (ends_with(".vti")) return vtk_file_type::image;
+    return vtk_file_type::unknown;
 }

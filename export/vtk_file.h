@@ -8,34 +8,22 @@
 // arrays are inline base64 binary ("format=binary"), so every float and
 // double is kept exactly and not-a-number values (the field at the origin)
 // survive; integer arrays are ASCII. The writers stream to an open FILE and
-// report only whether every write succeeded.
+// report only whether every write succeeded. With a stop flag they look at it
+// every few thousand values and give up, reporting failure, once it is set.
 
 #include "render/field/physical_field.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Kinds of drawn cells: the colour index of a glyph's kind, and two more for
-// traced field lines.
-enum cell_kind : int32_t {
-    kind_axes = 0,
-    kind_basis = 1,
-    kind_b = 2,
-    kind_j = 3,
-    kind_jxb = 4,
-    kind_j_chain = 5,
-    kind_b_chain = 6,
-    kind_other = 7,
-    kind_b_field_line = 8,
-    kind_j_field_line = 9,
-};
-
 // Points, and cells as runs of points: cell i is points offsets[i-1] ..
-// offsets[i] - 1 (from 0 for the first), of kind kinds[i]. Two-point cells are
-// glyphs, longer ones polylines.
+// offsets[i] - 1 (from 0 for the first), of kind kinds[i] (the value of its
+// glyph_kind, geometry/glyph_kinds.h). Two-point cells are glyphs, longer
+// ones polylines.
 struct polyline_set {
     std::vector<float> points;  // x, y, z per point
     std::vector<int64_t> offsets;
@@ -54,7 +42,9 @@ using vtk_progress = std::function<void(int64_t units_done)>;
 // The PolyData file: the points and cells, cell data `kind`, point data `B`,
 // `J` (the physical field at each point, Cartesian, Float64) and
 // `B_magnitude`, `J_magnitude`, for the model parameter n.
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress = {});
+// With a stop flag, the writing is given up (false) once it is set.
+bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress = {},
+               const std::atomic<bool>* stop = nullptr);
 int64_t vtp_work(const polyline_set& set);
 
 // A cube grid of `points_per_axis` points along x, y and z, from -half_size to
@@ -66,8 +56,13 @@ struct sample_grid {
     double spacing() const;
 };
 
+// The grid written when none is asked for: 21 points along each axis of the
+// cube of half-size 10, which holds every drawn shell.
+constexpr sample_grid default_sample_grid{21, 10.0};
+
 // The ImageData file: point data `B`, `J` and `JxB` (Float64, Cartesian).
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress = {});
+bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress = {},
+               const std::atomic<bool>* stop = nullptr);
 int64_t vti_work(const sample_grid& grid);
 
 // Sizes known before writing, each at least what the file or the writing
@@ -82,11 +77,16 @@ int64_t vti_file_bytes(const sample_grid& grid);
 int64_t vtp_file_bytes_at_least(int64_t points, int64_t cells);
 int64_t vtp_memory_bytes_at_least(int64_t points, int64_t cells);
 
+// Which file a name asks for: PolyData for ".vtp", ImageData for ".vti".
+enum class vtk_file_type { polydata, image, unknown };
+vtk_file_type vtk_file_type_of(const std::string& path);
+
 // The same files written to `path` through write_output_file (see
 // output_file.h: links followed, FIFOs and devices written into, a replaced
 // file kept whole until the new one is complete). On failure returns false
 // and sets `error` to one line naming the file.
+// A write given up for the stop flag leaves no file either.
 bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
-                    const vtk_progress& progress = {});
+                    const vtk_progress& progress = {}, const std::atomic<bool>* stop = nullptr);
 bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
-                    const vtk_progress& progress = {});
+                    const vtk_progress& progress = {}, const std::atomic<bool>* stop = nullptr);

@@ -1,5 +1,7 @@
 #include "geometry/GL_tickmark.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 
 GL_sp_tickmark::GL_sp_tickmark() : start(0.0f, 0.0f, 0.0f), end(0.0f, 0.0f, 0.0f) {}
@@ -8,12 +10,13 @@ GL_sp_tickmark::GL_sp_tickmark(spherical_polar start, spherical_polar end) : sta
 
 void GL_sp_tickmark::rend()
 {
+    const gl_table& g = gl();
     const float x0 = start.get_x(), y0 = start.get_y(), z0 = start.get_z();
     const float x1 = end.get_x(), y1 = end.get_y(), z1 = end.get_z();
     static const float red[3] = {1.0f, 0.0f, 0.0f};
-    glColor3fv(red);
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y1, z1);
-    glEnd();
+    g.color3fv(red);
+    g.begin(GL_LINES);
+    g.vertex3f(x0, y0, z0);
+    g.vertex3f(x1, y1, z1);
+    g.end();
 }

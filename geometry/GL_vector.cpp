@@ -3,28 +3,37 @@
 #include "geometry/glyph_arithmetic.h"
 #include "geometry/glyph_colors.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 #include <utility>
 
 namespace {
 
-const glyph_color color_table[8] = {
-    {{1.0f, 0.0f, 0.0f, 1.0f}, false},  // 0 axes
-    {{1.0f, 1.0f, 1.0f, 0.5f}, true},   // 1 basis
-    {{0.5f, 0.5f, 1.0f, 0.5f}, true},   // 2 B
-    {{0.0f, 1.0f, 0.0f, 0.5f}, true},   // 3 J
-    {{1.0f, 1.0f, 0.0f, 0.5f}, true},   // 4 J x B
-    {{0.0f, 0.8f, 0.0f, 0.3f}, true},   // 5 J chain
-    {{0.0f, 0.0f, 0.8f, 0.3f}, true},   // 6 B chain
-    {{0.8f, 0.8f, 0.0f, 0.3f}, true},   // 7 not drawn by the frame
+struct color_table {
+    glyph_color at[8];
 };
-const glyph_color color_other = {{1.0f, 0.0f, 1.0f, 1.0f}, false};
+
+// Indices 0 to 6 from the glyph kinds, then the one colour of no kind.
+constexpr color_table make_table()
+{
+    color_table t{};
+    for (const glyph_kind_info& k : glyph_kinds::glyphs) {
+        const int32_t index = glyph_kinds::value(k.kind);
+        for (int c = 0; c < 4; ++c) t.at[index].rgba[c] = k.rgba[c];
+        t.at[index].translucent = k.translucent;
+    }
+    t.at[color_unused] = {{0.8f, 0.8f, 0.0f, 0.3f}, true};
+    return t;
+}
+constexpr color_table table = make_table();
+constexpr glyph_color color_other = {{1.0f, 0.0f, 1.0f, 1.0f}, false};
 
 }  // namespace
 
 const glyph_color& color_for_index(int32_t index)
 {
-    if (index >= 0 && index < 8) return color_table[index];
+    if (index >= 0 && index < 8) return table.at[index];
     return color_other;
 }
 
@@ -57,17 +66,18 @@ void GL_vector::reverse() { std::swap(origin, tip); }
 
 void GL_vector::rend()
 {
+    const gl_table& g = gl();
     const glyph_color& c = color_for_index(color);
     if (c.translucent) {
-        glColor4fv(c.rgba);
+        g.color4fv(c.rgba);
     } else {
-        glColor3fv(c.rgba);
+        g.color3fv(c.rgba);
     }
     // Read origin fully before tip: each end fills its own Cartesian copy once.
     const float x0 = origin.get_x(), y0 = origin.get_y(), z0 = origin.get_z();
     const float x1 = tip.get_x(), y1 = tip.get_y(), z1 = tip.get_z();
-    glBegin(GL_LINES);
-    glVertex3f(x0, y0, z0);
-    glVertex3f(x1, y1, z1);
-    glEnd();
+    g.begin(GL_LINES);
+    g.vertex3f(x0, y0, z0);
+    g.vertex3f(x1, y1, z1);
+    g.end();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The argument kinds of glrecord/gl_calls.h, and what expands a line of it.
+// The argument kinds of gl/gl_calls.h as the recording GL keeps them, and
+// what expands a line of the list into them.
 //
-// A kind gives an argument's C type, the array of gl_record that keeps it and
-// how many places there it takes, and three operations:
+// A kind gives an argument's C type (that of gl/gl_args.h), the array of
+// gl_record that keeps it and how many places there it takes, and three
+// operations:
 //   store(record, at, value)   keeps the value at place `at` of its array
 //   load(record, at)           gives it back as the C type, for the real call
 //   print(out, record, at)     appends " " and its text (see format_record)
@@ -11,6 +13,7 @@
 // to e[0] and e[1], glVertexPointer's size, stride and pointer to i[0], i[1]
 // and i[2].
 
+#include "gl/gl_args.h"
 #include "glrecord/glrecord.h"
 
 #include <GL/gl.h>
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace glrecord::args {
@@ -136,12 +140,18 @@ struct gl_pointer {
     }
 };
 
-using gl_enum = enum_kind<GLenum>;
-using gl_bitfield = enum_kind<GLbitfield>;
+using gl_enum = enum_kind<gl_arg::gl_enum>;
+using gl_bitfield = enum_kind<gl_arg::gl_bitfield>;
 using gl_float_v3 = float_vector_kind<3>;
 using gl_float_v4 = float_vector_kind<4>;
-using gl_int = integer_kind<GLint>;
-using gl_sizei = integer_kind<GLsizei>;
+using gl_int = integer_kind<gl_arg::gl_int>;
+using gl_sizei = integer_kind<gl_arg::gl_sizei>;
+
+// Each kind's C type is the one of the GL table.
+static_assert(std::is_same_v<gl_float::type, gl_arg::gl_float> && std::is_same_v<gl_double::type, gl_arg::gl_double> &&
+              std::is_same_v<gl_float_v3::type, gl_arg::gl_float_v3> &&
+              std::is_same_v<gl_float_v4::type, gl_arg::gl_float_v4> &&
+              std::is_same_v<gl_pointer::type, gl_arg::gl_pointer>);
 
 // ---------------------------------------------------------------------------
 // Where each argument of a call goes, fixed when the call's kinds are.
@@ -228,35 +238,8 @@ using function = void (*)(typename K::type...);
 }  // namespace glrecord::args
 
 // ---------------------------------------------------------------------------
-// Expanding a line of gl_calls.h. GL_SP_ARGS_PARAMS(gl_enum, gl_float) gives
-// "glrecord::args::gl_enum::type a0, glrecord::args::gl_float::type a1",
-// GL_SP_ARGS_NAMES the same a0, a1; up to nine arguments.
+// GL_SP_RECORD_KINDS(gl_enum, gl_float) gives "glrecord::args::gl_enum,
+// glrecord::args::gl_float": a line's kinds as the recording GL keeps them.
 
-#define GL_SP_ARGS_COUNT(...) GL_SP_ARGS_COUNT_(0 __VA_OPT__(, ) __VA_ARGS__, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define GL_SP_ARGS_COUNT_(z, a1, a2, a3, a4, a5, a6, a7, a8, a9, n, ...) n
-#define GL_SP_ARGS_CAT(a, b) GL_SP_ARGS_CAT_(a, b)
-#define GL_SP_ARGS_CAT_(a, b) a##b
-
-#define GL_SP_ARGS_MAP(m, ...) \
-    GL_SP_ARGS_CAT(GL_SP_ARGS_MAP_, GL_SP_ARGS_COUNT(__VA_ARGS__))(m __VA_OPT__(, ) __VA_ARGS__)
-#define GL_SP_ARGS_MAP_0(m)
-#define GL_SP_ARGS_MAP_1(m, k0) m(k0, 0)
-#define GL_SP_ARGS_MAP_2(m, k0, k1) m(k0, 0), m(k1, 1)
-#define GL_SP_ARGS_MAP_3(m, k0, k1, k2) m(k0, 0), m(k1, 1), m(k2, 2)
-#define GL_SP_ARGS_MAP_4(m, k0, k1, k2, k3) m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3)
-#define GL_SP_ARGS_MAP_5(m, k0, k1, k2, k3, k4) m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3), m(k4, 4)
-#define GL_SP_ARGS_MAP_6(m, k0, k1, k2, k3, k4, k5) m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3), m(k4, 4), m(k5, 5)
-#define GL_SP_ARGS_MAP_7(m, k0, k1, k2, k3, k4, k5, k6) \
-    m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3), m(k4, 4), m(k5, 5), m(k6, 6)
-#define GL_SP_ARGS_MAP_8(m, k0, k1, k2, k3, k4, k5, k6, k7) \
-    m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3), m(k4, 4), m(k5, 5), m(k6, 6), m(k7, 7)
-#define GL_SP_ARGS_MAP_9(m, k0, k1, k2, k3, k4, k5, k6, k7, k8) \
-    m(k0, 0), m(k1, 1), m(k2, 2), m(k3, 3), m(k4, 4), m(k5, 5), m(k6, 6), m(k7, 7), m(k8, 8)
-
-#define GL_SP_ARGS_PARAM_(kind, n) glrecord::args::kind::type a##n
-#define GL_SP_ARGS_NAME_(kind, n) a##n
-#define GL_SP_ARGS_KIND_(kind, n) glrecord::args::kind
-
-#define GL_SP_ARGS_PARAMS(...) GL_SP_ARGS_MAP(GL_SP_ARGS_PARAM_, __VA_ARGS__)
-#define GL_SP_ARGS_NAMES(...) GL_SP_ARGS_MAP(GL_SP_ARGS_NAME_, __VA_ARGS__)
-#define GL_SP_ARGS_KINDS(...) GL_SP_ARGS_MAP(GL_SP_ARGS_KIND_, __VA_ARGS__)
+#define GL_SP_RECORD_KIND_(kind, n) glrecord::args::kind
+#define GL_SP_RECORD_KINDS(...) GL_SP_ARGS_MAP(GL_SP_RECORD_KIND_, __VA_ARGS__)

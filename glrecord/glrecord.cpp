@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-// Contents: the sink; the GL entry points; names and formatting.
+// Contents: the sink; the recording table; names and formatting.
 
 namespace glrecord {
 
@@ -24,30 +24,51 @@ inline void emit(const gl_record& record)
 }
 }  // namespace
 
-void set_sink(sink* s) { the_sink.store(s, std::memory_order_release); }
 sink* current_sink() { return the_sink.load(std::memory_order_acquire); }
 
-}  // namespace glrecord
-
 // ---------------------------------------------------------------------------
-// The GL entry points
+// The recording table
 
-using glrecord::gl_call;
+namespace {
 
-// Each makes the call's record and hands it to the sink. Including <GL/gl.h>
-// first makes the compiler check every signature against the real one.
-extern "C" {
-
-#define GL_SP_CALL(call, gl_name, ...)                                                                   \
-    void gl_name(GL_SP_ARGS_PARAMS(__VA_ARGS__))                                                         \
-    {                                                                                                    \
-        glrecord::emit(glrecord::args::make<gl_call::call __VA_OPT__(, ) GL_SP_ARGS_KINDS(__VA_ARGS__)>( \
-            GL_SP_ARGS_NAMES(__VA_ARGS__)));                                                             \
+// Each makes the call's record and hands it to the sink.
+#define GL_SP_CALL(call, gl_name, ...)                                                                                 \
+    void GLAPIENTRY record_##call(GL_SP_ARGS_PARAMS(__VA_ARGS__))                                                      \
+    {                                                                                                                  \
+        emit(args::make<gl_call::call __VA_OPT__(, ) GL_SP_RECORD_KINDS(__VA_ARGS__)>(GL_SP_ARGS_NAMES(__VA_ARGS__))); \
     }
-#include "glrecord/gl_calls.h"
+#include "gl/gl_calls.h"
 #undef GL_SP_CALL
 
-}  // extern "C"
+constexpr gl_table recording = {
+#define GL_SP_CALL(call, gl_name, ...) .call = &record_##call,
+#include "gl/gl_calls.h"
+#undef GL_SP_CALL
+};
+
+}  // namespace
+
+const gl_table& recording_gl() { return recording; }
+
+void set_sink(sink* s)
+{
+    the_sink.store(s, std::memory_order_release);
+    use_gl(&recording);
+}
+
+void replay(const gl_table& table, const gl_record& r)
+{
+    switch (r.call) {
+#define GL_SP_CALL(call, gl_name, ...)                                \
+    case gl_call::call:                                               \
+        args::replay<GL_SP_RECORD_KINDS(__VA_ARGS__)>(table.call, r); \
+        break;
+#include "gl/gl_calls.h"
+#undef GL_SP_CALL
+    }
+}
+
+}  // namespace glrecord
 
 // ---------------------------------------------------------------------------
 // Names and formatting
@@ -99,7 +120,7 @@ const char* call_name(gl_call call)
 #define GL_SP_CALL(call, gl_name, ...) \
     case gl_call::call:                \
         return #gl_name;
-#include "glrecord/gl_calls.h"
+#include "gl/gl_calls.h"
 #undef GL_SP_CALL
     }
     return "";
@@ -109,11 +130,11 @@ std::string format_record(const gl_record& r)
 {
     std::string out = call_name(r.call);
     switch (r.call) {
-#define GL_SP_CALL(call, gl_name, ...)                      \
-    case gl_call::call:                                     \
-        args::print<GL_SP_ARGS_KINDS(__VA_ARGS__)>(out, r); \
+#define GL_SP_CALL(call, gl_name, ...)                        \
+    case gl_call::call:                                       \
+        args::print<GL_SP_RECORD_KINDS(__VA_ARGS__)>(out, r); \
         break;
-#include "glrecord/gl_calls.h"
+#include "gl/gl_calls.h"
 #undef GL_SP_CALL
     }
     return out;

@@ -1,12 +1,14 @@
 #pragma once
 
-// A recording implementation of the OpenGL 1.1 entry points that the renderer
-// and the render loop call. An executable that links this library instead of
-// the real GL gets every call handed to the current sink: record it, count it,
-// or drop it.
+// The recording GL: a GL table (gl/gl_table.h) whose every call is made into
+// a record and handed to the current sink: record it, count it, or drop it.
+// A program draws through it once it is the table in use, which set_sink
+// makes it; the same program may draw through the real GL before or after.
 //
 // The sink is process-wide and may be swapped between frames from any thread;
 // a sink itself decides whether it is safe to call from several threads.
+
+#include "gl/gl_table.h"
 
 #include <cstdint>
 #include <string>
@@ -14,10 +16,10 @@
 
 namespace glrecord {
 
-// One value per line of glrecord/gl_calls.h, in its order.
+// One value per line of gl/gl_calls.h, in its order.
 enum class gl_call : uint8_t {
 #define GL_SP_CALL(call, ...) call,
-#include "glrecord/gl_calls.h"
+#include "gl/gl_calls.h"
 #undef GL_SP_CALL
 };
 
@@ -44,9 +46,18 @@ public:
     virtual void on_call(const gl_record& record) = 0;
 };
 
-// The sink that receives every call from now on; nullptr drops them all.
+// The recording GL's table: each call records itself for the current sink.
+const gl_table& recording_gl();
+
+// The sink that receives every call from now on, with the recording GL made
+// the table in use (use_gl); nullptr drops the calls, the recording GL staying
+// in use.
 void set_sink(sink* s);
 sink* current_sink();
+
+// Makes the recorded call again through `table`, with the recorded arguments
+// (a pointer argument as the address it was).
+void replay(const gl_table& table, const gl_record& record);
 
 // Keeps every call in order. Not for concurrent use.
 class recorder : public sink {

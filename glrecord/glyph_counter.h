@@ -1,12 +1,14 @@
 #pragma once
 
-// A sink that counts the glyphs a frame draws, by kind, from the colour call
-// that precedes each GL_LINES block. The colour table gives every kind its own
-// colour, so the kind is known from the colour alone. A GL_LINE_STRIP block in
-// a chain colour is a traced field line of that field, counted as one. It also counts cleared
-// frames, so that a test can see the render loop go on. Safe to read from one
-// thread while the drawing thread feeds it.
+// A sink that counts what a frame draws, by kind (geometry/glyph_kinds.h),
+// from the GL calls alone: each GL_LINES block is a glyph of the kind whose
+// colour the call before it sets, and a GL_LINE_STRIP block in a chain colour
+// is a traced field line of that field, counted as one. A block in any other
+// colour counts as another glyph. It also counts cleared frames, so that a
+// test can see the render loop go on. Safe to read from one thread while the
+// drawing thread feeds it.
 
+#include "geometry/glyph_kinds.h"
 #include "glrecord/glrecord.h"
 
 #include <array>
@@ -15,26 +17,26 @@
 
 namespace glrecord {
 
-enum class glyph_kind : int { axes, basis, b, j, jxb, b_chain, j_chain, b_field_line, j_field_line, other, count };
-
-// "axes", "basis", "B", "J", "J x B", "B chain", "J chain", "B field line",
-// "J field line", "other".
-const char* glyph_kind_name(glyph_kind kind);
+using ::glyph_kind;
 
 class glyph_counter : public sink {
 public:
     void on_call(const gl_record& record) override;
 
     int64_t glyphs(glyph_kind kind) const;
+    // Blocks of no kind's colour.
+    int64_t others() const;
+    // Every block, others included.
     int64_t total_glyphs() const;
     int64_t frames() const { return frames_.load(std::memory_order_relaxed); }
     void reset();
 
 private:
+    static constexpr int other = glyph_kinds::count;  // the slot of the others
     // Written by the drawing thread only; atomics so another thread may read.
-    std::array<std::atomic<int64_t>, static_cast<int>(glyph_kind::count)> counts_{};
+    std::array<std::atomic<int64_t>, glyph_kinds::count + 1> counts_{};
     std::atomic<int64_t> frames_{0};
-    glyph_kind pending_ = glyph_kind::other;
+    int pending_ = other;  // the slot the last colour names
 };
 
 }  // namespace glrecord

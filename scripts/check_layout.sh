@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Checks that includes run one way through the tree: geometry and platform at
-# the bottom, render above geometry, export and the recording GL above render,
-# viewer above render and platform, the programs on top; that render's rooms
-# include only rooms below them (settings < field < colour < frame < kept <
-# scene) and the field model no GL; and that the kit's own logic
-# (platform/*.cpp, *.h) stays free of Qt. Prints every include that breaks a
-# rule under the rule's name; exits 1 if there is one.
+# Checks that includes run one way through the tree: the GL table (gl/) under
+# everything, geometry and platform above it, render above geometry, export
+# and the recording GL above render, viewer above render and platform, the
+# programs on top; that render's rooms include only rooms below them
+# (settings < field < colour < frame < kept < topology < scene) and the field
+# model no GL; and that the kit's own logic (platform/*.cpp, *.h) stays free
+# of Qt. Prints every include that breaks a rule under the rule's name; exits
+# 1 if there is one.
 #
 # Run from anywhere: it checks the tree it sits in (its parent folder).
 set -uo pipefail
@@ -17,13 +18,9 @@ rooms=(settings field colour frame kept topology scene)
 # Crossings the tree still has, as "FILE INCLUDED". Each is tolerated here and
 # named on every run; one that is gone fails the check until it is taken off
 # the list, so the list only shrinks.
-#   The traced line's drawing (GL calls, magnitude colours) sits in the field
-#   room beside the tracer:
 #   The traced frame's computation on the worker pool (the kept room's work)
 #   sits in the frame room beside its array sink:
 allowed=(
-  "render/field/field_lines.cpp render/colour/color_map.h"
-  "render/field/field_lines.cpp GL/gl.h"
   "render/frame/frame_field_lines.cpp render/kept/worker_pool.h"
   "render/frame/frame_field_lines.h render/kept/frame_compute.h"
 )
@@ -61,6 +58,7 @@ forbid() {
 }
 
 # --- the floors ---
+forbid gl 'geometry/|render/|viewer/|platform/|glrecord/|export/|tools/' "the GL table includes a layer above it"
 forbid geometry 'render/|viewer/|platform/|glrecord/|export/|tools/' "geometry includes a layer above it"
 forbid render 'viewer/|platform/|glrecord/|export/|tools/|Q[A-Za-z]' "render includes the window layer or a tool"
 forbid platform 'render/|viewer/|geometry/|glrecord/|export/|tools/' "the kit includes a layer above it"
@@ -104,7 +102,7 @@ if [[ -n "$qt_hits" ]]; then
   status=1
 fi
 # Qt stays in platform/qt/ (and the tests' kit helpers).
-qt_elsewhere=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' geometry render viewer export glrecord tools \
+qt_elsewhere=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' gl geometry render viewer export glrecord tools \
                  bench platform/egl --include='*.h' --include='*.cpp' 2>/dev/null)
 if [[ -n "$qt_elsewhere" ]]; then
   echo "Qt included outside platform/qt/:"

@@ -6,8 +6,8 @@
 // A FIFO, a device or standard output by name (/dev/stdout) takes either
 // file whatever its name: the grid with --grid, else the frame.
 //
-// The frame is drawn against the recording GL and captured from its calls, so
-// the file holds exactly the vertices the frame hands to GL. --grid (2 to
+// The frame's items are taken from the walk that draws it (no GL is involved),
+// so the file holds exactly the vertices the frame hands to GL. --grid (2 to
 // 1000 points per axis, 21 when not given) samples the cube of half-size 10
 // around the origin, which holds every drawn shell; it applies to .vti only.
 //
@@ -23,10 +23,9 @@
 // is a terminal, a step that will take more than about two seconds (computing
 // the frame, writing the file) shows a progress bar there.
 
-#include "export/frame_capture.h"
 #include "export/output_file.h"
+#include "export/polydata_sink.h"
 #include "export/vtk_file.h"
-#include "glrecord/glrecord.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
@@ -49,22 +48,12 @@
 
 namespace {
 
-constexpr int default_grid = 21;
 constexpr int largest_grid = 1000;
-constexpr double grid_half_size = 10.0;
-
-enum class file_type { polydata, image };
 
 void usage(FILE* out)
 {
     std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
                  setting_words_help().c_str());
-}
-
-bool ends_with(const std::string& s, const char* tail)
-{
-    const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
 // Whether the disk that would hold `path` has room for `bytes`; if not, says
@@ -139,16 +128,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: --out FILE.vtp or FILE.vti is required\n");
         return 2;
     }
-    file_type type;
-    if (ends_with(out_path, ".vtp")) {
-        type = file_type::polydata;
-    } else if (ends_with(out_path, ".vti")) {
-        type = file_type::image;
-    } else if (written_straight_into(out_path)) {
+    vtk_file_type type = vtk_file_type_of(out_path);
+    if (type == vtk_file_type::unknown && written_straight_into(out_path)) {
         // A FIFO, a device or standard output has no name to tell: the grid
         // when one is asked for, else the frame.
-        type = grid != 0 ? file_type::image : file_type::polydata;
-    } else {
+        type = grid != 0 ? vtk_file_type::image : vtk_file_type::polydata;
+    }
+    if (type == vtk_file_type::unknown) {
         std::fprintf(stderr, "gl_sp_export: %s\n",
                      bad_argument(out_path,
                                   "--out takes a name ending in .vtp or .vti (a FIFO, a device or "
@@ -159,7 +145,7 @@ int main(int argc, char** argv)
     // The line that tells what was written goes to standard error when the
     // file itself goes to standard output.
     FILE* const report = same_as_standard_output(out_path) ? stderr : stdout;
-    if (type == file_type::polydata && grid != 0) {
+    if (type == vtk_file_type::polydata && grid != 0) {
         std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--grid", "applies to .vti files only").c_str());
         return 2;
     }
@@ -170,7 +156,7 @@ int main(int argc, char** argv)
     }
     const int32_t model_n = read_setting(setting::n);
 
-    if (type == file_type::polydata) {
+    if (type == vtk_file_type::polydata) {
         // What the frame draws for sure, before it is drawn: its glyphs, two
         // points each (traced lines, which replace the chains, add theirs).
         const display_values values = read_display_values();
@@ -198,19 +184,16 @@ int main(int argc, char** argv)
                           "the frame's " + std::to_string(glyphs) + " glyphs take at least")) {
             return 1;
         }
-        frame_capture capture;
-        glrecord::set_sink(&capture);
+        polydata_sink capture;
         try {
             frame_control control;
             const frame_progress computing("computing", control);
-            draw_frame(&control);
+            walk_frame(values, capture, &control);
         } catch (const std::bad_alloc&) {
-            glrecord::set_sink(nullptr);
             std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs%s\n",
                          static_cast<long long>(glyphs), values.field_lines ? " and traced lines" : "");
             return 1;
         }
-        glrecord::set_sink(nullptr);
         const polyline_set& drawn = capture.drawn();
         const auto drawn_points = static_cast<int64_t>(drawn.point_count());
         const auto drawn_cells = static_cast<int64_t>(drawn.cell_count());
@@ -232,7 +215,7 @@ int main(int argc, char** argv)
         return output.finish(0);
     }
 
-    const sample_grid g{grid != 0 ? grid : default_grid, grid_half_size};
+    const sample_grid g{grid != 0 ? grid : default_sample_grid.points_per_axis, default_sample_grid.half_size};
     const std::string grid_text = std::to_string(g.points_per_axis);
     if (!room_on_disk(out_path, vti_file_bytes(g),
                       "the " + grid_text + " x " + grid_text + " x " + grid_text + " grid takes about")) {

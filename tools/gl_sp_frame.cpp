@@ -17,6 +17,7 @@
 #include "glrecord/glrecord.h"
 #include "glrecord/glyph_counter.h"
 #include "render/settings/bad_argument.h"
+#include "render/frame/kind_counter.h"
 #include "render/settings/settings_args.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
@@ -99,11 +100,14 @@ bool dump_fits()
 
 // Draws the frame with the control; false, with the line printed, when there
 // is not the memory for it (its traced lines are all it allocates).
-bool draw_or_say(frame_control& control)
+// Runs the frame's work with its progress bar; running out of memory is one
+// line and false.
+template <class work>
+bool run_or_say(frame_control& control, work&& run)
 {
     try {
         const frame_progress progress("gl_sp_frame", control);
-        draw_frame(&control);
+        run();
         return true;
     } catch (const std::bad_alloc&) {
         glrecord::set_sink(nullptr);
@@ -147,19 +151,15 @@ int main(int argc, char** argv)
     // calls are the same with the control as without.
     frame_control control;
     if (summary) {
-        glrecord::glyph_counter counter;
-        glrecord::set_sink(&counter);
-        if (!draw_or_say(control)) return 1;
-        glrecord::set_sink(nullptr);
+        // The counts come from the frame's items; nothing is drawn.
+        kind_counter counter;
+        if (!run_or_say(control, [&] { walk_frame(read_display_values(), counter, &control); })) return 1;
         // The traced lines' counts only where they replace the chains.
         const bool lines = read_setting(setting::field_lines);
-        for (int k = 0; k < static_cast<int>(glrecord::glyph_kind::other); ++k) {
-            const auto kind = static_cast<glrecord::glyph_kind>(k);
-            const bool line_kind =
-                kind == glrecord::glyph_kind::b_field_line || kind == glrecord::glyph_kind::j_field_line;
-            if (line_kind && !lines) continue;
-            if (std::printf("%s: %lld\n", glrecord::glyph_kind_name(kind),
-                            static_cast<long long>(counter.glyphs(kind))) < 0) {
+        for (int slot = 0; slot < glyph_kinds::count; ++slot) {
+            const glyph_kind_info& kind = glyph_kinds::at(slot);
+            if (kind.line && !lines) continue;
+            if (std::printf("%s: %lld\n", kind.printed, static_cast<long long>(counter.count(kind.kind))) < 0) {
                 output.note_failure();
             }
         }
@@ -170,8 +170,8 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     printing_sink printer(output);
-    glrecord::set_sink(&printer);
-    if (!draw_or_say(control)) return 1;
+    glrecord::set_sink(&printer);  // the recording GL is the table in use from here
+    if (!run_or_say(control, [&] { draw_frame(&control); })) return 1;
     glrecord::set_sink(nullptr);
     return output.finish(0);
 }

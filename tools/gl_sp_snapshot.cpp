@@ -20,6 +20,7 @@
 // frame, Mesa drawing it, drawing further frames, writing the file) shows a progress bar there
 // with the share done and the time left.
 
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/settings_args.h"
 #include "tools/snapshot_options.h"
@@ -132,6 +133,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     if (!gl) return fail(1, error);
     if (!room_for(picture_bytes)) throw std::bad_alloc();
 
+    use_gl(&system_gl());
     set_scene_gl_state();
     // A picture that is not square keeps the proportions, as the viewer's
     // window does: the box widens along the longer side.

@@ -3,6 +3,7 @@
 // only output.
 
 #include "export/output_file.h"
+#include "gl/system_gl.h"
 #include "viewer/render_loop.h"
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     if (args.help) return print_and_close(start_usage());
     if (args.version) return print_and_close((std::string(start_version()) + "\n").c_str());
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
+    // The viewer draws through the real GL.
+    use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.
     remove_temporary_files_on_signals();
     // A FIFO whose reader goes away during Save Picture is a failed write

@@ -1,6 +1,5 @@
 #include "viewer/spView.h"
 
-#include "render/frame/frame.h"
 #include "render/scene/scene.h"
 
 #include "platform/InterfaceDefs.h"
@@ -28,8 +27,6 @@ void spView::AttachedToWindow()
 void spView::SurfaceExposed() { loop_.request_repaint(); }
 
 void spView::SurfaceVisibilityChanged(bool visible) { loop_.set_visible(visible); }
-
-void spView::DrawFrame() { draw_frame(); }
 
 void spView::SpinCalc() { loop_.SpinCalc(); }
 

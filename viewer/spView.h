@@ -30,8 +30,6 @@ public:
 
     // Advances the three angles by one frame's spin. Drawing thread only.
     void SpinCalc();
-    // Draws one frame of the field scene into the locked context.
-    void DrawFrame();
     // Stops both threads and waits for them. Called with the window locked.
     void ExitThreads();
     // Renders one frame at the current angles without advancing them.

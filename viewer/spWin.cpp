@@ -9,7 +9,7 @@
 #include "viewer/key_table.h"
 
 #include "viewer/commands.h"
-#include "viewer/export_runner.h"
+#include "viewer/frame_exports.h"
 #include "viewer/spView.h"
 #include "viewer/status_line.h"
 
@@ -85,7 +85,9 @@ void show_box(const std::string& title, const std::string& text, int32_t type = 
 
 // --- Construction and quitting ---
 
-spWin::spWin() : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WINDOW, 0, 0)
+spWin::spWin()
+    : BWindow(BRect(100, 100, 800, 800), sp_window_title, B_TITLED_WINDOW, 0, 0),
+      exports_(std::make_unique<frame_exports>())
 {
     // The view reaches past the window's right and bottom edges on purpose:
     // its centre, where the scene is centred, is at (400, 420).
@@ -170,6 +172,8 @@ spWin::~spWin() = default;
 bool spWin::QuitRequested()
 {
     pictures_.cancel_all();
+    // An export in progress stops and leaves no file behind.
+    exports_->stop_all();
     glView->ExitThreads();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
@@ -207,7 +211,7 @@ void spWin::MessageReceived(BMessage* message)
     }
     case command_code::export_frame_to: {
         std::string path;
-        if (message->FindString("path", &path) == B_OK) start_export(path, command_code::export_done);
+        if (message->FindString("path", &path) == B_OK) exports_->start(path, command_code::export_done);
         return;
     }
     case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;

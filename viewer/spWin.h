@@ -9,9 +9,11 @@
 // while "Show Settings" is on: it is brought up to date after every message
 // the window handles (each key and menu command) and on a pulse four times a
 // second (the frame rate, a long frame's progress). It answers "Save
-// Picture..." and "Export..." with file dialogs that block nothing, writes
-// both files off its own thread (viewer/picture_writer.h, export_runner.h),
-// and answers "Keys..." with the key table in a box that blocks nothing.
+// Picture..." and "Export..." with file dialogs that block nothing, and
+// "Keys..." with the key table in a box that blocks nothing. It writes
+// pictures off its own thread (viewer/picture_writer.h) and runs its exports
+// on threads of their own (viewer/frame_exports.h); closing the window or
+// quitting stops them.
 
 #include "viewer/picture_writer.h"
 
@@ -21,6 +23,7 @@
 
 class BFilePanel;
 class BMenuItem;
+class frame_exports;
 class spView;
 
 class spWin : public BWindow {
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
     picture_writer pictures_;
+    std::unique_ptr<frame_exports> exports_;  // File > Export..., each on a thread of its own
 };
 
 // The window's title (with "Show Settings" off; on, the status line comes

@@ -56,27 +56,30 @@ frame_ranges grid_ranges_of(const frame_grid& grid)
     return ranges;
 }
 
-bool colored_index(int32_t color) { return color >= color_b && color <= color_b_chain; }
-
-double magnitude_of_index(const point_magnitudes& m, int32_t color)
+double magnitude_of(const point_magnitudes& m, field_quantity q)
 {
-    if (color == color_j || color == color_j_chain) return m.j;
-    if (color == color_jxb) return m.jxb;
-    return m.b;
+    switch (q) {
+    case field_quantity::j: return m.j;
+    case field_quantity::jxb: return m.jxb;
+    default: return m.b;
+    }
 }
 
-const magnitude_range& range_of_index(const frame_ranges& r, int32_t color)
+const magnitude_range& range_of(const frame_ranges& r, field_quantity q)
 {
-    if (color == color_j || color == color_j_chain) return r.j;
-    if (color == color_jxb) return r.jxb;
-    return r.b;
+    switch (q) {
+    case field_quantity::j: return r.j;
+    case field_quantity::jxb: return r.jxb;
+    default: return r.b;
+    }
 }
 
 void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
 {
-    for (int32_t index = color_b; index <= color_b_chain; ++index) {
-        magnitude_color(magnitude_of_index(m, index), range_of_index(ranges, index), color_for_index(index).rgba[3],
-                        colors_[index]);
+    for (int slot = 0; slot < glyph_kinds::glyph_count; ++slot) {
+        const glyph_kind_info& k = glyph_kinds::glyphs[slot];
+        if (k.quantity == field_quantity::none) continue;
+        magnitude_color(magnitude_of(m, k.quantity), range_of(ranges, k.quantity), k.rgba[3], colors_[slot]);
     }
     on_ = true;
 }
@@ -110,18 +113,30 @@ int frame_legends(const display_values& v, legend_layout out[3], const frame_con
 {
     if (!v.color_by_magnitude) return 0;
     if (control && control->stop_requested()) return 0;
+    // A quantity has its legend when the setting of any of its kinds is on.
+    bool drawn[glyph_kinds::quantity_count] = {};
+    auto note = [&](field_quantity q, bool on) {
+        if (q != field_quantity::none && on) drawn[static_cast<int>(q)] = true;
+    };
+#define GL_SP_NOTE_GLYPH(name, value, printed, r, g, b, a, quantity, setting) note(field_quantity::quantity, v.setting);
+#define GL_SP_NOTE_LINE(name, value, printed, colour_of, quantity, setting) note(field_quantity::quantity, v.setting);
+    GL_SP_GLYPH_KINDS(GL_SP_NOTE_GLYPH)
+    GL_SP_LINE_KINDS(GL_SP_NOTE_LINE)
+#undef GL_SP_NOTE_GLYPH
+#undef GL_SP_NOTE_LINE
     const frame_ranges ranges = frame_ranges_of(v, control);
     if (control && control->stop_requested()) return 0;  // the ranges may be partial
     int count = 0;
-    if (v.render_b || v.follow_b) out[count++] = make_legend("|B|", ranges.b);
-    if (v.render_j || v.follow_j) out[count++] = make_legend("|J|", ranges.j);
-    if (v.render_jxb) out[count++] = make_legend("|JxB|", ranges.jxb);
+    for (int i = 0; i < glyph_kinds::quantity_count; ++i) {
+        const auto q = static_cast<field_quantity>(i);
+        if (drawn[i]) out[count++] = make_legend(glyph_kinds::title(q), range_of(ranges, q));
+    }
     return count;
 }
 
 void draw_frame_legends(const display_values& v, const frame_control* control)
 {
-    legend_layout legends[3];
+    legend_layout legends[glyph_kinds::quantity_count];
     const int count = frame_legends(v, legends, control);
     for (int i = 0; i < count; ++i) draw_legend(legends[i], 1.0f, count - 1 - i);
 }

@@ -15,12 +15,14 @@
 // the extremes take the map's two ends. Axes and basis glyphs keep their
 // table colours; every coloured glyph keeps its kind's alpha.
 
+#include "geometry/glyph_kinds.h"
 #include "render/colour/color_map.h"
 #include "render/settings/display_settings.h"
 #include "render/colour/legend.h"
 
 #include <cstdint>
 
+// One member per quantity of GL_SP_QUANTITIES (geometry/glyph_kinds.h).
 struct frame_ranges {
     magnitude_range b;
     magnitude_range j;
@@ -33,6 +35,10 @@ struct point_magnitudes {
     double j;
     double jxb;
 };
+
+// A quantity's member of each (none: B's).
+double magnitude_of(const point_magnitudes& m, field_quantity q);
+const magnitude_range& range_of(const frame_ranges& r, field_quantity q);
 point_magnitudes magnitudes_at(int32_t n, float r, float theta);
 
 // The grid a set of display values samples.
@@ -52,25 +58,26 @@ frame_ranges grid_ranges_of(const frame_grid& grid);
 struct frame_control;
 frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
 
-// The quantity a glyph of colour index `color` is coloured by (B for the B
-// glyph and B chain links, J for the J glyph and J chain links, J x B for its
-// glyph): its magnitude and its range. False for the axes and basis glyphs.
-bool colored_index(int32_t color);
-double magnitude_of_index(const point_magnitudes& m, int32_t color);
-const magnitude_range& range_of_index(const frame_ranges& r, int32_t color);
+// Whether a kind is coloured by its quantity's magnitude (the glyph kinds'
+// list says which: B for the B glyph, B chain links and B lines, J likewise,
+// J x B for its glyph; not the axes and basis glyphs).
+constexpr bool colored_kind(glyph_kind kind) { return glyph_kinds::info(kind).quantity != field_quantity::none; }
 
-// The magnitude colours of one grid point, by colour index.
+// The magnitude colours of one grid point, by glyph kind.
 class point_colors {
 public:
     void clear() { on_ = false; }
     void set(const frame_ranges& ranges, const point_magnitudes& m);
-    // The colour a glyph of colour index `color` takes at this point, or null
-    // when it keeps its table colour (colours off, axes, basis).
-    const float* for_index(int32_t color) const { return on_ && colored_index(color) ? colors_[color] : nullptr; }
+    // The colour a glyph of `kind` takes at this point, or null when it keeps
+    // its table colour (colours off, axes, basis).
+    const float* for_kind(glyph_kind kind) const
+    {
+        return on_ && colored_kind(kind) ? colors_[glyph_kinds::slot_of(kind)] : nullptr;
+    }
 
 private:
     bool on_ = false;
-    float colors_[7][4] = {};
+    float colors_[glyph_kinds::glyph_count][4] = {};
 };
 
 // The colouring state of one frame: its ranges, made at the first grid point
@@ -89,7 +96,7 @@ public:
     // At each grid point: `on` is color_by_magnitude, `n` the model parameter.
     void begin_point(bool on, int32_t n, float r, float theta);
     // The colour of a glyph at this point, or null (table colour, or deferred).
-    const float* glyph_color(int32_t color) const { return colors_.for_index(color); }
+    const float* glyph_color(glyph_kind kind) const { return colors_.for_kind(kind); }
     const point_magnitudes& magnitudes() const { return magnitudes_; }
     bool on() const { return on_; }
     bool deferred() const { return deferred_; }
@@ -113,7 +120,8 @@ private:
 // made on this thread, remembered): written to `out`, their number returned;
 // none when colours are off, and none when the control's stop is requested
 // (before or while ranges that were not remembered are traced).
-int frame_legends(const display_values& values, legend_layout out[3], const frame_control* control = nullptr);
+int frame_legends(const display_values& values, legend_layout out[glyph_kinds::quantity_count],
+                  const frame_control* control = nullptr);
 
 // Draws them side by side at the window's right edge, the last one at the
 // edge. Drawn after the scene, in window coordinates (see draw_legend).

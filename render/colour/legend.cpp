@@ -1,5 +1,9 @@
 #include "render/colour/legend.h"
 
+#include "geometry/glyph_kinds.h"
+
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +35,8 @@ void format_magnitude(double value, char* out)
 
 legend_layout make_legend(field_kind kind, const magnitude_range& range)
 {
-    legend_layout l = make_legend(kind == field_kind::b ? "|B|" : "|J|", range);
+    legend_layout l =
+        make_legend(glyph_kinds::title(kind == field_kind::b ? field_quantity::b : field_quantity::j), range);
     l.kind = kind;
     return l;
 }
@@ -101,18 +106,19 @@ const glyph_strokes* strokes_of(char c)
 // leave a gap.
 void draw_text(const char* text, float x, float y, float unit)
 {
-    glBegin(GL_LINES);
+    const gl_table& table = gl();
+    table.begin(GL_LINES);
     for (const char* p = text; *p; ++p) {
         if (const glyph_strokes* g = strokes_of(*p)) {
             for (int i = 0; i < g->count; ++i) {
                 const stroke& s = g->s[i];
-                glVertex3f(x + unit * s.x0, y + unit * s.y0, 0.0f);
-                glVertex3f(x + unit * s.x1, y + unit * s.y1, 0.0f);
+                table.vertex3f(x + unit * s.x0, y + unit * s.y0, 0.0f);
+                table.vertex3f(x + unit * s.x1, y + unit * s.y1, 0.0f);
             }
         }
         x += 6.0f * unit;
     }
-    glEnd();
+    table.end();
 }
 
 float text_width(const char* text, float unit) { return static_cast<float>(std::strlen(text)) * 6.0f * unit; }
@@ -131,37 +137,38 @@ constexpr float slot_width = 0.14f;
 
 void draw_legend(const legend_layout& legend, float alpha, int slot)
 {
+    const gl_table& g = gl();
     const float shift = -slot_width * static_cast<float>(slot);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glDisable(GL_DEPTH_TEST);
+    g.matrix_mode(GL_MODELVIEW);
+    g.push_matrix();
+    g.load_identity();
+    g.ortho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    g.disable(GL_DEPTH_TEST);
 
-    glBegin(GL_QUADS);
+    g.begin(GL_QUADS);
     for (int i = 0; i < legend_bar_segments; ++i) {
         // Each quad in the colour of its lower edge's position; the last one
         // reaches the map's end at the top.
         const double t = legend_bar_segments > 1 ? static_cast<double>(i) / (legend_bar_segments - 1) : 0.0;
         float rgba[4];
         map_color_at(t, alpha, rgba);
-        glColor4fv(rgba);
+        g.color4fv(rgba);
         const float y0 = bar_bottom + (bar_top - bar_bottom) * static_cast<float>(i) / legend_bar_segments;
         const float y1 = bar_bottom + (bar_top - bar_bottom) * static_cast<float>(i + 1) / legend_bar_segments;
-        glVertex3f(bar_left + shift, y0, 0.0f);
-        glVertex3f(bar_right + shift, y0, 0.0f);
-        glVertex3f(bar_right + shift, y1, 0.0f);
-        glVertex3f(bar_left + shift, y1, 0.0f);
+        g.vertex3f(bar_left + shift, y0, 0.0f);
+        g.vertex3f(bar_right + shift, y0, 0.0f);
+        g.vertex3f(bar_right + shift, y1, 0.0f);
+        g.vertex3f(bar_left + shift, y1, 0.0f);
     }
-    glEnd();
+    g.end();
 
     const float white[4] = {1.0f, 1.0f, 1.0f, alpha};
-    glColor4fv(white);
+    g.color4fv(white);
     const float right = bar_right + shift;
     draw_text(legend.high_label, right - text_width(legend.high_label, unit), bar_top + 0.02f, unit);
     draw_text(legend.low_label, right - text_width(legend.low_label, unit), bar_bottom - 0.02f - 6.0f * unit, unit);
     draw_text(legend.title, right - text_width(legend.title, unit), bar_top + 0.02f + 10.0f * unit, unit);
 
-    glEnable(GL_DEPTH_TEST);
-    glPopMatrix();
+    g.enable(GL_DEPTH_TEST);
+    g.pop_matrix();
 }

@@ -1,14 +1,10 @@
 #include "render/field/field_lines.h"
 
-#include "geometry/glyph_colors.h"
-#include "render/colour/color_map.h"
-
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
 // Contents: the unit tangent; one Dormand-Prince step; closest approaches;
-// one side of a line; the whole line; drawing.
+// one side of a line; the whole line; the workspace.
 
 namespace {
 
@@ -368,27 +364,7 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
 }
 
 // ---------------------------------------------------------------------------
-// Drawing
-
-void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range)
-{
-    if (line.size() < 2) return;
-    const glyph_color& c = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
-    const bool by_magnitude = coloring == line_coloring::by_magnitude && range != nullptr;
-    // The chain colour first in either case: it names the line's field to
-    // whoever reads the calls; magnitude colours follow inside the strip.
-    glColor4fv(c.rgba);
-    glBegin(GL_LINE_STRIP);
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (by_magnitude) {
-            float rgba[4];
-            magnitude_color(line.magnitude[i], *range, c.rgba[3], rgba);
-            glColor4fv(rgba);
-        }
-        glVertex3f(line.points[3 * i], line.points[3 * i + 1], line.points[3 * i + 2]);
-    }
-    glEnd();
-}
+// The workspace
 
 void prepare_workspace(field_line_workspace& workspace, int64_t chain_length)
 {
@@ -397,22 +373,5 @@ void prepare_workspace(field_line_workspace& workspace, int64_t chain_length)
     for (field_line* line : {&workspace.b, &workspace.j}) {
         line->max_points = most;
         if (line->capacity() < ahead) line->reserve(ahead);
-    }
-}
-
-void draw_field_lines(const spherical_polar& p, int32_t n, int64_t chain_length, field_line_set which,
-                      line_coloring coloring, const magnitude_range* b_range, const magnitude_range* j_range,
-                      field_line_workspace& workspace)
-{
-    const vec3d seed = seed_of(p);
-    const double length = line_length_for_chain(chain_length);
-    const auto bits = static_cast<uint8_t>(which);
-    if (bits & static_cast<uint8_t>(field_line_set::b)) {
-        trace_field_line(field_kind::b, n, seed, length, workspace.options, workspace.b);
-        draw_field_line(field_kind::b, workspace.b, coloring, b_range);
-    }
-    if (bits & static_cast<uint8_t>(field_line_set::j)) {
-        trace_field_line(field_kind::j, n, seed, length, workspace.options, workspace.j);
-        draw_field_line(field_kind::j, workspace.j, coloring, j_range);
     }
 }

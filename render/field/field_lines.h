@@ -108,20 +108,7 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
 // The seed a grid point gives: its Cartesian copy widened to double.
 vec3d seed_of(spherical_polar p);
 
-// ---------------------------------------------------------------------------
-// Drawing. A traced line is drawn as one GL_LINE_STRIP in the chain colour of
-// its field (B lines colour index 6, J lines 5), or, with magnitude colours,
-// each point coloured by the log of |F| over `range` with the chain colour's
-// alpha. A line of fewer than two points draws nothing. Needs a current GL
-// context (or the recording GL); allocates nothing.
-
-struct magnitude_range;
-
-enum class line_coloring : uint8_t { chain_color, by_magnitude };
-
-void draw_field_line(field_kind kind, const field_line& line, line_coloring coloring, const magnitude_range* range);
-
-// What the frame needs to draw field lines instead of chains at a grid point:
+// What the frame needs to trace field lines instead of chains at a grid point:
 // a buffer per field, grown as its lines grow.
 struct field_line_workspace {
     field_line b;
@@ -135,14 +122,3 @@ struct field_line_workspace {
 // grow them as they are traced. Cheap when they are big enough.
 constexpr size_t prepared_line_points = size_t{1} << 16;
 void prepare_workspace(field_line_workspace& workspace, int64_t chain_length);
-
-// Which lines a grid point draws.
-enum class field_line_set : uint8_t { none = 0, b = 1, j = 2, both = 3 };
-
-// At grid point `p`: traces and draws the B line (first) and the J line of
-// the chain length `chain_length`, as `which` says, with the model parameter
-// `n`. The caller reads the settings (n, follow, follow_boost, follow_b,
-// follow_j, the colouring) and passes them in.
-void draw_field_lines(const spherical_polar& p, int32_t n, int64_t chain_length, field_line_set which,
-                      line_coloring coloring, const magnitude_range* b_range, const magnitude_range* j_range,
-                      field_line_workspace& workspace);

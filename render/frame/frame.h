@@ -16,6 +16,10 @@
 // Runs in the drawing thread with the GL context locked and the scene rotation
 // on the model-view matrix. Allocates nothing.
 //
+// The frame is a walk over the grid that hands its items (frame_items.h) to a
+// sink; here the sink is the GL drawer (gl_drawer.h), which draws through the
+// GL table in use.
+//
 // With a control, the frame publishes its number of grid points (from the
 // settings at its start) and the points done, and looks at the stop request
 // before each grid point and inside its long chains and lines: a stop ends the
@@ -24,8 +28,10 @@
 // same with a control as without.
 
 #include "render/settings/frame_control.h"
-
 #include <cstdint>
+#include "render/settings/frame_control.h"
+#include "render/frame/frame_items.h"
+#include "render/settings/display_settings.h"
 
 void draw_frame();
 bool draw_frame(frame_control* control);
@@ -43,3 +49,10 @@ bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertice
 // must equal. Grows the arrays as needed.
 struct frame_arrays;
 bool record_frame_arrays(frame_arrays& out, frame_control* control = nullptr);
+
+// The items of the frame of `values` (settings read once), handed to `out` in
+// drawing order: the glyphs, the axes and, while `field_lines` is set, the
+// traced lines, each in its table colour (magnitude colours are left to the
+// frames that draw them). For readers of the frame that draw nothing: the
+// export, the counts. With a control as above; false when it stopped.
+bool walk_frame(const display_values& values, frame_item_sink& out, frame_control* control = nullptr);

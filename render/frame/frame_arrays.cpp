@@ -2,10 +2,9 @@
 
 #include "geometry/glyph_colors.h"
 #include "render/settings/frame_control.h"
-
 #include <cstring>
 
-void write_glyph(float* v, float* c, int32_t color, const float* origin, const float* tip)
+void write_glyph(float* v, float* c, const float* rgba, const float* origin, const float* tip)
 {
     v[0] = origin[0];
     v[1] = origin[1];
@@ -13,7 +12,6 @@ void write_glyph(float* v, float* c, int32_t color, const float* origin, const f
     v[3] = tip[0];
     v[4] = tip[1];
     v[5] = tip[2];
-    const float* rgba = color_for_index(color).rgba;
     std::memcpy(c, rgba, 4 * sizeof(float));
     std::memcpy(c + 4, rgba, 4 * sizeof(float));
 }
@@ -60,11 +58,11 @@ void add_span(std::vector<array_span>& spans, uint32_t mode, int64_t first, int6
 
 }  // namespace
 
-void frame_arrays::append(int32_t color, const float* origin, const float* tip)
+void frame_arrays::append(const float* rgba, const float* origin, const float* tip)
 {
     grow_for(2);
     const int64_t at = vertex_count();
-    write_glyph(vertices.data() + at * floats_per_vertex, colors.data() + at * floats_per_color, color, origin, tip);
+    write_glyph(vertices.data() + at * floats_per_vertex, colors.data() + at * floats_per_color, rgba, origin, tip);
     ++glyphs;
     if (!spans.empty()) add_span(spans, span_lines, at, 2);
 }

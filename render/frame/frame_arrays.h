@@ -50,8 +50,8 @@ struct frame_arrays {
         strip_points = 0;
         spans.clear();
     }
-    // Adds one glyph at the end, growing the storage when needed.
-    void append(int32_t color, const float* origin, const float* tip);
+    // Adds one glyph in colour `rgba` at the end, growing the storage when needed.
+    void append(const float* rgba, const float* origin, const float* tip);
     // Adds one line strip of `count` points (x, y, z floats each) with one
     // colour per point (4 floats each).
     void append_strip(const float* points, const float* point_colors, int64_t count);
@@ -71,8 +71,8 @@ private:
     void grow_for(int64_t more);
 };
 
-// Writes one glyph at `v` (6 floats) and `c` (8 floats).
-void write_glyph(float* v, float* c, int32_t color, const float* origin, const float* tip);
+// Writes one glyph in colour `rgba` at `v` (6 floats) and `c` (8 floats).
+void write_glyph(float* v, float* c, const float* rgba, const float* origin, const float* tip);
 
 // Appends the frames of `pieces`, in order, to `out`, as if each piece's
 // glyphs and strips had been appended to `out` one by one: the same vertices,

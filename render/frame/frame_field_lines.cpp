@@ -1,8 +1,8 @@
 #include "render/frame/frame_field_lines.h"
 
-#include "geometry/glyph_colors.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
+#include "render/frame/line_tracer.h"
 #include "render/kept/worker_pool.h"
 
 #include <algorithm>
@@ -12,27 +12,8 @@
 #include <limits>
 #include <new>
 
-// Contents: the tracer; the array sink; the traced frame on the pool.
-
-// ---------------------------------------------------------------------------
-// The tracer
-
-const field_line& line_tracer::trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
-                                     const frame_control* control)
-{
-    prepare_workspace(workspace, chain_length);
-    workspace.options.stop = control ? &control->stop : nullptr;
-    field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
-    const vec3d seed{p[0], p[1], p[2]};
-    trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
-    return line;
-}
-
-line_tracer& thread_line_tracer()
-{
-    thread_local line_tracer tracer;
-    return tracer;
-}
+// Contents: the array sink; the frame's ranges with its lines; the traced
+// frame on the pool.
 
 int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads)
 {
@@ -48,39 +29,13 @@ int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads)
 // ---------------------------------------------------------------------------
 // The array sink
 
-void array_sink::recolor_last_glyph(const float* rgba)
+void array_sink::strip(const frame_strip& s)
 {
-    float* c = out_.colors.data() + (out_.vertex_count() - 2) * frame_arrays::floats_per_color;
-    std::memcpy(c, rgba, 4 * sizeof(float));
-    std::memcpy(c + 4, rgba, 4 * sizeof(float));
-}
-
-void array_sink::field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length)
-{
-    // The range first: making it may trace lines with this thread's tracer.
-    const magnitude_range* range = coloring_.line_range(kind == field_kind::b);
-    line_tracer& tracer = thread_line_tracer();
-    const ::field_line& line = tracer.trace(kind, p, n, chain_length, control_);
-    const size_t count = line.size();
-    if (count < 2) return;
-    if (tracer.colors.size() < 4 * count) tracer.colors.resize(4 * line.capacity());
-    const int32_t index = kind == field_kind::b ? color_b_chain : color_j_chain;
-    const glyph_color& table = color_for_index(index);
-    if (pending_ && coloring_.on()) {
+    if (pending_ && s.coloring == item_coloring::deferred) {
         const int64_t first = out_.vertex_count();
-        for (size_t i = 0; i < count; ++i) {
-            pending_->push_back({first + static_cast<int64_t>(i), 1, index, line.magnitude[i]});
-        }
+        for (int64_t i = 0; i < s.count; ++i) pending_->push_back({first + i, 1, s.kind, s.magnitudes[i]});
     }
-    float* c = tracer.colors.data();
-    for (size_t i = 0; i < count; ++i, c += 4) {
-        if (range) {
-            magnitude_color(line.magnitude[i], *range, table.rgba[3], c);
-        } else {
-            std::memcpy(c, table.rgba, 4 * sizeof(float));
-        }
-    }
-    out_.append_strip(line.points.data(), tracer.colors.data(), static_cast<int64_t>(count));
+    out_.append_strip(s.points, s.colors, s.count);
 }
 
 // ---------------------------------------------------------------------------
@@ -197,7 +152,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
     const frame_walk::fixed_settings s{w.values};
     frame_coloring coloring(frame_coloring::timing::deferred);
     frame_arrays& piece = slice.arrays;
-    array_sink out(piece, coloring, &slice.pending, w.control);
+    array_sink out(piece, &slice.pending, w.control);
     const int32_t rez = l.rez;
     for (int64_t p = first; p < last; ++p) {
         if (w.stopped.load(std::memory_order_relaxed) || w.too_large.load(std::memory_order_relaxed)) return;
@@ -208,7 +163,7 @@ void trace_points(traced_job& w, traced_slice& slice, int64_t first, int64_t las
         const int64_t before = piece.vertex_count();
         const frame_walk::grid_position g = frame_walk::position_of(l, p);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
-        frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        frame_walk::grid_point(s, &coloring, out, g.phi, g.theta, g.r);
         if (w.control && w.control->stop_requested()) {
             // The point's chains or lines may have been cut short.
             w.stopped.store(true, std::memory_order_relaxed);
@@ -245,7 +200,8 @@ void run_color_task(void* context, int64_t task)
     traced_slice& slice = w.slices[task];
     for (const deferred_color& d : slice.pending) {
         float rgba[4];
-        magnitude_color(d.magnitude, range_of_index(w.ranges, d.color), color_for_index(d.color).rgba[3], rgba);
+        const glyph_kind_info& k = glyph_kinds::info(d.kind);
+        magnitude_color(d.magnitude, range_of(w.ranges, k.quantity), k.rgba[3], rgba);
         float* c = slice.arrays.colors.data() + d.vertex * frame_arrays::floats_per_color;
         for (int32_t v = 0; v < d.count; ++v) std::memcpy(c + 4 * v, rgba, sizeof rgba);
     }
@@ -315,7 +271,7 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
         w.ranges = grid_ranges_of(grid_of(values));
         for (int64_t t = 0; t < tasks; ++t) {
             for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
-                magnitude_range& r = d.color == color_j_chain ? w.ranges.j : w.ranges.b;
+                magnitude_range& r = d.kind == glyph_kind::j_field_line ? w.ranges.j : w.ranges.b;
                 if (d.count == 1 && d.magnitude > 0.0 && std::isfinite(d.magnitude)) {
                     r.min = std::min(r.min, d.magnitude);
                     r.max = std::max(r.max, d.magnitude);

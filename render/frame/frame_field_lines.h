@@ -1,45 +1,22 @@
 #pragma once
 
-// Traced field lines and magnitude colours in the frame, for both of its
-// paths: the frame drawn glyph by glyph (frame.cpp) and the frame computed
-// into arrays (frame_compute.cpp). The glyph walk (frame_walk.h) hands a sink
-// two more things when the sink takes them:
-//
-//   begin_point(settings, r, theta)    at each grid point, before its glyphs;
-//                                      the sink makes the point's magnitude
-//                                      colours when color_by_magnitude is set
-//   field_line(kind, p, n, length)     instead of a chain while field_lines is
-//                                      set: the line of `kind` through the grid
-//                                      point p (its Cartesian copy), traced for
-//                                      the arc length of a chain of `length`
-//                                      unit links (field_lines.h)
-//
-// A line is traced into the calling thread's own buffers, which grow with the
-// lines (up to max_line_points each), so seeds trace in parallel and, once the
-// buffers have held the frame's longest line, the frame traces again without
-// allocating.
+// Traced field lines and magnitude colours in the frame computed into arrays:
+// the sink that appends the walk's items (frame_items.h) to arrays, and the
+// frame with lines or magnitude colours recomputed on the pool. The walk
+// (frame_walk.h) traces each line with the calling thread's own tracer
+// (line_tracer.h), so seeds trace in parallel and nothing is allocated while
+// the chain length stays.
 
-#include "render/settings/display_settings.h"
 #include "render/field/field_lines.h"
+#include "render/settings/display_settings.h"
 #include "render/frame/frame_arrays.h"
+#include "render/frame/frame_items.h"
 #include "render/colour/frame_colors.h"
 #include "render/kept/frame_compute.h"
 #include "render/settings/frame_control.h"
 
 #include <cstdint>
 #include <vector>
-
-// The calling thread's tracer and its buffers.
-struct line_tracer {
-    field_line_workspace workspace;
-    std::vector<float> colors;  // 4 per point, for strips in arrays
-
-    // Traces the line through `p` and returns it (valid until the next call).
-    // With a control, a stop request ends the line early (line_end::stopped).
-    const field_line& trace(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
-                            const frame_control* control = nullptr);
-};
-line_tracer& thread_line_tracer();
 
 // The most a thread's tracer holds: two lines of max_line_points (a double
 // point, its magnitude and its float copy each) and one line's colours.
@@ -54,51 +31,46 @@ int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads);
 
 // A vertex whose magnitude colour is made once the frame's ranges are known:
 // `count` vertices from `vertex` take the colour of `magnitude` in the range
-// of colour index `color`'s quantity, with that index's alpha.
+// of `kind`'s quantity, with that kind's alpha.
 struct deferred_color {
     int64_t vertex;
     int32_t count;
-    int32_t color;
+    glyph_kind kind;
     double magnitude;
 };
 
-// A sink that appends the frame's glyphs and traced lines to arrays, each
-// glyph in its table colour or its magnitude colour, each line a strip of its
-// points (lines of fewer than two points, which the GL would not draw, left
-// out). With no settings switched on it appends exactly the plain glyphs.
-// With a deferred colouring the magnitude colours are left in the table
-// colours and listed in `pending` instead.
+// A sink that appends the frame's items to arrays, each glyph in the colour
+// the walk gives it, each line a strip of its points with theirs. With no
+// settings switched on it appends exactly the plain glyphs. The items whose
+// colours are deferred are listed in `pending`, when given, to be coloured
+// once the frame's ranges are known.
 class array_sink {
 public:
     // With a control, its stop request ends long chains and lines early.
-    array_sink(frame_arrays& out, frame_coloring& coloring, std::vector<deferred_color>* pending = nullptr,
-               const frame_control* control = nullptr)
-        : out_(out), coloring_(coloring), pending_(pending), control_(control)
+    explicit array_sink(frame_arrays& out, std::vector<deferred_color>* pending = nullptr,
+                        const frame_control* control = nullptr)
+        : out_(out), pending_(pending), control_(control)
     {
     }
 
-    void glyph(int32_t color, const float* o, const float* t)
+    void glyph(const frame_glyph& g)
     {
-        out_.append(color, o, t);
-        if (const float* c = coloring_.glyph_color(color)) {
-            recolor_last_glyph(c);
-        } else if (pending_ && coloring_.on() && colored_index(color)) {
-            pending_->push_back({out_.vertex_count() - 2, 2, color, magnitude_of_index(coloring_.magnitudes(), color)});
+        out_.append(g.rgba, g.origin, g.tip);
+        if (pending_ && g.coloring == item_coloring::deferred) {
+            const field_quantity q = glyph_kinds::info(g.kind).quantity;
+            pending_->push_back({out_.vertex_count() - 2, 2, g.kind, magnitude_of(*g.magnitudes, q)});
         }
     }
-    template <class settings>
-    void begin_point(const settings& s, float r, float theta)
+    void axes(const frame_axes& a)
     {
-        const bool on = s.color_by_magnitude();
-        coloring_.begin_point(on, on ? s.n() : 0, r, theta);
+        for (const float* tip : a.tips) out_.append(a.rgba, a.origin, tip);
     }
-    void field_line(field_kind kind, const float p[3], int32_t n, int64_t chain_length);
+    void strip(const frame_strip& s);
     bool stop_requested() const { return control_ && control_->stop_requested(); }
+    const frame_control* control() const { return control_; }
 
 private:
-    void recolor_last_glyph(const float* rgba);
     frame_arrays& out_;
-    frame_coloring& coloring_;
     std::vector<deferred_color>* pending_;
     const frame_control* control_;
 };

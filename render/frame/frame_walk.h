@@ -1,21 +1,28 @@
 #pragma once
 
-// The glyphs of a frame, computed once for two users: the frame drawn glyph by
-// glyph into the GL (frame.cpp, reading every setting at its point of use)
-// and the frame computed into vertex and colour arrays (frame_compute.cpp,
-// from settings read once). Both instantiate the templates below with a
-// settings source and a glyph sink:
+// The walk over the grid that makes a frame, written once for every reader
+// of it: the frame drawn into the GL (frame.cpp, reading every setting at its
+// point of use), the frame computed into vertex and colour arrays
+// (frame_compute.cpp, frame_field_lines.cpp, from settings read once), the
+// export and the counts (walk_frame). Each instantiates the templates below
+// with a settings source and a sink of the frame's items (frame_items.h):
 //
 //   settings source: rez(), shell_distance(), n(), follow(), and one bool
 //                    function per switch, each read at the point where the
 //                    frame uses it;
-//   glyph sink:      glyph(color_index, origin[3], tip[3]), in drawing order;
-//                    optionally begin_point and field_line, for magnitude
-//                    colours and traced lines (frame_field_lines.h); with
-//                    fixed settings optionally ahead(g), a sink g glyphs
-//                    further on, and skip(g), which moves this one on by g;
-//                    optionally stop_requested(), looked at inside long
-//                    chains (a chain cut by it is never shown).
+//   sink:            glyph(frame_glyph) and axes(frame_axes), in drawing
+//                    order; optionally strip(frame_strip), which takes the
+//                    traced lines while `field_lines` is set (a sink without
+//                    it gets the chains); with fixed settings optionally
+//                    ahead(g), a sink g glyphs further on, and skip(g), which
+//                    moves this one on by g; optionally stop_requested(),
+//                    looked at inside long chains (a chain cut by it is
+//                    never shown).
+//
+// With a frame_coloring the walk makes the magnitude colours of each grid
+// point (frame_colors.h) while `color_by_magnitude` is set, and traces the
+// lines after their ranges are known; without one, every item has its table
+// colour.
 //
 // The arithmetic is that of the glyph operations (geometry/), done on plain
 // floats without building the intermediate points: every product, sum and
@@ -33,14 +40,17 @@
 // Internal to the renderer; include only from render/*.cpp.
 
 #include "geometry/glyph_arithmetic.h"
-#include "geometry/glyph_colors.h"
 #include "geometry/sp.h"
 #include "render/settings/display_settings.h"
 #include "render/frame/basis_lanes.h"
 #include "render/field/field_coefficients.h"
 #include "render/field/field_model.h"
 #include "render/settings/frame_control.h"
+#include "render/colour/frame_colors.h"
+#include "render/settings/frame_control.h"
+#include "render/frame/frame_items.h"
 #include "render/frame/frame_layout.h"
+#include "render/frame/line_tracer.h"
 #include "render/settings/sampling_grid.h"
 
 #include <cmath>
@@ -268,7 +278,62 @@ template <class sink>
 void emit_axes(sink& out)
 {
     const axes_glyphs& a = axes();
-    for (int i = 0; i < 3; ++i) out.glyph(color_axes, a.origin, a.tips[i]);
+    out.axes(frame_axes{a.origin, {a.tips[0], a.tips[1], a.tips[2]}, glyph_kinds::info(glyph_kind::axes).rgba});
+}
+
+// ---------------------------------------------------------------------------
+// The grid point whose items are being made: where they belong, and the
+// frame's colouring (null: every item in its table colour).
+
+struct point_site {
+    float r;
+    float theta;
+    frame_coloring* coloring;
+};
+
+// A glyph of the point at `at`, in its table colour or, while the point's
+// colours are on and its kind has a quantity, its magnitude colour (or that
+// colour deferred).
+inline frame_glyph glyph_at(const point_site& at, glyph_kind kind, const float* o, const float* t)
+{
+    frame_glyph g{kind, o, t, glyph_kinds::info(kind).rgba, item_coloring::table, at.r, at.theta, nullptr};
+    if (at.coloring && at.coloring->on()) {
+        g.magnitudes = &at.coloring->magnitudes();
+        if (colored_kind(kind)) {
+            if (const float* m = at.coloring->glyph_color(kind)) {
+                g.rgba = m;
+                g.coloring = item_coloring::magnitude;
+            } else {
+                g.coloring = item_coloring::deferred;
+            }
+        }
+    }
+    return g;
+}
+
+// The traced line of `field` through the grid point p (its Cartesian copy),
+// for the arc length of a chain of `length` unit links, as one strip; a line
+// of fewer than two points, which the GL would not draw, is no item.
+template <class sink>
+void emit_line(sink& out, const point_site& at, field_kind field, const float p[3], int32_t n, int64_t length)
+{
+    // The range first: making it may trace lines with this thread's tracer.
+    const magnitude_range* range = at.coloring ? at.coloring->line_range(field == field_kind::b) : nullptr;
+    line_tracer& tracer = thread_line_tracer();
+    // A sink with a control has its stop request end a long line early.
+    const frame_control* control = nullptr;
+    if constexpr (requires { out.control(); }) control = out.control();
+    const field_line& line = tracer.trace(field, p, n, length, control);
+    if (line.size() < 2) return;
+    const glyph_kind kind = field == field_kind::b ? glyph_kind::b_field_line : glyph_kind::j_field_line;
+    item_coloring coloring = item_coloring::table;
+    if (range) {
+        coloring = item_coloring::magnitude;
+    } else if (at.coloring && at.coloring->on()) {
+        coloring = item_coloring::deferred;
+    }
+    out.strip(frame_strip{kind, static_cast<int64_t>(line.size()), line.points.data(), line.magnitude.data(),
+                          tracer.point_colors(line, kind, range), coloring});
 }
 
 // ---------------------------------------------------------------------------
@@ -294,8 +359,8 @@ bool stop_seen(const sink& out)
 // the seed is the zero-length glyph there (`seed_drawn` clear) or is reversed.
 
 template <class settings, class sink>
-void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool seed_drawn, const float seed_tip[3],
-                 float theta, field_terms& terms, int32_t color, int64_t length)
+void trace_chain(const settings& s, sink& out, const point_site& at, const local_basis& at_p, bool seed_drawn,
+                 const float seed_tip[3], float theta, field_terms& terms, glyph_kind kind, int64_t length)
 {
     const bool reversed = s.reverse() && static_cast<double>(theta) > half_pi;
     if (length <= 0) return;
@@ -309,7 +374,7 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
         terms.refresh(s);
         float tip[3];
         field_tip(b, terms.k, s.normalize(), tip);
-        out.glyph(color, b.o, tip);
+        out.glyph(glyph_at(at, kind, b.o, tip));
         if (++step >= length) break;
         if (step % links_per_stop_check == 0 && stop_seen(out)) break;
         basis_at_tip(tip, b);
@@ -317,19 +382,19 @@ void trace_chain(const settings& s, sink& out, const local_basis& at_p, bool see
 }
 
 // The chain of a grid point, or, while `field_lines` is set and the sink takes
-// traced lines (frame_field_lines.h), the traced line of the same field from
-// the grid point instead.
+// traced lines, the traced line of the same field from the grid point instead.
 template <class settings, class sink>
-void follow_field(const settings& s, sink& out, field_kind kind, const local_basis& at_p, bool seed_drawn,
-                  const float seed_tip[3], float theta, field_terms& terms, int32_t color, int64_t length)
+void follow_field(const settings& s, sink& out, const point_site& at, field_kind field, const local_basis& at_p,
+                  bool seed_drawn, const float seed_tip[3], float theta, field_terms& terms, glyph_kind chain,
+                  int64_t length)
 {
-    if constexpr (requires { out.field_line(kind, at_p.o, int32_t{0}, length); }) {
+    if constexpr (requires(const frame_strip& line) { out.strip(line); }) {
         if (s.field_lines()) {
-            out.field_line(kind, at_p.o, s.n(), length);
+            emit_line(out, at, field, at_p.o, s.n(), length);
             return;
         }
     }
-    trace_chain(s, out, at_p, seed_drawn, seed_tip, theta, terms, color, length);
+    trace_chain(s, out, at, at_p, seed_drawn, seed_tip, theta, terms, chain, length);
 }
 
 // The start of a chain: the grid point's basis, or the seed tip's.
@@ -347,7 +412,8 @@ void chain_start(const settings& s, const local_basis& at_p, bool seed_drawn, co
 
 // The cross product J x B at P, both attached at P.
 template <class settings, class sink>
-void force_glyph(const settings& s, sink& out, const float p[3], const float j_tip[3], const float b_tip[3])
+void force_glyph(const settings& s, sink& out, const point_site& at, const float p[3], const float j_tip[3],
+                 const float b_tip[3])
 {
     double u[3], w[3];
     for (int i = 0; i < 3; ++i) {
@@ -361,9 +427,9 @@ void force_glyph(const settings& s, sink& out, const float p[3], const float j_t
     if (s.normalize()) {
         float unit[3];
         glyph_arithmetic::unit_tip(p, tip, unit);
-        out.glyph(color_jxb, p, unit);
+        out.glyph(glyph_at(at, glyph_kind::jxb, p, unit));
     } else {
-        out.glyph(color_jxb, p, tip);
+        out.glyph(glyph_at(at, glyph_kind::jxb, p, tip));
     }
 }
 
@@ -377,6 +443,7 @@ void force_glyph(const settings& s, sink& out, const float p[3], const float j_t
 
 template <class sink>
 struct paired_point {
+    point_site at;  // no colouring: chains are paired only without magnitude colours
     field_point f;
     local_basis at_p;
     field_terms b_terms;
@@ -390,8 +457,13 @@ struct paired_point {
     local_basis chain[2];  // the current link of the B and the J chain
 
     // Up to the chains: the B glyph written, the J glyph made.
-    paired_point(const fixed_settings& s, sink at, float phi, float theta, float r, int64_t length)
-        : f(field_at(r, theta)), b_terms(field_kind::b, f), j_terms(field_kind::j, f), out(at), j_chain(at)
+    paired_point(const fixed_settings& s, sink start, float phi, float theta, float r, int64_t length)
+        : at{r, theta, nullptr},
+          f(field_at(r, theta)),
+          b_terms(field_kind::b, f),
+          j_terms(field_kind::j, f),
+          out(start),
+          j_chain(start)
     {
         basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
         const float* const p = at_p.o;
@@ -401,7 +473,7 @@ struct paired_point {
         if (b_drawn) {
             b_terms.refresh(s);
             field_tip(at_p, b_terms.k, s.normalize(), b_tip);
-            out.glyph(color_b, p, b_tip);
+            out.glyph(glyph_at(at, glyph_kind::b, p, b_tip));
         }
         if (j_drawn) {
             j_terms.refresh(s);
@@ -424,13 +496,13 @@ struct paired_point {
     {
         const float* const p = at_p.o;
         if (s.render_basis()) {
-            out.glyph(color_basis, p, at_p.e_r);
-            out.glyph(color_basis, p, at_p.e_theta);
-            out.glyph(color_basis, p, at_p.e_phi);
+            out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_r));
+            out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_theta));
+            out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_phi));
         }
-        if (j_drawn) out.glyph(color_j, p, j_tip);
+        if (j_drawn) out.glyph(glyph_at(at, glyph_kind::j, p, j_tip));
         out.skip(links);
-        if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+        if (s.render_jxb()) force_glyph(s, out, at, p, j_tip, b_tip);
     }
 };
 
@@ -442,12 +514,17 @@ void trace_paired_chains(const fixed_settings& s, paired_point<sink>& point)
     local_basis* const b[2] = {&point.chain[0], &point.chain[1]};
     const float* const k[2] = {point.b_terms.k, point.j_terms.k};
     sink* const out[2] = {&point.out, &point.j_chain};
-    const int32_t color[2] = {color_b_chain, color_j_chain};
+    const glyph_kind kind[2] = {glyph_kind::b_chain, glyph_kind::j_chain};
+    const float* const rgba[2] = {glyph_kinds::info(kind[0]).rgba, glyph_kinds::info(kind[1]).rgba};
+    const point_site& at = point.at;
     const bool unit = s.normalize();
     for (int64_t step = 0;;) {
         float tip[2][3];
         for (int i = 0; i < 2; ++i) field_tip(*b[i], k[i], unit, tip[i]);
-        for (int i = 0; i < 2; ++i) out[i]->glyph(color[i], b[i]->o, tip[i]);
+        for (int i = 0; i < 2; ++i) {
+            out[i]->glyph(
+                frame_glyph{kind[i], b[i]->o, tip[i], rgba[i], item_coloring::table, at.r, at.theta, nullptr});
+        }
         if (++step >= length) break;
         if (step % links_per_stop_check == 0 && stop_seen(point.out)) break;
         const float* const c[2] = {tip[0], tip[1]};
@@ -475,7 +552,7 @@ inline bool chains_paired(const fixed_settings& s)
 // J chain, J x B. A glyph whose pass is off is the zero-length glyph at P.
 
 template <class settings, class sink>
-void grid_point(const settings& s, sink& out, float phi, float theta, float r)
+void grid_point(const settings& s, frame_coloring* coloring, sink& out, float phi, float theta, float r)
 {
     if constexpr (settings::fixed && requires { out.ahead(int64_t{0}); }) {
         if (chains_paired(s)) return grid_point_paired(s, out, phi, theta, r);
@@ -485,7 +562,11 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     local_basis at_p;
     basis_at_grid_point(phi, theta, r, f.sin_theta, f.cos_theta, at_p);
     const float* const p = at_p.o;
-    if constexpr (requires { out.begin_point(s, r, theta); }) out.begin_point(s, r, theta);
+    if (coloring) {
+        const bool on = s.color_by_magnitude();
+        coloring->begin_point(on, on ? s.n() : 0, r, theta);
+    }
+    const point_site at{r, theta, coloring};
 
     field_terms b_terms(field_kind::b, f);
     float b_tip[3] = {p[0], p[1], p[2]};
@@ -493,14 +574,16 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     if (b_drawn) {
         b_terms.refresh(s);
         field_tip(at_p, b_terms.k, s.normalize(), b_tip);
-        out.glyph(color_b, p, b_tip);
+        out.glyph(glyph_at(at, glyph_kind::b, p, b_tip));
     }
-    if (s.follow_b()) follow_field(s, out, field_kind::b, at_p, b_drawn, b_tip, theta, b_terms, color_b_chain, length);
+    if (s.follow_b()) {
+        follow_field(s, out, at, field_kind::b, at_p, b_drawn, b_tip, theta, b_terms, glyph_kind::b_chain, length);
+    }
 
     if (s.render_basis()) {
-        out.glyph(color_basis, p, at_p.e_r);
-        out.glyph(color_basis, p, at_p.e_theta);
-        out.glyph(color_basis, p, at_p.e_phi);
+        out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_r));
+        out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_theta));
+        out.glyph(glyph_at(at, glyph_kind::basis, p, at_p.e_phi));
     }
 
     field_terms j_terms(field_kind::j, f);
@@ -509,11 +592,13 @@ void grid_point(const settings& s, sink& out, float phi, float theta, float r)
     if (j_drawn) {
         j_terms.refresh(s);
         field_tip(at_p, j_terms.k, s.normalize(), j_tip);
-        out.glyph(color_j, p, j_tip);
+        out.glyph(glyph_at(at, glyph_kind::j, p, j_tip));
     }
-    if (s.follow_j()) follow_field(s, out, field_kind::j, at_p, j_drawn, j_tip, theta, j_terms, color_j_chain, length);
+    if (s.follow_j()) {
+        follow_field(s, out, at, field_kind::j, at_p, j_drawn, j_tip, theta, j_terms, glyph_kind::j_chain, length);
+    }
 
-    if (s.render_jxb()) force_glyph(s, out, p, j_tip, b_tip);
+    if (s.render_jxb()) force_glyph(s, out, at, p, j_tip, b_tip);
 }
 
 // ---------------------------------------------------------------------------
@@ -546,20 +631,24 @@ inline grid_position position_of(const frame_layout& l, int64_t p)
 }
 
 // ---------------------------------------------------------------------------
-// The grid walk with every setting read at its use: rez at every loop test and
-// every step, so a change during the frame moves the bounds and steps from its
-// next read on. Shell indices and offsets are 64-bit so that rez - 1 and
-// offset + index never overflow. With a control, the stop request is looked at
-// before each grid point and after it (a point cut short inside is not
-// counted done); returns false when the walk stopped.
+// The grid walk, shell by shell, row by row, step by step. With live settings
+// every setting is read at its use: rez at every loop test and every step, so
+// a change during the frame moves the bounds and steps from its next read on.
+// Shell indices and offsets are 64-bit so that rez - 1 and offset + index
+// never overflow. With a control, the stop request is looked at before each
+// grid point and after it (a point cut short inside is not counted done);
+// returns false when the walk stopped.
 
-template <class sink>
-bool walk_live(sink& out, frame_control* control)
+template <class settings, class sink>
+bool walk(const settings& s, sink& out, frame_coloring* coloring, frame_control* control)
 {
-    const live_settings s;
     if (control) {
         control->points_done.store(0, std::memory_order_relaxed);
-        control->points_total.store(lay_out_frame(read_display_values()).points, std::memory_order_relaxed);
+        if constexpr (settings::fixed) {
+            control->points_total.store(lay_out_frame(s.v).points, std::memory_order_relaxed);
+        } else {
+            control->points_total.store(lay_out_frame(read_display_values()).points, std::memory_order_relaxed);
+        }
     }
     int64_t first_shell = 0;
     int64_t offset = 0;
@@ -576,7 +665,7 @@ bool walk_live(sink& out, frame_control* control)
                 if (s.render_axes()) emit_axes(out);
                 if (s.render_half() && static_cast<double>(theta) > half_pi) break;
                 if (control && control->stop_requested()) return false;
-                grid_point(s, out, phi, theta, r);
+                grid_point(s, coloring, out, phi, theta, r);
                 if (control) {
                     if (control->stop_requested()) return false;
                     control->points_done.fetch_add(1, std::memory_order_relaxed);
@@ -585,6 +674,12 @@ bool walk_live(sink& out, frame_control* control)
         }
     }
     return true;
+}
+
+template <class sink>
+bool walk_live(sink& out, frame_coloring* coloring, frame_control* control)
+{
+    return walk(live_settings{}, out, coloring, control);
 }
 
 }  // namespace frame_walk

@@ -12,16 +12,23 @@ namespace {
 
 using frame_walk::fixed_settings;
 
-// Writes glyphs one after the other from a place in the arrays.
+// Writes glyphs one after the other from a place in the arrays. It takes no
+// traced lines: the frames that have them are computed by
+// compute_traced_frame.
 struct slot_sink {
     float* v;
     float* c;
     const frame_control* control;
-    void glyph(int32_t color, const float* o, const float* t)
+    void segment(const float* rgba, const float* o, const float* t)
     {
-        write_glyph(v, c, color, o, t);
+        write_glyph(v, c, rgba, o, t);
         v += 2 * frame_arrays::floats_per_vertex;
         c += 2 * frame_arrays::floats_per_color;
+    }
+    void glyph(const frame_glyph& g) { segment(g.rgba, g.origin, g.tip); }
+    void axes(const frame_axes& a)
+    {
+        for (const float* tip : a.tips) segment(a.rgba, a.origin, tip);
     }
     slot_sink ahead(int64_t glyphs) const
     {
@@ -61,7 +68,7 @@ void compute_points(job& w, int64_t first, int64_t last)
 
         slot_sink out = sink_at(w.out, l.step_start(g.shell, g.q), w.control);
         if (l.axes_glyphs) frame_walk::emit_axes(out);
-        if (l.point_glyphs) frame_walk::grid_point(s, out, g.phi, g.theta, g.r);
+        if (l.point_glyphs) frame_walk::grid_point(s, nullptr, out, g.phi, g.theta, g.r);
         if (w.control && w.control->stop_requested()) {
             // The point's chains may have been cut short.
             w.stopped.store(true, std::memory_order_relaxed);

@@ -7,23 +7,25 @@
 #include "render/frame/draw_queue.h"
 #include "render/settings/frame_control.h"
 
+#include "gl/gl_table.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
 
 void set_scene_gl_state()
 {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glShadeModel(GL_FLAT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl().enable(GL_CULL_FACE);
+    gl().cull_face(GL_BACK);
+    gl().enable(GL_DEPTH_TEST);
+    gl().enable_client_state(GL_VERTEX_ARRAY);
+    gl().shade_model(GL_FLAT);
+    gl().clear_color(0.0f, 0.0f, 0.0f, 0.0f);
+    gl().enable(GL_BLEND);
+    gl().blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // No matrix mode is selected: the box multiplies the fresh context's
     // model-view matrix and stays at the bottom of its stack.
-    glOrtho(-15, 15, -15, 15, -15, 15);
+    gl().ortho(-15, 15, -15, 15, -15, 15);
 }
 
 scene_box scene_box_for(int32_t width, int32_t height, double zoom)
@@ -47,36 +49,39 @@ scene_box scene_box_for(int32_t width, int32_t height, double zoom)
 
 void load_scene_box(const scene_box& box)
 {
-    glLoadIdentity();
-    glOrtho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
+    gl().load_identity();
+    gl().ortho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
 }
+
+void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+{
+    gl().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl().push_matrix();
+    gl().rotatef(static_cast<float>(x_angle), 1, 0, 0);
+    gl().rotatef(static_cast<float>(y_angle), 0, 1, 0);
+    gl().rotatef(static_cast<float>(z_angle), 0, 0, 1);
+    if (!placement.centre_model) gl().translatef(-6, -6, -6);
+}
+
+void end_scene_frame() { gl().pop_matrix(); }
 
 namespace {
 
-void begin_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
-    glRotatef(static_cast<float>(x_angle), 1, 0, 0);
-    glRotatef(static_cast<float>(y_angle), 0, 1, 0);
-    glRotatef(static_cast<float>(z_angle), 0, 0, 1);
-    if (!placement.centre_model) glTranslatef(-6, -6, -6);
-}
-
-// Pops the matrix begin_scene pushed however the frame ends: a frame that
-// runs out of memory (std::bad_alloc) leaves the matrix stack as it found it.
+// Pops the matrix begin_scene_frame pushed however the frame ends: a frame
+// that runs out of memory (std::bad_alloc) leaves the matrix stack as it
+// found it.
 struct scene_matrix {
     scene_matrix() = default;
     scene_matrix(const scene_matrix&) = delete;
     scene_matrix& operator=(const scene_matrix&) = delete;
-    ~scene_matrix() { glPopMatrix(); }
+    ~scene_matrix() { end_scene_frame(); }
 };
 
 }  // namespace
 
 void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     {
         const scene_matrix pushed;
         draw_frame();
@@ -87,7 +92,7 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_p
 bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
                 const scene_placement& placement)
 {
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     const scene_matrix pushed;
     return draw_frame(control);
 }
@@ -97,7 +102,7 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
 {
     const kept_frame::state state = frame.update(control);
     if (state == kept_frame::state::stopped) return false;
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     bool whole = true;
     {
         const scene_matrix pushed;
@@ -124,9 +129,9 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
                        const scene_placement& placement)
 {
     if (!frame.holds_frame()) return false;
-    begin_scene(x_angle, y_angle, z_angle, placement);
+    begin_scene_frame(x_angle, y_angle, z_angle, placement);
     drawer.draw(frame.arrays(), frame.version());
-    glPopMatrix();
+    end_scene_frame();
     return true;
 }
 

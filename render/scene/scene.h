@@ -48,6 +48,13 @@ struct scene_placement {
 // current, fresh GL context.
 void set_scene_gl_state();
 
+// The frame's place in the scene: clears, pushes the matrix, rotates about x,
+// y and z by whole degrees and translates by (-6, -6, -6) (none with the
+// model centred); end_scene_frame pops the matrix again. Between the two the
+// model-view matrix is the frame's.
+void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
+void end_scene_frame();
+
 // Clears, pushes the matrix, rotates about x, y and z by whole degrees,
 // translates by (-6, -6, -6), draws the frame and pops; with colours by
 // magnitude, then the legends in window coordinates (frame_colors.h). The caller holds the

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -45,6 +46,14 @@ constexpr std::chrono::milliseconds close_limit{1000};
 constexpr std::chrono::milliseconds settle{400};
 constexpr std::chrono::milliseconds dialog_limit{5000};
 constexpr std::chrono::milliseconds change_limit{3000};
+#endif
+
+// A frame whose export takes seconds (12 million glyphs here; a sanitized
+// viewer takes as long over a smaller one).
+#ifdef GL_SP_SANITIZED
+const std::vector<std::string> long_export_words = {"rez=16", "render_shell=0", "follow_boost=1"};
+#else
+const std::vector<std::string> long_export_words = {"rez=30", "render_shell=0", "follow_boost=1"};
 #endif
 
 std::string read_file(const char* path)
@@ -120,14 +129,35 @@ protected:
     }
 
     // `env` adds to or overrides the viewer's environment: the X display of
-    // the test's Xvfb, no Qt platform asked for.
-    void start_viewer(const std::vector<std::string>& env = {})
+    // the test's Xvfb, no Qt platform asked for. `argv` is the program and
+    // its words.
+    void start_viewer(const std::vector<std::string>& env = {}, const std::vector<std::string>& argv = {GL_SP_PATH})
     {
         std::vector<std::string> changes = {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="};
         changes.insert(changes.end(), env.begin(), env.end());
-        ASSERT_TRUE(x_.start({GL_SP_PATH}, changes, log_)) << "the viewer's window never appeared\n"
-                                                           << read_file(log_.c_str());
+        ASSERT_TRUE(x_.start(argv, changes, log_)) << "the viewer's window never appeared\n" << read_file(log_.c_str());
         std::this_thread::sleep_for(1500ms);  // a few frames
+    }
+
+    // The viewer copied alone into the empty folder `folder` (made anew),
+    // started there with `words`: nothing of the build is next to it.
+    void start_viewer_alone(const std::string& folder, const std::vector<std::string>& words = {})
+    {
+        ASSERT_EQ(
+            std::system(
+                ("rm -rf " + folder + " && mkdir -p " + folder + " && cp " GL_SP_PATH " " + folder + "/gl_sp").c_str()),
+            0);
+        std::vector<std::string> argv = {folder + "/gl_sp"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        start_viewer({}, argv);
+    }
+
+    // Chooses File > Export... and answers its dialog with `path`.
+    void export_to(const std::string& path)
+    {
+        xdotool("mousemove 120 108 click 1");  // File
+        xdotool("mousemove 150 173 click 1");  // Export...
+        answer_file_dialog(path);
     }
     pid_t viewer() const { return x_.pid(); }
 
@@ -545,34 +575,55 @@ TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
     std::system(("rm -rf " + folder).c_str());
 }
 
-// File > Export...: the frame as VTK PolyData; an unwritable path gives a
-// message.
+// The names in a folder that start with `prefix`.
+std::vector<std::string> names_starting(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// File > Export... by the viewer copied alone into an empty folder: the frame
+// as VTK PolyData, byte for byte the tool's file for the settings of that
+// moment, and a .vti name the tool's sampled field; an unwritable path gives
+// a message.
 TEST_F(Viewer, ExportWritesTheFrameAsPolyData)
 {
     const std::string folder = "/tmp/gl_sp_e2e_export_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
-    start_viewer();
-    xdotool("key plus");                   // rez 12: the file is of the settings of this moment
-    xdotool("mousemove 120 108 click 1");  // File
-    xdotool("mousemove 150 173 click 1");  // Export...
-    answer_file_dialog(folder + "/frame.vtp");
-    const std::string saved = folder + "/frame.vtp";
+    const std::string out = folder + "/out";
+    start_viewer_alone(folder);
+    ASSERT_EQ(std::system(("mkdir -p " + out).c_str()), 0);
+    xdotool("key plus");  // rez 12: the file is of the settings of this moment
+    export_to(out + "/frame.vtp");
+    const std::string saved = out + "/frame.vtp";
     ASSERT_TRUE(poll_until([&] { return access(saved.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no file written";
     const std::string text = read_file(saved.c_str());
     EXPECT_NE(text.find("<VTKFile type=\"PolyData\""), std::string::npos);
     // The same file as the tool writes for the settings of this moment.
     const test_support::tool_result tool =
-        test_support::run_tool(GL_SP_EXPORT_PATH, {"--out", folder + "/tool.vtp", "rez=12"}, 60.0);
+        test_support::run_tool(GL_SP_EXPORT_PATH, {"--out", out + "/tool.vtp", "rez=12"}, 60.0);
     ASSERT_TRUE(tool.exited && tool.exit_code == 0) << tool.err;
-    EXPECT_TRUE(text == read_file((folder + "/tool.vtp").c_str())) << "the export is not the frame of rez=12";
+    EXPECT_TRUE(text == read_file((out + "/tool.vtp").c_str())) << "the export is not the frame of rez=12";
     EXPECT_TRUE(other_windows().empty()) << "a message after a good export";
 
-    xdotool("mousemove 120 108 click 1");
-    xdotool("mousemove 150 173 click 1");
-    answer_file_dialog("/sys/gl_sp_e2e_frame.vtp");
+    export_to(out + "/field.vti");
+    const std::string field = out + "/field.vti";
+    ASSERT_TRUE(poll_until([&] { return access(field.c_str(), F_OK) == 0; }, 2 * dialog_limit)) << "no .vti written";
+    const test_support::tool_result sampled =
+        test_support::run_tool(GL_SP_EXPORT_PATH, {"--out", out + "/tool.vti"}, 60.0);
+    ASSERT_TRUE(sampled.exited && sampled.exit_code == 0) << sampled.err;
+    EXPECT_TRUE(read_file(field.c_str()) == read_file((out + "/tool.vti").c_str())) << "the .vti is not the tool's";
+
+    export_to("/sys/gl_sp_e2e_frame.vtp");
     EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, 2 * dialog_limit))
         << "no message for an unwritable path";
     EXPECT_NE(access("/sys/gl_sp_e2e_frame.vtp", F_OK), 0);
+    EXPECT_TRUE(names_starting(out, ".gl_sp.").empty());
     std::system(("rm -rf " + folder).c_str());
 }
 
@@ -598,6 +649,42 @@ TEST_F(Viewer, ANameTypedWithDoubleQuotesIsWrittenAsTyped)
     if (strayed) std::remove(stray.c_str());
     EXPECT_FALSE(strayed) << "the frame went to " << stray;
     std::system(("rm -rf " + folder).c_str());
+}
+
+// A close request during a long export, while its frame is walked or while
+// its file is written, ends the program promptly with status 0 and leaves
+// neither the file nor its temporary file.
+TEST_F(Viewer, AQuitDuringALongExportEndsPromptlyAndLeavesNoFile)
+{
+    for (const bool while_writing : {false, true}) {
+        SCOPED_TRACE(while_writing ? "while the file is written" : "while the frame is walked");
+        const std::string folder = "/tmp/gl_sp_e2e_long_export_" + std::to_string(getpid());
+        start_viewer_alone(folder, long_export_words);
+        export_to(folder + "/big.vtp");
+        if (while_writing) {
+            ASSERT_TRUE(poll_until([&] { return !names_starting(folder, ".gl_sp.").empty(); }, 4 * dialog_limit))
+                << "the export never began its file";
+        } else {
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(names_starting(folder, ".gl_sp.").empty()) << "the frame was walked too fast to stop in it";
+        }
+        std::chrono::milliseconds took{};
+        x_.send_delete_window();
+        const int status = wait_exit(viewer(), 3 * close_limit, &took);
+        EXPECT_EQ(status, 0) << "closing during the export did not end the program with 0 within "
+                             << (3 * close_limit).count() << " ms\n"
+                             << read_file(log_.c_str());
+        if (status == -1) {
+            kill(viewer(), SIGKILL);
+            wait_exit(viewer(), 5000ms);
+        }
+        std::printf("%s: the close request ended the viewer in %lld ms\n", while_writing ? "writing" : "walking",
+                    static_cast<long long>(took.count()));
+        x_.forget_process();
+        EXPECT_EQ(names_starting(folder, ".gl_sp."), std::vector<std::string>{}) << "a temporary file was left";
+        EXPECT_NE(access((folder + "/big.vtp").c_str(), F_OK), 0) << "the stopped export wrote its file";
+        std::system(("rm -rf " + folder).c_str());
+    }
 }
 
 TEST_F(Viewer, FileQuitEndsTheProgramWithStatusZero)

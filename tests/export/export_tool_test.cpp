@@ -1,11 +1,10 @@
 // gl_sp_export's bad input: one line on standard error, exit 2 for bad
 // arguments and 1 for a file that cannot be written, and no file left behind;
 // links, modes and devices at the output name.
-// The frame capture: strips become polylines of the field-line kinds, and
+// The PolyData of a frame's items: lines become polylines of their kinds, and
 // segments with coordinates that are not finite are left out and counted.
 
-#include "export/frame_capture.h"
-#include "geometry/glyph_colors.h"
+#include "export/polydata_sink.h"
 #include "tests/support/process.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <dirent.h>
 #include <filesystem>
 #include <set>
@@ -24,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+float inf_of() { return std::numeric_limits<float>::infinity(); }
 
 std::set<std::string> listing(const std::string& dir)
 {
@@ -249,62 +251,44 @@ TEST_F(ExportTool, WhatCannotFitIsRefusedBeforeItIsBegun)
 }
 
 // ---------------------------------------------------------------------------
-// The capture, fed a call stream directly.
+// The PolyData of a frame, fed items directly.
 
-TEST(FrameCapture, GlyphsStripsAndNonFiniteSegments)
+TEST(PolydataSink, GlyphsLinesAndNonFiniteSegments)
 {
-    frame_capture capture;
-    auto color = [&](int32_t index) {
-        const glyph_color& c = color_for_index(index);
-        glrecord::gl_record r{};
-        r.call = c.translucent ? glrecord::gl_call::color4fv : glrecord::gl_call::color3fv;
-        for (int i = 0; i < 4; ++i) r.f[i] = c.rgba[i];
-        capture.on_call(r);
-    };
-    auto begin = [&](uint32_t mode) {
-        glrecord::gl_record r{};
-        r.call = glrecord::gl_call::begin;
-        r.e[0] = mode;
-        capture.on_call(r);
-    };
-    auto vertex = [&](float x, float y, float z) {
-        glrecord::gl_record r{};
-        r.call = glrecord::gl_call::vertex3f;
-        r.f[0] = x;
-        r.f[1] = y;
-        r.f[2] = z;
-        capture.on_call(r);
-    };
-    auto end = [&] {
-        glrecord::gl_record r{};
-        r.call = glrecord::gl_call::end;
-        capture.on_call(r);
-    };
+    polydata_sink sink;
     const float nan = std::nanf("");
-    color(color_b);
-    begin(GL_LINES), vertex(0, 0, 0), vertex(1, 0, 0), end();
-    color(color_j);
-    begin(GL_LINES), vertex(nan, 0, 0), vertex(1, 0, 0), end();  // left out
-    color(color_b_chain);
-    begin(GL_LINE_STRIP), vertex(1, 1, 1), vertex(2, 2, 2), vertex(3, 3, 3), end();
-    color(color_j_chain);
-    // A colour inside the strip does not change its kind; the bad point
-    // splits it, and its two segments are left out.
-    begin(GL_LINE_STRIP), vertex(4, 4, 4), vertex(5, 5, 5);
-    color(color_axes);
-    vertex(nan, 1, 1), vertex(6, 6, 6), vertex(7, 7, 7), end();
-    color(color_b_chain);
-    begin(GL_LINES), vertex(8, 8, 8), vertex(9, 9, 9), end();
+    const float* no_colour = glyph_kinds::info(glyph_kind::axes).rgba;
+    auto glyph = [&](glyph_kind kind, std::vector<float> o, std::vector<float> t) {
+        sink.glyph(frame_glyph{kind, o.data(), t.data(), no_colour, item_coloring::table, 1.0f, 1.0f, nullptr});
+    };
+    auto line = [&](glyph_kind kind, std::vector<float> points) {
+        const std::vector<double> magnitudes(points.size() / 3, 1.0);
+        const std::vector<float> colors(points.size() / 3 * 4, 0.5f);
+        sink.strip(frame_strip{kind, static_cast<int64_t>(points.size() / 3), points.data(), magnitudes.data(),
+                               colors.data(), item_coloring::table});
+    };
+    glyph(glyph_kind::b, {0, 0, 0}, {1, 0, 0});
+    glyph(glyph_kind::j, {nan, 0, 0}, {1, 0, 0});  // left out
+    line(glyph_kind::b_field_line, {1, 1, 1, 2, 2, 2, 3, 3, 3});
+    // The bad point splits the line, and its two segments are left out.
+    line(glyph_kind::j_field_line, {4, 4, 4, 5, 5, 5, nan, 1, 1, 6, 6, 6, 7, 7, 7});
+    // Two bad points in a row: three segments left out, the lone point is no cell.
+    line(glyph_kind::b_field_line, {10, 10, 10, nan, 0, 0, 0, nan, 0, 11, 11, 11});
+    glyph(glyph_kind::b_chain, {8, 8, 8}, {9, 9, 9});
+    const float origin[3] = {0, 0, 0}, x[3] = {11, 0, 0}, y[3] = {0, 11, 0}, z[3] = {0, 0, inf_of()};
+    sink.axes(frame_axes{origin, {x, y, z}, no_colour});  // the z axis left out
 
-    const polyline_set& s = capture.drawn();
-    EXPECT_EQ(capture.left_out(), 3);
-    ASSERT_EQ(s.cell_count(), 5u);
+    const polyline_set& s = sink.drawn();
+    EXPECT_EQ(sink.left_out(), 1 + 2 + 3 + 1);
+    auto value = [](glyph_kind k) { return glyph_kinds::value(k); };
     EXPECT_EQ(s.kinds,
-              (std::vector<int32_t>{kind_b, kind_b_field_line, kind_j_field_line, kind_j_field_line, kind_b_chain}));
-    EXPECT_EQ(s.offsets, (std::vector<int64_t>{2, 5, 7, 9, 11}));
-    ASSERT_EQ(s.point_count(), 11u);
-    const float expected_x[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (size_t i = 0; i < 11; ++i) EXPECT_EQ(s.points[3 * i], expected_x[i]) << "point " << i;
+              (std::vector<int32_t>{value(glyph_kind::b), value(glyph_kind::b_field_line),
+                                    value(glyph_kind::j_field_line), value(glyph_kind::j_field_line),
+                                    value(glyph_kind::b_chain), value(glyph_kind::axes), value(glyph_kind::axes)}));
+    EXPECT_EQ(s.offsets, (std::vector<int64_t>{2, 5, 7, 9, 11, 13, 15}));
+    ASSERT_EQ(s.point_count(), 15u);
+    const float expected_x[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 11, 0, 0};
+    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(s.points[3 * i], expected_x[i]) << "point " << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // buffers asked for; the context reports the largest drawable.
 
 #include "platform/egl/egl_display.h"
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/display_settings.h"
 #include "render/scene/scene.h"
@@ -21,6 +22,7 @@ std::vector<uint8_t> draw(offscreen_gl::target where, bool& used_fbo)
     if (!gl) return {};
     used_fbo = gl->uses_framebuffer_object();
     reset_display_settings();
+    use_gl(&system_gl());
     set_scene_gl_state();
     draw_scene(2, 2, 0);
     std::vector<uint8_t> pixels;

@@ -1,27 +1,38 @@
-// Tracing and drawing field lines allocates nothing once the buffers are
-// grown (operator new replaced by the benchmarks' counting one).
+// Tracing field lines and drawing them allocates nothing once the buffers
+// are grown (operator new replaced by the benchmarks' counting one).
 
 #include "bench/allocation_counter.h"
 
 #include "glrecord/glrecord.h"
-#include "render/field/field_lines.h"
+#include "render/frame/gl_drawer.h"
+#include "render/frame/line_tracer.h"
 
 #include <gtest/gtest.h>
 
 TEST(FieldLinesAllocation, GridPointsDrawWithoutAllocating)
 {
-    field_line_workspace workspace;
-    prepare_workspace(workspace, 220);
+    line_tracer tracer;
+    prepare_workspace(tracer.workspace, 220);
     glrecord::set_sink(nullptr);
+    const gl_drawer drawer{gl()};
+    auto draw_lines_at = [&](int j, int k) {
+        spherical_polar p(0.57f * k, 0.2855f * j, 100.0f / 11.0f);
+        const float seed[3] = {p.get_x(), p.get_y(), p.get_z()};
+        for (field_kind field : {field_kind::b, field_kind::j}) {
+            const field_line& line = tracer.trace(field, seed, 9, 220);
+            if (line.size() < 2) continue;
+            const glyph_kind kind = field == field_kind::b ? glyph_kind::b_field_line : glyph_kind::j_field_line;
+            drawer.strip(frame_strip{kind, static_cast<int64_t>(line.size()), line.points.data(), line.magnitude.data(),
+                                     tracer.point_colors(line, kind, nullptr), item_coloring::table});
+        }
+    };
+    draw_lines_at(1, 1);  // grows the colour buffer
     const int64_t before = allocation_count();
     for (int j = 0; j < 11; ++j) {
-        for (int k = 0; k < 11; ++k) {
-            const spherical_polar p(0.57f * k, 0.2855f * j, 100.0f / 11.0f);
-            draw_field_lines(p, 9, 220, field_line_set::both, line_coloring::chain_color, nullptr, nullptr, workspace);
-        }
+        for (int k = 0; k < 11; ++k) draw_lines_at(j, k);
     }
     EXPECT_EQ(allocation_count() - before, 0);
-    EXPECT_GT(workspace.j.size(), 1000u);
+    EXPECT_GT(tracer.workspace.j.size(), 1000u);
 }
 
 // The frames with traced lines and magnitude colours: once the tracer's

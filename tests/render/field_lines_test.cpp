@@ -1,16 +1,12 @@
 // Field lines traced through the physical field: they stay on their seed's
-// torus, closed lines close, degenerate seeds stop at once, the error shrinks
-// at the method's order, and a traced line is drawn as one strip.
+// torus, closed lines close, degenerate seeds stop at once, and the error
+// shrinks at the method's order. (How the frame draws them: frame_items_test.)
 
-#include "geometry/glyph_colors.h"
-#include "glrecord/glrecord.h"
-#include "render/colour/color_map.h"
 #include "render/field/field_lines.h"
 #include "render/field/physical_field.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -363,88 +359,6 @@ TEST_F(FieldLines, ParallelTracingMatchesSerial)
             ASSERT_EQ(parallel[i][k].z, serial[i][k].z);
         }
     }
-}
-
-// ---------------------------------------------------------------------------
-// Drawing
-
-class FieldLineDrawing : public FieldLines {
-protected:
-    void SetUp() override
-    {
-        FieldLines::SetUp();
-        glrecord::set_sink(&recorder);
-    }
-    void TearDown() override { glrecord::set_sink(nullptr); }
-    glrecord::recorder recorder;
-};
-
-TEST_F(FieldLineDrawing, OneStripInTheChainColour)
-{
-    for (field_kind kind : {field_kind::b, field_kind::j}) {
-        recorder.calls.clear();
-        trace_field_line(kind, 9, point_at(4.4, 1.0, 0.0), 20.0, options, line);
-        draw_field_line(kind, line, line_coloring::chain_color, nullptr);
-        const auto& calls = recorder.calls;
-        ASSERT_EQ(calls.size(), line.size() + 3);
-        const glyph_color& expected = color_for_index(kind == field_kind::b ? color_b_chain : color_j_chain);
-        EXPECT_EQ(calls[0].call, glrecord::gl_call::color4fv);
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(calls[0].f[c], expected.rgba[c]);
-        EXPECT_EQ(calls[1].call, glrecord::gl_call::begin);
-        EXPECT_EQ(calls[1].e[0], static_cast<uint32_t>(GL_LINE_STRIP));
-        for (size_t i = 0; i < line.size(); ++i) {
-            ASSERT_EQ(calls[2 + i].call, glrecord::gl_call::vertex3f);
-            ASSERT_EQ(calls[2 + i].f[0], line.points[3 * i]);
-            ASSERT_EQ(calls[2 + i].f[1], line.points[3 * i + 1]);
-            ASSERT_EQ(calls[2 + i].f[2], line.points[3 * i + 2]);
-        }
-        EXPECT_EQ(calls.back().call, glrecord::gl_call::end);
-    }
-}
-
-TEST_F(FieldLineDrawing, MagnitudeColoursEachPointWithTheChainsAlpha)
-{
-    trace_field_line(field_kind::j, 9, point_at(4.4, 1.0, 0.0), 20.0, options, line);
-    magnitude_range range{1e300, 0.0};
-    for (double m : line.magnitude) {
-        range.min = std::min(range.min, m);
-        range.max = std::max(range.max, m);
-    }
-    draw_field_line(field_kind::j, line, line_coloring::by_magnitude, &range);
-    size_t point = 0;
-    float expected[4];
-    for (size_t i = 0; i < recorder.calls.size(); ++i) {
-        if (recorder.calls[i].call != glrecord::gl_call::vertex3f) continue;
-        ASSERT_EQ(recorder.calls[i - 1].call, glrecord::gl_call::color4fv);
-        magnitude_color(line.magnitude[point], range, color_for_index(color_j_chain).rgba[3], expected);
-        for (int c = 0; c < 4; ++c) ASSERT_EQ(recorder.calls[i - 1].f[c], expected[c]) << "point " << point;
-        ++point;
-    }
-    EXPECT_EQ(point, line.size());
-}
-
-TEST_F(FieldLineDrawing, GridPointDrawsBThenJAndNothingForADegenerateSeed)
-{
-    field_line_workspace workspace;
-    prepare_workspace(workspace, 20);
-    draw_field_lines(spherical_polar(0.5f, 1.0f, 100.0f / 11.0f), 9, 20, field_line_set::both,
-                     line_coloring::chain_color, nullptr, nullptr, workspace);
-    std::vector<float> alphas_and_greens;
-    int strips = 0;
-    for (size_t i = 0; i < recorder.calls.size(); ++i) {
-        if (recorder.calls[i].call == glrecord::gl_call::begin) {
-            ++strips;
-            alphas_and_greens.push_back(recorder.calls[i - 1].f[1]);
-        }
-    }
-    ASSERT_EQ(strips, 2);
-    EXPECT_EQ(alphas_and_greens[0], color_for_index(color_b_chain).rgba[1]);
-    EXPECT_EQ(alphas_and_greens[1], color_for_index(color_j_chain).rgba[1]);
-
-    recorder.calls.clear();
-    draw_field_lines(spherical_polar(0.5f, 0.0f, 100.0f / 11.0f), 9, 20, field_line_set::both,
-                     line_coloring::chain_color, nullptr, nullptr, workspace);
-    EXPECT_TRUE(recorder.calls.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Normalize, crossproduct and reverse.
 
 #include "geometry/vector_algebra.h"
+#include "gl/gl_table.h"
 #include "glrecord/glrecord.h"
 #include "render/settings/display_settings.h"
 #include "render/field/field_model.h"
@@ -74,8 +75,8 @@ void plain_frame()
     const int32_t grid = setting::rez.load();
     const int64_t first = setting::render_shell.load() ? grid - 1 : 0;
     const int64_t offset = setting::render_shell.load() ? setting::shell_distance.load() : 0;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl().enable(GL_BLEND);
+    gl().blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int64_t i = first; i < grid; ++i) {
         const float r = static_cast<float>((10.0 / grid) * static_cast<double>(offset + i));
         for (int32_t jj = 0; jj < grid; ++jj) {

@@ -51,8 +51,9 @@ std::vector<drawn> glyphs_of(const std::vector<gl_record>& calls)
         classify.on_call(calls[i - 1]);
         classify.on_call(calls[i]);
         drawn d{};
-        for (int k = 0; k < static_cast<int>(glyph_kind::count); ++k) {
-            if (classify.glyphs(static_cast<glyph_kind>(k)) == 1) d.kind = static_cast<glyph_kind>(k);
+        for (int slot = 0; slot < glyph_kinds::count; ++slot) {
+            const glyph_kind kind = glyph_kinds::at(slot).kind;
+            if (classify.glyphs(kind) == 1) d.kind = kind;
         }
         for (int c = 0; c < 3; ++c) {
             d.a[c] = calls[i + 1].f[c];
@@ -135,7 +136,7 @@ TEST_P(FrameCounts, GlyphsPerKind)
     EXPECT_EQ(counter.glyphs(glyph_kind::jxb), c.jxb);
     EXPECT_EQ(counter.glyphs(glyph_kind::b_chain), c.b_chain);
     EXPECT_EQ(counter.glyphs(glyph_kind::j_chain), c.j_chain);
-    EXPECT_EQ(counter.glyphs(glyph_kind::other), 0);
+    EXPECT_EQ(counter.others(), 0);
 }
 
 // Initial: one shell of 11 x 11 points. Half mode keeps rows with theta <= pi/2;

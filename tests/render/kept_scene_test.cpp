@@ -3,6 +3,8 @@
 // offscreen Mesa context, from a buffer object and from client memory alike;
 // and it leaves the GL state as the glyph-by-glyph frame does.
 
+#include "gl/system_gl.h"
+#include "glrecord/glrecord.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/display_settings.h"
 #include "render/scene/kept_scene.h"
@@ -35,6 +37,7 @@ protected:
         std::string error;
         gl_ = offscreen_gl::create(240, 200, error);
         ASSERT_TRUE(gl_) << error;
+        use_gl(&system_gl());
         set_scene_gl_state();
         reset_display_settings();
         std::vector<char*> words;
@@ -94,6 +97,32 @@ TEST_P(KeptScenePicture, EqualsTheImmediateModeFrame)
     }
 }
 
+// One program records and draws: the scene recorded through the recording GL
+// and its records made again on the real GL's table give the picture drawn
+// through the real GL directly.
+TEST_P(KeptScenePicture, RecordedAndReplayedOnTheRealGlIsTheSamePicture)
+{
+    const scene_case& c = GetParam();
+    draw_scene(c.x, c.y, c.z);
+    const std::vector<uint8_t> direct = pixels();
+
+    glrecord::recorder recorded;
+    glrecord::set_sink(&recorded);
+    draw_scene(c.x, c.y, c.z);
+    glrecord::set_sink(nullptr);
+    use_gl(&system_gl());
+    // White first, so that a replay that drew nothing would show.
+    const gl_table& real = system_gl();
+    real.clear_color(1, 1, 1, 1);
+    real.clear(GL_COLOR_BUFFER_BIT);
+    real.clear_color(0, 0, 0, 0);
+    ASSERT_FALSE(pixels() == direct);
+    ASSERT_FALSE(recorded.calls.empty());
+    EXPECT_EQ(recorded.calls.front().call, glrecord::gl_call::clear);
+    for (const glrecord::gl_record& r : recorded.calls) glrecord::replay(real, r);
+    EXPECT_TRUE(pixels() == direct) << "the replay's picture differs";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Frames, KeptScenePicture,
     ::testing::Values(
@@ -129,6 +158,7 @@ TEST(KeptSceneState, LeavesTheStateOfTheGlyphByGlyphFrame)
     std::string error;
     std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(64, 64, error);
     ASSERT_TRUE(gl) << error;
+    use_gl(&system_gl());
     set_scene_gl_state();
     reset_display_settings();
     // The J chain last, colour index 5; then only the axes, opaque red.

@@ -2,6 +2,7 @@
 // drawable's shape and a zoom, the centred model, the array draw in blocks
 // with its stop, and the redraw of the kept frame.
 
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/display_settings.h"
 #include "render/scene/kept_scene.h"
@@ -56,6 +57,7 @@ struct scene_context {
         gl = offscreen_gl::create(w, h, error);
         EXPECT_TRUE(gl) << error;
         if (!gl) return;
+        use_gl(&system_gl());
         set_scene_gl_state();
         const scene_box box = scene_box_for(w, h, zoom);
         if (!(box == scene_box{})) load_scene_box(box);

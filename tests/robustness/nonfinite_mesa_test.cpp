@@ -5,6 +5,7 @@
 
 #include "nonfinite_cases.h"
 
+#include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/settings/display_settings.h"
 #include "render/scene/scene.h"
@@ -31,6 +32,7 @@ TEST_P(NonFiniteMesa, TheDriverDrawsTheFrameToItsEnd)
     std::string error;
     const std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(200, 200, error);
     ASSERT_TRUE(gl) << error;
+    use_gl(&system_gl());
     set_scene_gl_state();
     enter_nonfinite_case(c);
     draw_scene(2, 2, 0);

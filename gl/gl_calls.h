@@ -1,13 +1,15 @@
-// Every GL call the recording GL knows, one line each:
+// Every GL call the renderer makes, one line each:
 //
 //   GL_SP_CALL(gl_call name, GL entry point, argument kinds...)
 //
-// The argument kinds (glrecord/gl_args.h) spell the C signature in order;
-// every call returns nothing. From this list come the gl_call enum, the entry
-// points, each call's printed name and arguments, and the benchmark's Mesa
-// function pointers, their loader and `forward`. Adding a call is one line
-// here (and a kind in gl_args.h if none fits its arguments); new calls go at
-// the end so the enum values already in use stay as they are.
+// The argument kinds (gl/gl_args.h) spell the C signature in order; every
+// call returns nothing. From this list come the members of the GL table
+// (gl/gl_table.h) and the real GL's table (gl/system_gl.cpp), and in the
+// recording GL (glrecord/) the gl_call enum, the recording functions, each
+// call's printed name and arguments, and the replay of a record through any
+// table. Adding a call is one line here (and a kind in gl/gl_args.h and
+// glrecord/gl_args.h if none fits its arguments); new calls go at the end so
+// the enum values already in use stay as they are.
 //
 // No include guard on purpose: each user defines GL_SP_CALL, includes this
 // file, and undefines GL_SP_CALL again.

@@ -1,0 +1,87 @@
+#include "viewer/frame_exports.h"
+
+#include "export/polydata_sink.h"
+#include "export/vtk_file.h"
+#include "render/frame/frame.h"
+#include "render/frame/frame_layout.h"
+#include "render/settings/display_settings.h"
+
+#include "platform/Application.h"
+#include "platform/Message.h"
+
+#include <new>
+
+namespace {
+
+// Writes the file; empty when written, else why not. A stop makes the walk
+// or the write give up; the caller then drops what this returns.
+std::string write_export(const std::string& path, const display_values& values, frame_control& control)
+{
+    std::string error;
+    switch (vtk_file_type_of(path)) {
+    case vtk_file_type::image:
+        write_vti_file(path, default_sample_grid, values.n, error, {}, &control.stop);
+        return error;
+    case vtk_file_type::polydata: break;
+    case vtk_file_type::unknown:
+        return "cannot export to '" + path + "': the name must end in .vtp (or .vti for the sampled field)";
+    }
+    try {
+        polydata_sink frame;
+        if (!walk_frame(values, frame, &control)) return "the export was stopped";
+        write_vtp_file(path, frame.drawn(), values.n, error, {}, &control.stop);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the frame's " + std::to_string(lay_out_frame(values).glyphs) + " glyphs";
+    }
+    return error;
+}
+
+}  // namespace
+
+frame_exports::~frame_exports() { stop_all(); }
+
+void frame_exports::start(const std::string& path, uint32_t reply)
+{
+    forget_ended();
+    auto j = std::make_unique<job>();
+    job* running = j.get();
+    const display_values values = read_display_values();
+    j->thread = std::thread([running, path, values, reply] {
+        const std::string error = write_export(path, values, running->control);
+        if (!running->control.stop_requested()) {
+            BMessage done(reply);
+            done.AddString("error", error);
+            if (be_app) be_app->PostMessage(&done);
+        }
+        running->ended.store(true, std::memory_order_release);
+    });
+    jobs_.push_back(std::move(j));
+}
+
+void frame_exports::stop_all()
+{
+    for (const auto& j : jobs_) j->control.request_stop();
+    for (const auto& j : jobs_) {
+        if (j->thread.joinable()) j->thread.join();
+    }
+    jobs_.clear();
+}
+
+int frame_exports::running() const
+{
+    int n = 0;
+    for (const auto& j : jobs_) n += !j->ended.load(std::memory_order_acquire);
+    return n;
+}
+
+void frame_exports::forget_ended()
+{
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if ((*it)->ended.load(std::memory_order_acquire)) {
+            (*it)->thread.join();
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
