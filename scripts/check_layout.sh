@@ -18,11 +18,7 @@ rooms=(settings field colour frame kept topology scene)
 # Crossings the tree still has, as "FILE INCLUDED". Each is tolerated here and
 # named on every run; one that is gone fails the check until it is taken off
 # the list, so the list only shrinks.
-#   The traced frame's computation on the worker pool (the kept room's work)
-#   sits in the frame room beside its array sink:
 allowed=(
-  "render/frame/frame_field_lines.cpp render/kept/worker_pool.h"
-  "render/frame/frame_field_lines.h render/kept/frame_compute.h"
 )
 declare -A allowed_seen=()
 

@@ -23,6 +23,7 @@
 #include "render/frame/frame.h"
 #include "render/settings/frame_control.h"
 #include "render/frame/frame_field_lines.h"
+#include "render/kept/traced_compute.h"
 #include "render/frame/frame_layout.h"
 #include "tools/frame_progress.h"
 #include "tools/output_room.h"

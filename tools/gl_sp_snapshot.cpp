@@ -34,6 +34,7 @@
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 #include "render/frame/frame_field_lines.h"
+#include "render/kept/traced_compute.h"
 #include "render/kept/worker_pool.h"
 #include "render/topology/frame_lines.h"
 #include "render/topology/line_topology.h"

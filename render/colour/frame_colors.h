@@ -57,6 +57,9 @@ frame_ranges grid_ranges_of(const frame_grid& grid);
 // and the partial ranges are not remembered.
 struct frame_control;
 frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
+// Remembers `ranges` as those of the frame of `values` on this thread, for
+// frame_ranges_of to give back (a frame that made them as it was computed).
+void remember_frame_ranges(const display_values& values, const frame_ranges& ranges);
 
 // Whether a kind is coloured by its quantity's magnitude (the glyph kinds'
 // list says which: B for the B glyph, B chain links and B lines, J likewise,

@@ -1,6 +1,7 @@
 #include "render/kept/frame_compute.h"
 
 #include "render/frame/frame_field_lines.h"
+#include "render/kept/traced_compute.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
 #include "render/kept/worker_pool.h"

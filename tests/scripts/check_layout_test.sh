@@ -8,7 +8,7 @@ source_root=$(cd "$(dirname "$0")/../.." && pwd)
 copy=$(mktemp -d "${TMPDIR:-/tmp}/gl_sp_layout_test.XXXXXX")
 trap 'rm -rf "$copy"' EXIT
 
-for folder in geometry platform render export glrecord viewer tools bench scripts; do
+for folder in gl geometry platform render export glrecord viewer tools bench scripts; do
   cp -a "$source_root/$folder" "$copy/"
 done
 check="$copy/scripts/check_layout.sh"
@@ -41,12 +41,12 @@ cases=(
   'append|viewer/spView.cpp|  #  include <glrecord/glrecord.h>|the viewer includes the recording GL'
   'append|viewer/spWin.h|#include "platform/qt/NativeWindow.h"|the viewer includes the kit'"'"'s Qt backend'
   'append|tools/gl_sp_snapshot.cpp|#include "viewer/key_table.h"|a tool includes the viewer'
-  'append|render/settings/display_settings.cpp|#include "render/field/field_model.h"|render/settings includes a higher room (field colour frame kept scene)'
-  'append|render/field/physical_field.cpp|#include "render/colour/legend.h"|render/field includes a higher room (colour frame kept scene)'
-  'append|render/field/field_lines.cpp|#include "render/frame/frame.h"|render/field includes a higher room (colour frame kept scene)'
-  'append|render/colour/legend.cpp|#include "render/frame/frame.h"|render/colour includes a higher room (frame kept scene)'
-  'append|render/frame/frame.cpp|#include "render/kept/frame_cache.h"|render/frame includes a higher room (kept scene)'
-  'append|render/kept/frame_cache.cpp|#include "render/scene/scene.h"|render/kept includes a higher room (scene)'
+  'append|render/settings/display_settings.cpp|#include "render/field/field_model.h"|render/settings includes a higher room (field colour frame kept topology scene)'
+  'append|render/field/physical_field.cpp|#include "render/colour/legend.h"|render/field includes a higher room (colour frame kept topology scene)'
+  'append|render/field/field_lines.cpp|#include "render/frame/frame.h"|render/field includes a higher room (colour frame kept topology scene)'
+  'append|render/colour/legend.cpp|#include "render/frame/frame.h"|render/colour includes a higher room (frame kept topology scene)'
+  'append|render/frame/frame.cpp|#include "render/kept/frame_cache.h"|render/frame includes a higher room (kept topology scene)'
+  'append|render/kept/frame_cache.cpp|#include "render/scene/scene.h"|render/kept includes a higher room (topology scene)'
   'append|render/field/field_model.cpp|#include <GL/gl.h>|render/field includes a GL header'
   'append|render/field/physical_field.h|#include <EGL/egl.h>|render/field includes a GL header'
   'append|render/field/field_model.h|#include "gl/gl_table.h"|render/field includes a GL header'
@@ -54,7 +54,9 @@ cases=(
   'create|render/extra/extra.cpp|int extra;|render/extra is no room of the order|render/extra'
   'append|platform/Window.cpp|#include <QWidget>|the kit'"'"'s own logic includes Qt'
   'append|viewer/spView.cpp|#include <QString>|Qt included outside platform/qt/'
-  'drop|render/frame/frame_field_lines.h|#include "render/kept/frame_compute.h"|a tolerated crossing is gone'
+  'append|render/frame/frame_field_lines.cpp|#include "render/kept/worker_pool.h"|render/frame includes a higher room (kept topology scene)'
+  'append|render/topology/line_topology.cpp|#include "render/scene/scene.h"|render/topology includes a higher room (scene)'
+  'append|gl/gl_table.cpp|#include "geometry/sp.h"|the GL table includes a layer above it'
 )
 
 for c in "${cases[@]}"; do

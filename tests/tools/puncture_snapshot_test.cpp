@@ -130,10 +130,12 @@ TEST_F(PunctureSnapshot, OptionsThatDoNotApplyAreRefused)
         std::vector<std::string> args;
         std::string names;
     };
-    for (const refused& r : {refused{{"--closing", "2"}, "'--closing' applies to --puncture only"},
-                             refused{{"--puncture", "--angles", "0,10,0"}, "'--angles' does not apply to --puncture"},
-                             refused{{"--puncture", "--frames", "3"}, "'--frames' does not apply to --puncture"},
-                             refused{{"--puncture", "--closing", "11"}, "bad value '11' for --closing"}}) {
+    // In every program's one wording: "bad argument 'WORD': WHY".
+    for (const refused& r :
+         {refused{{"--closing", "2"}, "bad argument '--closing': applies to --puncture only"},
+          refused{{"--puncture", "--angles", "0,10,0"}, "bad argument '--angles': does not apply to --puncture"},
+          refused{{"--puncture", "--frames", "3"}, "bad argument '--frames': does not apply to --puncture"},
+          refused{{"--puncture", "--closing", "11"}, "bad argument '11': --closing takes"}}) {
         std::vector<std::string> args = r.args;
         args.insert(args.end(), {"--out", out});
         const tool_result run = run_tool(GL_SP_SNAPSHOT, args, 30.0);
