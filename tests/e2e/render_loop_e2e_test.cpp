@@ -237,18 +237,20 @@ TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
 }
 
 // Escape while that frame is drawn glyph by glyph stops all work: no core
-// stays busy (with the legends' ranges, say) after it.
+// stays busy (with the legends' ranges, say) after it, which would take
+// about 2 s of CPU time in 2 s. (A sanitizer build takes longer to put the
+// frame away, and its runtime has work of its own.)
 TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
 {
     start_viewer(coloured_lines_too_large_to_keep);
     std::this_thread::sleep_for(2500ms);
     wait_until_on_one_core();
-    xdotool("key Escape", 1000ms);
+    xdotool("key Escape", 1000ms * slowdown);
     const double start = cpu_seconds(viewer());
     std::this_thread::sleep_for(2000ms);
     const double after = cpu_seconds(viewer()) - start;
     std::printf("CPU time in the 2 s after Escape: %.2f s\n", after);
-    EXPECT_LT(after, 0.2) << "work went on after Escape";
+    EXPECT_LT(after, slowdown > 1 ? 1.0 : 0.2) << "work went on after Escape";
     close_and_expect_exit(1000ms, "after Escape");
 }
 
