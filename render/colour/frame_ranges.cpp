@@ -1,18 +1,91 @@
-#include "render/colour/frame_colors.h"
+#include "render/colour/frame_ranges.h"
 
 #include "geometry/sp.h"
 #include "render/field/field_lines.h"
 #include "render/field/field_model.h"
+#include "render/field/physical_field.h"
 #include "render/settings/frame_control.h"
 #include "render/settings/sampling_grid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The ranges of a frame with its traced lines: those of its grid widened by
 // every point of every line it draws, each line traced from its grid point's
 // Cartesian copy exactly as the frame traces it, so the ranges are the ones
 // the frame's own colours take.
+
+// ---------------------------------------------------------------------------
+// The grid's ranges
+
+namespace {
+
+void widen_by(magnitude_range& range, double m)
+{
+    if (m > 0.0 && std::isfinite(m)) {
+        range.min = std::min(range.min, m);
+        range.max = std::max(range.max, m);
+    }
+}
+
+}  // namespace
+
+point_magnitudes magnitudes_at(int32_t n, float r, float theta)
+{
+    const spherical_components b = field_components(field_kind::b, n, r, theta);
+    const spherical_components j = field_components(field_kind::j, n, r, theta);
+    // On orthonormal unit vectors the cross product's size is that of its
+    // components' cross product.
+    const vec3d bv{b.r, b.theta, b.phi};
+    const vec3d jv{j.r, j.theta, j.phi};
+    return {norm(bv), norm(jv), norm(cross(jv, bv))};
+}
+
+frame_grid grid_of(const display_values& v) { return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n}; }
+
+frame_ranges grid_ranges_of(const frame_grid& grid)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    frame_ranges ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}};
+    const int64_t first_shell = grid.one_shell ? static_cast<int64_t>(grid.rez) - 1 : 0;
+    const int64_t offset = grid.one_shell ? grid.shell_distance : 0;
+    // The radii and angles as the frame rounds them; the field does not depend
+    // on the azimuth, so one point per row is enough.
+    for (int64_t i = first_shell; i < grid.rez; ++i) {
+        const float r = sampling_grid::shell_radius(grid.rez, offset + i);
+        for (int32_t j = 0; j < grid.rez; ++j) {
+            const float theta = sampling_grid::row_theta(grid.rez, j);
+            if (grid.upper_half && sampling_grid::beyond_equator(theta)) break;
+            const point_magnitudes m = magnitudes_at(grid.n, r, theta);
+            widen_by(ranges.b, m.b);
+            widen_by(ranges.j, m.j);
+            widen_by(ranges.jxb, m.jxb);
+        }
+    }
+    return ranges;
+}
+
+double magnitude_of(const point_magnitudes& m, field_quantity q)
+{
+    switch (q) {
+    case field_quantity::j: return m.j;
+    case field_quantity::jxb: return m.jxb;
+    default: return m.b;
+    }
+}
+
+const magnitude_range& range_of(const frame_ranges& r, field_quantity q)
+{
+    switch (q) {
+    case field_quantity::j: return r.j;
+    case field_quantity::jxb: return r.jxb;
+    default: return r.b;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The lines' ranges
 
 namespace {
 
