@@ -69,7 +69,7 @@ int main(int argc, char** argv)
             usage(stdout);
             return output.finish(0);
         } else if (std::strncmp(a, "--", 2) == 0) {
-            return bad("unknown option " + quoted_word(a));
+            return bad("bad argument " + quoted_word(a) + ": unknown option (see --help)");
         } else if (std::strchr(a, '=') != nullptr) {
             words.push_back(argv[i]);
         } else {

@@ -41,11 +41,11 @@ bool parse_finite_number(const char* word, double& value, std::string& error)
     char* end = nullptr;
     const double v = blank_edge ? 0.0 : std::strtod(word, &end);
     if (blank_edge || end == word || *end != '\0') {
-        error = quoted(text) + " is not a number";
+        error = "bad argument " + quoted(text) + ": not a number";
         return false;
     }
     if (!std::isfinite(v)) {
-        error = quoted(text) + " is not a finite number";
+        error = "bad argument " + quoted(text) + ": not a finite number";
         return false;
     }
     value = v;
@@ -60,13 +60,13 @@ bool parse_point_triple(const char* word, vec3d& point, std::string& error)
     for (int i = 0; i < 3; ++i) {
         const size_t comma = text.find(',', start);
         if ((i < 2) != (comma != std::string::npos)) {
-            error = quoted(text) + " is not a point: expected X,Y,Z";
+            error = "bad argument " + quoted(text) + ": not a point: expected X,Y,Z";
             return false;
         }
         const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::string why;
         if (!parse_finite_number(part.c_str(), c[i], why)) {
-            error = quoted(text) + " is not a point: " + why;
+            error = "bad argument " + quoted(text) + ": not a point: " + why;
             return false;
         }
         start = comma + 1;

@@ -9,8 +9,8 @@
 
 #include <string>
 
-// On failure `error` names the word: "'abc' is not a number", "'nan' is not
-// a finite number".
+// On failure `error` names the word in the programs' one wording: "bad
+// argument 'abc': not a number", "bad argument 'nan': not a finite number".
 bool parse_finite_number(const char* word, double& value, std::string& error);
 
 // "X,Y,Z", three numbers as above.

@@ -58,11 +58,11 @@ bool parse_topology_args(int argc, char** argv, topology_options& options, std::
         const bool known = std::strcmp(word, "--seed") == 0 || std::strcmp(word, "--closing") == 0 ||
                            std::strcmp(word, "--tolerance") == 0 || std::strcmp(word, "--threads") == 0;
         if (!known) {
-            error = "unknown option " + quoted(word);
+            error = "bad argument " + quoted(word) + ": unknown option (see --help)";
             return false;
         }
         if (i + 1 >= argc) {
-            error = "option " + quoted(word) + " needs a value";
+            error = "bad argument " + quoted(word) + ": needs a value";
             return false;
         }
         const char* value = argv[++i];
@@ -74,14 +74,14 @@ bool parse_topology_args(int argc, char** argv, topology_options& options, std::
         } else if (std::strcmp(word, "--closing") == 0) {
             long turns = 0;
             if (!whole_in(value, 1, 10, turns)) {
-                error = "bad value " + quoted(value) + " for --closing: expected a whole number of turns from 1 to 10";
+                error = "bad argument " + quoted(value) + ": --closing takes a whole number of turns from 1 to 10";
                 return false;
             }
             options.closing_turns = static_cast<int>(turns);
         } else if (std::strcmp(word, "--threads") == 0) {
             long threads = 0;
             if (!whole_in(value, 1, 1024, threads)) {
-                error = "bad value " + quoted(value) + " for --threads: expected a whole number from 1 to 1024";
+                error = "bad argument " + quoted(value) + ": --threads takes a whole number from 1 to 1024";
                 return false;
             }
             options.threads = static_cast<unsigned>(threads);
@@ -89,7 +89,7 @@ bool parse_topology_args(int argc, char** argv, topology_options& options, std::
             double t = 0.0;
             std::string why;
             if (!parse_finite_number(value, t, why) || !(t >= 1e-14 && t <= 1e-4)) {
-                error = "bad value " + quoted(value) + " for --tolerance: expected an error bound from 1e-14 to 1e-4";
+                error = "bad argument " + quoted(value) + ": --tolerance takes an error bound from 1e-14 to 1e-4";
                 return false;
             }
             options.tolerance = t;

@@ -289,16 +289,20 @@ TEST_P(ProbeBadInput, OneLineNamingItAndExitTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProbeBadInput,
-    ::testing::Values(
-        bad_case{{"1", "2", "x"}, "'x' is not a number"}, bad_case{{"1", "2", "3 "}, "'3 ' is not a number"},
-        bad_case{{"1", "2", "0x"}, "'0x' is not a number"}, bad_case{{"1", "2", "3\n4"}, "'3\\n4' is not a number"},
-        bad_case{{"nan", "0", "0"}, "'nan' is not a finite number"},
-        bad_case{{"1", "-inf", "0"}, "'-inf' is not a finite number"},
-        bad_case{{"1e999", "0", "0"}, "'1e999' is not a finite number"},
-        bad_case{{"1", "2"}, "got 2 numbers, not a multiple of 3"}, bad_case{{"1", "2", "3", "4"}, "got 4 numbers"},
-        bad_case{{}, "no point given"}, bad_case{{"--json"}, "no point given"},
-        bad_case{{"1", "2", "3", "1000.5", "0", "0"}, "point 2 (1000.5, 0, 0) is outside the model's domain"},
-        bad_case{{"0", "-800", "700"}, "point 1 (0, -800, 700) is outside"}, bad_case{{"n=x", "1", "2", "3"}, "n=x"},
-        bad_case{{"m=1", "1", "2", "3"}, "m=1"}, bad_case{{"--points", "1", "2", "3"}, "unknown option '--points'"}));
+    ::testing::Values(bad_case{{"1", "2", "x"}, "bad argument 'x': not a number"},
+                      bad_case{{"1", "2", "3 "}, "bad argument '3 ': not a number"},
+                      bad_case{{"1", "2", "0x"}, "bad argument '0x': not a number"},
+                      bad_case{{"1", "2", "3\n4"}, "bad argument '3\\n4': not a number"},
+                      bad_case{{"nan", "0", "0"}, "bad argument 'nan': not a finite number"},
+                      bad_case{{"1", "-inf", "0"}, "bad argument '-inf': not a finite number"},
+                      bad_case{{"1e999", "0", "0"}, "bad argument '1e999': not a finite number"},
+                      bad_case{{"1", "2"}, "got 2 numbers, not a multiple of 3"},
+                      bad_case{{"1", "2", "3", "4"}, "got 4 numbers"}, bad_case{{}, "no point given"},
+                      bad_case{{"--json"}, "no point given"},
+                      bad_case{{"1", "2", "3", "1000.5", "0", "0"},
+                               "point 2 (1000.5, 0, 0) is outside the model's domain"},
+                      bad_case{{"0", "-800", "700"}, "point 1 (0, -800, 700) is outside"},
+                      bad_case{{"n=x", "1", "2", "3"}, "n=x"}, bad_case{{"m=1", "1", "2", "3"}, "m=1"},
+                      bad_case{{"--points", "1", "2", "3"}, "bad argument '--points': unknown option"}));
 
 }  // namespace

@@ -241,24 +241,24 @@ TEST_P(TopologyBadInput, OneLineNamingItAndExitTwo)
     EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TopologyBadInput,
-                         ::testing::Values(bad_case{{"--seed", "1,2"}, "'1,2' is not a point"},
-                                           bad_case{{"--seed", "1,2,3,4"}, "'1,2,3,4' is not a point"},
-                                           bad_case{{"--seed", "1,x,3"}, "'x' is not a number"},
-                                           bad_case{{"--seed", "1,nan,3"}, "'nan' is not a finite number"},
-                                           bad_case{{"--seed", "inf,0,0"}, "'inf' is not a finite number"},
-                                           bad_case{{"--seed", "1e400,0,0"}, "'1e400' is not a finite number"},
-                                           bad_case{{"--seed", "0,0,1001"},
-                                                    "seed '0,0,1001' (0, 0, 1001) is outside the model's domain"},
-                                           bad_case{{"--seed"}, "option '--seed' needs a value"},
-                                           bad_case{{"--closing", "11"}, "bad value '11' for --closing"},
-                                           bad_case{{"--closing", "0"}, "bad value '0' for --closing"},
-                                           bad_case{{"--closing", "2.5"}, "bad value '2.5' for --closing"},
-                                           bad_case{{"--tolerance", "0"}, "bad value '0' for --tolerance"},
-                                           bad_case{{"--tolerance", "nan"}, "bad value 'nan' for --tolerance"},
-                                           bad_case{{"--threads", "-1"}, "bad value '-1' for --threads"},
-                                           bad_case{{"--frames", "2"}, "unknown option '--frames'"},
-                                           bad_case{{"--seed\x01"}, "unknown option '--seed\\x01'"},
-                                           bad_case{{"n=1.5"}, "n=1.5"}, bad_case{{"rez"}, "rez"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TopologyBadInput,
+    ::testing::Values(bad_case{{"--seed", "1,2"}, "bad argument '1,2': not a point"},
+                      bad_case{{"--seed", "1,2,3,4"}, "bad argument '1,2,3,4': not a point"},
+                      bad_case{{"--seed", "1,x,3"}, "bad argument 'x': not a number"},
+                      bad_case{{"--seed", "1,nan,3"}, "bad argument 'nan': not a finite number"},
+                      bad_case{{"--seed", "inf,0,0"}, "bad argument 'inf': not a finite number"},
+                      bad_case{{"--seed", "1e400,0,0"}, "bad argument '1e400': not a finite number"},
+                      bad_case{{"--seed", "0,0,1001"}, "seed '0,0,1001' (0, 0, 1001) is outside the model's domain"},
+                      bad_case{{"--seed"}, "bad argument '--seed': needs a value"},
+                      bad_case{{"--closing", "11"}, "bad argument '11': --closing takes"},
+                      bad_case{{"--closing", "0"}, "bad argument '0': --closing takes"},
+                      bad_case{{"--closing", "2.5"}, "bad argument '2.5': --closing takes"},
+                      bad_case{{"--tolerance", "0"}, "bad argument '0': --tolerance takes"},
+                      bad_case{{"--tolerance", "nan"}, "bad argument 'nan': --tolerance takes"},
+                      bad_case{{"--threads", "-1"}, "bad argument '-1': --threads takes"},
+                      bad_case{{"--frames", "2"}, "bad argument '--frames': unknown option"},
+                      bad_case{{"--seed\x01"}, "bad argument '--seed\\x01': unknown option"},
+                      bad_case{{"n=1.5"}, "n=1.5"}, bad_case{{"rez"}, "rez"}));
 
 }  // namespace
