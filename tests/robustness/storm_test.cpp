@@ -48,6 +48,14 @@ namespace {
 
 constexpr bool driver = false;  // the storm thread is not Qt's GUI thread
 constexpr int storm_ms = 3000;
+// The least number of events that makes a storm: a sanitized build handles
+// each event ten to thirty times slower (some 12,000 in the storm's 3 s under
+// ThreadSanitizer on an idle machine, 9,000 on a loaded one).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int64_t least_storm_events = 2000;
+#else
+constexpr int64_t least_storm_events = 10000;
+#endif
 constexpr uint32_t default_seed = 19980402;
 
 // ---------------------------------------------------------------------------
@@ -362,7 +370,7 @@ TEST(CommandStorm, SettingsStayExactAndInBoundsFramesKeepComingAndQuittingStillW
                     s.sent, s.real_qt_keys, seconds, frames);
         ::testing::Test::RecordProperty("storm_events", std::to_string(s.sent));
         ::testing::Test::RecordProperty("storm_frames", std::to_string(frames));
-        EXPECT_GT(s.sent, 10000) << "the storm was not one";
+        EXPECT_GT(s.sent, least_storm_events) << "the storm was not one";
         EXPECT_GT(frames, 36) << "the drawing stopped during the storm";
 
         // Bounds the commands keep.
