@@ -13,7 +13,9 @@ bool whole_in(const char* text, long low, long high, long& value)
     double v = 0.0;
     std::string ignored;
     if (!parse_finite_number(text, v, ignored)) return false;
-    if (v != static_cast<double>(static_cast<long>(v)) || v < low || v > high) return false;
+    // The range first: a value beyond what a long holds must not reach the cast.
+    if (v < static_cast<double>(low) || v > static_cast<double>(high)) return false;
+    if (v != static_cast<double>(static_cast<long>(v))) return false;
     for (const char* c = text; *c; ++c) {
         if (*c < '0' || *c > '9') return false;  // digits only: no 1e1, no +3
     }

@@ -197,9 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A frame that cannot have the memory it needs, under a real limit on the
 // viewer's address space (800 MB above what it takes with a small traced frame
-// on every core; the lines of 20,000 units take some 1.7 GB on their way to
-// the budget): a box says so, the viewer goes on, and a setting that makes the
-// frame small (t: chains instead of the lines, some 540 MB) draws again.
+// on every core): a box says so, the viewer goes on, and settings that make
+// the frame small (t, f and g: no lines and no chains) draw again. The
+// lines of 40,000 units need well over the 800 MB however much address space
+// the small frame's threads had reserved (20,000 units fitted on a machine
+// whose threads reserved more before the limit was taken).
 TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
 {
 #ifdef GL_SP_SANITIZED
@@ -214,22 +216,24 @@ TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
 
     const std::string limit = std::to_string(taken_kb + 800 * 1024);
     ASSERT_TRUE(x_.start({"/bin/sh", "-c", "ulimit -v " + limit + " && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_PATH,
-                          "field_lines=1", "follow=20000"},
+                          "field_lines=1", "follow=40000"},
                          {"QT_QPA_PLATFORM="}, log_))
         << "the viewer's window never appeared under the limit\n"
         << read_text(log_);
+    test_support::x_window box = 0;
     const auto box_shown = [&] {
         for (const test_support::shown_window& w : x_.other_windows()) {
-            if (x_.window_title(w.id).find("Not Enough Memory") != std::string::npos) return true;
+            if (x_.window_title(w.id).find("Not Enough Memory") != std::string::npos) box = w.id;
         }
-        return false;
+        return box != 0;
     };
-    EXPECT_TRUE(poll_until(box_shown, 60s * slowdown)) << "no box about the memory\n" << read_text(log_);
+    ASSERT_TRUE(poll_until(box_shown, 60s * slowdown)) << "no box about the memory\n" << read_text(log_);
     ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer died\n" << read_text(log_);
 
-    std::this_thread::sleep_for(500ms);
+    // As a user would: the box's button, then the keys in the main window.
+    xdotool("windowfocus --sync " + std::to_string(box) + " key Return", 500ms);
     const shot before = screenshot();
-    xdotool("key t", 500ms);
+    xdotool("windowfocus --sync " + window_id() + " key t f g", 500ms);
     EXPECT_TRUE(poll_until([&] { return screenshot().differing(before) > 1000; }, 30s * slowdown))
         << "no picture after the change\n"
         << read_text(log_);
