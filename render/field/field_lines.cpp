@@ -10,18 +10,26 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The unit tangent along the line, `sign` +1 along the field and -1 against.
-// False where the line cannot go on: the degenerate set psi < floor, or a field
-// that is zero or not finite.
+// False where the line cannot go on: a field that is zero to rounding at a
+// point whose coordinates have the unit roundoff `unit`, or not finite.
 
 struct tangent_sample {
     vec3d t;
     double magnitude;
 };
 
-bool tangent_at(field_kind kind, int32_t n, double sign, const vec3d& p, double psi_floor, tangent_sample& out)
+constexpr double double_unit = 0x1p-53;
+
+bool field_vanishes(const field_sample& f)
 {
-    if (!(flux_function(p) >= psi_floor)) return false;
-    const vec3d f = field_at_point(kind, n, p);
+    return !std::isfinite(f.magnitude) || !std::isfinite(f.rounding) || zero_to_rounding(f);
+}
+
+bool tangent_at(field_kind kind, int32_t n, double sign, const vec3d& p, double unit, tangent_sample& out)
+{
+    const field_sample sample = sample_field(kind, n, p, unit);
+    if (field_vanishes(sample)) return false;
+    const vec3d& f = sample.f;
     const double m = norm(f);
     if (!(m > 0.0) || !std::isfinite(m)) return false;
     const double k = sign / m;
@@ -66,8 +74,7 @@ struct line_field {
     field_kind kind;
     int32_t n;
     double sign;
-    double psi_floor;
-    bool at(const vec3d& p, tangent_sample& out) const { return tangent_at(kind, n, sign, p, psi_floor, out); }
+    bool at(const vec3d& p, tangent_sample& out) const { return tangent_at(kind, n, sign, p, double_unit, out); }
 };
 
 bool dp_step(const line_field& f, const vec3d& y0, const vec3d& k1, double h, step_result& out)
@@ -157,6 +164,69 @@ bool closest_approach(const line_field& f, const vec3d& y0, const vec3d& k1, dou
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Zeros met head on. Where a line runs through a zero of the field instead of
+// ending at it, the unit tangent need not turn: on the z axis B and J point
+// along -z on both sides of each whole radius, where they vanish as
+// sin^2(pi r). The model's zeros off the origin lie on the spheres of whole
+// radius, so a step that crosses one is cut where it does, and the line ends
+// there when the field is zero to rounding at that point. A line that only
+// touches a sphere (a J circle on it, its radius wobbling by rounding) finds
+// the field large there and goes on.
+
+// The whole radius k >= 1 with min(r0, r1) < k <= max(r0, r1), or 0.
+double sphere_crossed(double r0, double r1)
+{
+    const double k = std::floor(std::max(r0, r1));
+    return k >= 1.0 && k > std::min(r0, r1) ? k : 0.0;
+}
+
+// The point of the step from y0 (unit tangent t0) to y1 (t1), of length h,
+// at the fraction u of it: the cubic Hermite curve through both ends with
+// their tangents, as near the integrated curve as its fourth-order error
+// (on the z axis, where the tangent is constant, the chord itself).
+vec3d hermite(const vec3d& y0, const vec3d& t0, const vec3d& y1, const vec3d& t1, double h, double u)
+{
+    const double u2 = u * u, u3 = u2 * u;
+    const double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+    return {h00 * y0.x + h10 * h * t0.x + h01 * y1.x + h11 * h * t1.x,
+            h00 * y0.y + h10 * h * t0.y + h01 * y1.y + h11 * h * t1.y,
+            h00 * y0.z + h10 * h * t0.z + h01 * y1.z + h11 * h * t1.z};
+}
+
+// Where that step's radius is k, by regula falsi (Illinois) on u, to within
+// a few units of the radius's last place: the fraction of the step there.
+double locate_sphere(const vec3d& y0, const vec3d& t0, const vec3d& y1, const vec3d& t1, double h, double k,
+                     vec3d& at)
+{
+    double lo = 0.0, g_lo = norm(y0) - k, hi = 1.0, g_hi = norm(y1) - k;
+    at = y1;
+    double u = 1.0;
+    if (g_hi == 0.0) return u;
+    const double close_enough = 2.0 * double_unit * k;
+    int kept_side = 0;
+    for (int i = 0; i < 100; ++i) {
+        u = (lo * g_hi - hi * g_lo) / (g_hi - g_lo);
+        if (!(u > lo && u < hi)) u = 0.5 * (lo + hi);
+        if (!(u > lo && u < hi)) break;
+        at = hermite(y0, t0, y1, t1, h, u);
+        const double g = norm(at) - k;
+        if (std::fabs(g) <= close_enough) break;
+        if ((g < 0.0) == (g_lo < 0.0)) {
+            lo = u;
+            g_lo = g;
+            if (kept_side == -1) g_hi *= 0.5;
+            kept_side = -1;
+        } else {
+            hi = u;
+            g_hi = g;
+            if (kept_side == 1) g_lo *= 0.5;
+            kept_side = 1;
+        }
+    }
+    return u;
+}
+
 // The chord from a to b comes this near to p; the curve between them differs
 // from the chord by about h |t1 - t0| / 8.
 double chord_distance(const vec3d& a, const vec3d& b, const vec3d& p)
@@ -209,10 +279,10 @@ side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, 
         const double try_h = std::min({h, fixed ? h : o.max_step, remaining});
         step_result next;
         if (!dp_step(f, y, here.t, try_h, next)) {
-            // A stage fell on the degenerate set or a bad value: shorter steps.
+            // A stage fell where the field vanishes: shorter steps.
             h = try_h * 0.25;
             ++rejected;
-            if (h < o.min_step) return {line_end::degenerate, s, 0.0};
+            if (h < o.min_step) return {line_end::vanished, s, 0.0};
             continue;
         }
         if (!fixed && next.error > o.tolerance) {
@@ -223,6 +293,16 @@ side_result trace_side(const line_field& f, const tangent_sample& seed_tangent, 
             continue;
         }
         ++steps;
+        if (const double k = sphere_crossed(norm(y), norm(next.y)); k > 0.0) {
+            vec3d zero;
+            const double u = locate_sphere(y, here.t, next.y, next.end.t, try_h, k, zero);
+            if (field_vanishes(sample_field(f.kind, f.n, zero, double_unit))) {
+                if (!make_room(line, most)) return {line_end::full, s, 0.0};
+                line.exact.push_back(zero);
+                line.magnitude.push_back(0.0);
+                return {line_end::vanished, s + u * try_h, 0.0};
+            }
+        }
         for (int i = 0; i < target_count; ++i) {
             approach_target& target = targets[i];
             if (!target.armed) continue;
@@ -297,8 +377,8 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
     line.exact.clear();
     line.magnitude.clear();
     line.points.clear();
-    line.forward_end = line_end::degenerate;
-    line.backward_end = line_end::degenerate;
+    line.forward_end = line_end::vanished;
+    line.backward_end = line_end::vanished;
     line.length = 0.0;
     line.closing_distance = 0.0;
     line.steps = 0;
@@ -309,10 +389,10 @@ void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double leng
         return;
     }
 
-    const line_field forward{kind, n, 1.0, options.psi_floor};
-    const line_field backward{kind, n, -1.0, options.psi_floor};
+    const line_field forward{kind, n, 1.0};
+    const line_field backward{kind, n, -1.0};
     tangent_sample at_seed;
-    if (!forward.at(seed, at_seed)) {
+    if (!tangent_at(kind, n, 1.0, seed, options.seed_unit, at_seed)) {
         // The seed alone, so a caller sees where it was; nothing is drawn of it.
         if (std::isfinite(seed.x) && std::isfinite(seed.y) && std::isfinite(seed.z)) {
             line.exact.push_back(seed);

@@ -15,9 +15,17 @@
 //   closest approach to the seed is located inside its step (the root of
 //   (x - seed) . t), and one within `close_distance` ends the line there;
 //   a closed line is not traced backwards, it is already complete;
-// - on the degenerate set psi < psi_floor (the origin, the spheres of whole
-//   radius where sin(pi r) = 0, the z axis where sin(theta) = 0), or where the
-//   field is zero or not finite; a seed there gives a line of its seed alone;
+// - where the field vanishes: at a point where it is zero to rounding or not
+//   finite (sample_field in physical_field.h; the seed is judged at the
+//   rounding of its own coordinates, trace_options::seed_unit), and where a
+//   step crosses a sphere of whole radius at a point where it is zero to
+//   rounding (on the z axis the field points along z and its zeros at whole
+//   radii are met head on; the crossing is located on the step's curve).
+//   A seed where the field vanishes gives a line of its seed alone. Nothing
+//   else stops a line: on the z axis between whole radii, and on a sphere of
+//   whole radius for J off the axis (its lines are circles about z there),
+//   the lines are traced as anywhere else. The last point of a line that
+//   reaches a zero is that zero, and its magnitude is recorded as 0;
 // - at its length bound: the chain length L of a grid point (follow, plus 200
 //   with follow_boost) read as one unit of arc length per link, so a whole line
 //   is as long as a chain of L unit links, L / 2 on each side of the seed;
@@ -47,7 +55,10 @@ struct trace_options {
     double tolerance = 1e-10;      // error bound per step, model length units
     double close_distance = 1e-6;  // a closest approach this near the seed closes the line
     double leave_distance = 1e-3;  // closing is looked for only after leaving this ball
-    double psi_floor = 1e-12;      // psi below this is the degenerate set
+    // The unit roundoff of the seed's coordinates: 2^-53 for a seed given in
+    // double, 2^-24 for a grid point's float copy (the frame's seeds). The
+    // points the tracer makes are doubles.
+    double seed_unit = 0x1p-53;
     double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
     double min_step = 1e-9;        // a step that must shrink below this stops the line
     double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
@@ -59,7 +70,7 @@ struct trace_options {
 enum class line_end : uint8_t {
     length,      // reached its length bound
     closed,      // came back to the seed
-    degenerate,  // psi below the floor, or the field zero or not finite
+    vanished,    // the field is zero to rounding or not finite there
     stalled,     // the step size fell below min_step
     full,        // the line holds max_points points
     stopped,     // the caller's stop flag was set
@@ -105,6 +116,9 @@ double line_length_for_chain(int64_t chain_length);
 void trace_field_line(field_kind kind, int32_t n, const vec3d& seed, double length, const trace_options& options,
                       field_line& line);
 
+// The unit roundoff of a float, that of the frame's seeds.
+constexpr double float_seed_unit = 0x1p-24;
+
 // The seed a grid point gives: its Cartesian copy widened to double.
 vec3d seed_of(spherical_polar p);
 
@@ -113,7 +127,7 @@ vec3d seed_of(spherical_polar p);
 struct field_line_workspace {
     field_line b;
     field_line j;
-    trace_options options;
+    trace_options options{.seed_unit = float_seed_unit};
 };
 
 // Sets both buffers' most points for lines of chain length `chain_length`

@@ -8,6 +8,8 @@ namespace {
 
 using namespace field_constants;
 
+constexpr double unit_roundoff = 0x1p-53;  // of a double
+
 // What both fields need at one radius and polar angle.
 struct model_terms {
     double r;
@@ -16,6 +18,8 @@ struct model_terms {
     double f_b;
     double f_j;
     double cot;  // cot(pi r)
+    double s;    // sin(pi r)
+    double c;    // cos(pi r)
 };
 
 model_terms terms_at(double r, double sin_theta, double cos_theta)
@@ -28,7 +32,9 @@ model_terms terms_at(double r, double sin_theta, double cos_theta)
     const double s = std::sin(a);
     t.f_b = (-1.0 * s * s) / ((r * b_divisor) * r);
     t.f_j = (s * s) / (pi * mu0 * length_scale * length_scale * length_scale * r * r * r);
-    t.cot = std::cos(a) / s;
+    t.s = s;
+    t.c = std::cos(a);
+    t.cot = t.c / s;
     return t;
 }
 
@@ -76,7 +82,50 @@ vec3d to_cartesian(const spherical_components& c, const local_frame& f)
             c.r * f.cos_theta - c.theta * f.sin_theta};
 }
 
+double size_of(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+// The rounding a field's value may carry at a point known to within `ball`
+// (see physical_field.h): the first-order change of its components across the
+// ball, through the phase pi r and the polar angle, plus the components' own
+// rounding. P is the field's prefactor without its sin^2(pi r).
+double rounding_of(field_kind kind, const model_terms& t, double n, const spherical_components& f, double ball)
+{
+    const double r = t.r, s = t.s, c = t.c, st = t.sin_theta, ct = t.cos_theta;
+    double da, dtheta, terms;
+    if (kind == field_kind::b) {
+        // B = P [-n s^2 ct, n pi r s c st, -pi r s^2 st], P = 1 / (0.09 pi r^2)
+        const double p = 1.0 / ((r * b_divisor) * r);
+        da = size_of(-p * n * 2.0 * s * c * ct, p * n * pi * r * (c * c - s * s) * st, -p * pi * r * 2.0 * s * c * st);
+        dtheta = size_of(p * n * s * s * st, p * n * pi * r * s * c * ct, -p * pi * r * s * s * ct);
+        terms = size_of(f.r, f.theta, f.phi);
+    } else {
+        // J = P [-2 pi r s^2 ct, 2 pi^2 r^2 s c st, n st (m c^2 - (m + 1) s^2)], P = 1 / (0.3^3 pi mu0 r^3)
+        const double p = 1.0 / (pi * mu0 * length_scale * length_scale * length_scale * r * r * r);
+        const double m = (r * pi_squared) * r;
+        const double bracket = m * c * c - (m + 1.0) * s * s;
+        da = size_of(-p * 2.0 * pi * r * 2.0 * s * c * ct, p * 2.0 * pi_squared * r * r * (c * c - s * s) * st,
+                     -p * n * (2.0 * m + 1.0) * 2.0 * s * c * st);
+        dtheta = size_of(p * 2.0 * pi * r * s * s * st, p * 2.0 * pi_squared * r * r * s * c * ct, p * n * bracket * ct);
+        // The azimuthal bracket is a difference: its terms' sizes, not its value.
+        terms = size_of(f.r, f.theta, p * n * st * (m * c * c + (m + 1.0) * s * s));
+    }
+    const double magnitude = size_of(f.r, f.theta, f.phi);
+    return ball * (pi * da + dtheta / r + 4.0 * magnitude / r) + 8.0 * unit_roundoff * terms;
+}
+
 }  // namespace
+
+field_sample sample_field(field_kind kind, int32_t n, const vec3d& p, double unit)
+{
+    const local_frame f = frame_at(p);
+    const model_terms t = terms_at(f.r, f.sin_theta, f.cos_theta);
+    const spherical_components c = kind == field_kind::b ? b_components(t, n) : j_components(t, n);
+    field_sample out;
+    out.f = to_cartesian(c, f);
+    out.magnitude = size_of(c.r, c.theta, c.phi);
+    out.rounding = rounding_of(kind, t, n, c, 4.0 * (unit + unit_roundoff) * f.r);
+    return out;
+}
 
 double flux_function(double r, double theta)
 {

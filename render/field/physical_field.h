@@ -12,8 +12,9 @@
 //
 // Both fields are tangent to the tori psi(r, theta) = sin^2(pi r) sin^2(theta)
 // = const, which nest inside each shell k < r < k + 1 around the circle
-// r = k + 1/2, theta = pi/2. psi = 0 is the degenerate set: the spheres of
-// whole-number radius, the z axis and the origin.
+// r = k + 1/2, theta = pi/2. psi = 0 on the spheres of whole-number radius,
+// the z axis and the origin: there the tori degenerate, but the fields do
+// not all vanish (see sample_field).
 //
 // Pure functions of their arguments; any thread.
 
@@ -51,8 +52,42 @@ spherical_components field_components(field_kind kind, int32_t n, double r, doub
 spherical_components field_components_at(field_kind kind, int32_t n, double r, double sin_theta, double cos_theta);
 
 // B or J at a Cartesian point, in Cartesian components. On the z axis the
-// azimuth is taken as 0 (the components it would turn carry sin(theta) = 0).
+// azimuth is taken as 0 (the components it would turn carry sin(theta) = 0),
+// so there B and J lie along z, finite and exact: x = y = 0.
 vec3d field_at_point(field_kind kind, int32_t n, const vec3d& p);
+
+// A field at a point with the size that rounding alone may give it there.
+//
+// The point is known to its coordinates' rounding: with `unit` the unit
+// roundoff of the numbers it was made in (2^-53 for a double the tracer
+// computed, 2^-24 for a grid point's float copy), to within a ball of radius
+// delta = 4 (unit + 2^-53) |p|; the 2^-53 is the rounding of the radius and
+// of the phase pi r that the formulas form from it. Across that ball the
+// field can change by about
+//
+//   rounding = delta (pi |dF/da| + |dF/dtheta| / r + 4 |F| / r) + 8 * 2^-53 |T|
+//
+// with a = pi r the phase, dF/da and dF/dtheta the derivatives of the
+// components on the unit vectors (the derivatives through the explicit
+// powers of r and through the turning unit vectors are of the size |F| / r,
+// the third term), and |T| the size of the components' terms, which only the
+// azimuthal J bracket m cot^2 - m - 1 lets cancel. The field is zero to
+// rounding where |F| <= rounding: the point cannot be told from one where the
+// field vanishes. That is the case on the spheres of whole radius for B
+// (every component carries sin(pi r), whose phase is known to delta: at
+// r = 9, theta = 1 in double |B| is 1.0e-14 of its size in the shell and the
+// rounding 2.4e-13) and on the z axis at whole radii for both fields; it is
+// never the case for J on a whole-radius sphere off the axis (J is azimuthal
+// there and large) nor anywhere on the axis between whole radii, where both
+// fields point along z: B = F_B n e_z and J = -2 pi r F_J e_z, the spherical
+// components evaluated with sin(theta) = 0 and cos(theta) = +-1 exactly.
+struct field_sample {
+    vec3d f;           // Cartesian, bit for bit as field_at_point gives it
+    double magnitude;  // |F| from its components on the unit vectors
+    double rounding;
+};
+field_sample sample_field(field_kind kind, int32_t n, const vec3d& p, double unit);
+inline bool zero_to_rounding(const field_sample& s) { return s.magnitude <= s.rounding; }
 
 // Both fields at once, sharing the trigonometry.
 struct field_pair {

@@ -24,8 +24,8 @@ void append_frame_line_seeds(const display_values& v, std::vector<line_seed>& ou
         // rounding to float skipped, and the seed is not the frame's.
         const volatile float o[3] = {at_p.o[0], at_p.o[1], at_p.o[2]};
         const vec3d seed{o[0], o[1], o[2]};
-        if (v.follow_b) out.push_back({field_kind::b, seed, length});
-        if (v.follow_j) out.push_back({field_kind::j, seed, length});
+        if (v.follow_b) out.push_back({field_kind::b, seed, length, float_seed_unit});
+        if (v.follow_j) out.push_back({field_kind::j, seed, length, float_seed_unit});
     }
 }
 

@@ -19,6 +19,9 @@ struct line_seed {
     field_kind kind;
     vec3d point;
     double length;
+    // The unit roundoff of the point's coordinates (trace_options::seed_unit):
+    // a grid point's is a float's.
+    double unit = 0x1p-53;
 };
 
 // Appends the frame's line seeds for the settings `v` (none while field_lines

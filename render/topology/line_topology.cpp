@@ -44,6 +44,7 @@ void read_line(int32_t n, const line_request& request, const trace_options& opti
     thread_local field_line buffer;
     trace_options traced = options;
     traced.tolerance *= request.tolerance_scale;
+    traced.seed_unit = request.seed.unit;
     // The buffer holds a line of this length at the default error bound;
     // steps shrink as the fifth root of the bound.
     const double finer = std::max(1.0, std::pow(trace_options{}.tolerance / traced.tolerance, 0.2));
@@ -312,7 +313,7 @@ const char* line_end_name(line_end e)
     switch (e) {
     case line_end::length: return "length";
     case line_end::closed: return "closed";
-    case line_end::degenerate: return "degenerate";
+    case line_end::vanished: return "vanished";
     case line_end::stalled: return "stalled";
     case line_end::full: return "full";
     case line_end::stopped: return "stopped";

@@ -1,9 +1,11 @@
 // Field lines traced through the physical field: they stay on their seed's
-// torus, closed lines close, degenerate seeds stop at once, and the error
+// torus, closed lines close, seeds where the field vanishes stop at once,
+// lines on the z axis and on whole-radius spheres are drawn, and the error
 // shrinks at the method's order. (How the frame draws them: frame_items_test.)
 
 #include "render/field/field_lines.h"
 #include "render/field/physical_field.h"
+#include "tests/support/reference_field.h"
 
 #include <gtest/gtest.h>
 
@@ -183,36 +185,136 @@ TEST_F(FieldLines, JStopsWhereItVanishesWithoutNotANumber)
 }
 
 // ---------------------------------------------------------------------------
-// Seeds where the field vanishes, is not finite or the torus degenerates
+// Where the field vanishes, and where the tori degenerate but it does not
 
-TEST_F(FieldLines, DegenerateSeedsStopAtOnce)
+TEST_F(FieldLines, SeedsWhereTheFieldVanishesStopAtOnce)
 {
-    const vec3d seeds[] = {
-        {0.0, 0.0, 0.0},                             // r = 0
-        seed_of(spherical_polar(0.3f, 1.0f, 1.0f)),  // whole radii
-        seed_of(spherical_polar(2.0f, 0.4f, 4.0f)),
-        seed_of(spherical_polar(0.0f, 1.5707964f, 9.0f)),
-        {0.0, 0.0, 3.3},                                               // the axis
-        seed_of(spherical_polar(0.0f, 0.0f, 100.0f / 11.0f)),          // the grid's first row
-        seed_of(spherical_polar(1.0f, static_cast<float>(pi), 2.5f)),  // theta = pi as float
+    const struct {
+        const char* what;
+        field_kind kind;
+        int32_t n;
+        vec3d seed;
+        double unit;
+    } cases[] = {
+        {"origin, B", field_kind::b, 9, {0.0, 0.0, 0.0}, 0x1p-53},
+        {"origin, J", field_kind::j, 9, {0.0, 0.0, 0.0}, 0x1p-53},
+        {"B on r = 1", field_kind::b, 9, point_at(1.0, 1.0, 1.0), 0x1p-53},
+        {"B on r = 2", field_kind::b, 1, point_at(2.0, 0.4, 4.0), 0x1p-53},
+        {"B on r = 9", field_kind::b, 9, point_at(9.0, 2.2, 0.3), 0x1p-53},
+        {"B on r = 9, n = 0", field_kind::b, 0, point_at(9.0, 1.2, 0.3), 0x1p-53},
+        {"J on r = 4, n = 0", field_kind::j, 0, point_at(4.0, 1.2, 0.3), 0x1p-53},
+        {"B at the pole of r = 3", field_kind::b, 9, {0.0, 0.0, 3.0}, 0x1p-53},
+        {"J at the pole of r = 3", field_kind::j, 9, {0.0, 0.0, -3.0}, 0x1p-53},
+        {"B on the axis, n = 0", field_kind::b, 0, {0.0, 0.0, 3.3}, 0x1p-53},
+        // A grid point on the sphere r = 9 as the frame seeds it: its float
+        // copy lies some 3e-7 off the sphere, within its own rounding.
+        {"B on r = 9, float seed", field_kind::b, 9, seed_of(spherical_polar(0.6283185f, 0.3141593f, 9.0f)),
+         float_seed_unit},
+        {"B on r = 9, float seed", field_kind::b, 9, seed_of(spherical_polar(4.0f, 1.2566371f, 9.0f)),
+         float_seed_unit},
     };
-    for (field_kind kind : {field_kind::b, field_kind::j}) {
-        for (int32_t n : {0, 9}) {
-            for (const vec3d& seed : seeds) {
-                trace_field_line(kind, n, seed, 220.0, options, line);
-                SCOPED_TRACE(::testing::Message()
-                             << name(kind) << " n " << n << " seed " << seed.x << " " << seed.y << " " << seed.z);
-                EXPECT_EQ(line.size(), 1u);
-                EXPECT_EQ(line.steps, 0);
-                EXPECT_EQ(line.forward_end, line_end::degenerate);
-                for (float c : line.points) EXPECT_TRUE(std::isfinite(c));
-            }
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        trace_options o = options;
+        o.seed_unit = c.unit;
+        trace_field_line(c.kind, c.n, c.seed, 220.0, o, line);
+        EXPECT_EQ(line.size(), 1u);
+        EXPECT_EQ(line.steps, 0);
+        EXPECT_EQ(line.forward_end, line_end::vanished);
+        EXPECT_EQ(line.backward_end, line_end::vanished);
+        for (float v : line.points) EXPECT_TRUE(std::isfinite(v));
     }
     const double nan = std::nan("");
     trace_field_line(field_kind::b, 9, {nan, 1.0, 1.0}, 20.0, options, line);
     EXPECT_EQ(line.size(), 0u);
-    EXPECT_EQ(line.forward_end, line_end::degenerate);
+    EXPECT_EQ(line.forward_end, line_end::vanished);
+}
+
+// On the z axis both fields point along -z (for n > 0 for B) and vanish at
+// the whole radii as sin^2(pi r): a line seeded there runs along the axis,
+// through the origin in the innermost shell, to the whole radius on either
+// side, and ends there.
+TEST_F(FieldLines, LinesSeededOnTheAxisRunAlongItToTheWholeRadii)
+{
+    const struct {
+        double z;
+        double low, high;  // the zeros it runs between
+    } seeds[] = {{5.714, 5.0, 6.0}, {-5.714, -6.0, -5.0}, {3.3, 3.0, 4.0},
+                 {100.0 / 11.0, 9.0, 10.0}, {0.5, -1.0, 1.0}, {-0.01, -1.0, 1.0}};
+    for (field_kind kind : {field_kind::b, field_kind::j}) {
+        for (int32_t n : {0, 1, 9}) {
+            if (kind == field_kind::b && n == 0) continue;  // B is zero on the axis then
+            for (const auto& s : seeds) {
+                SCOPED_TRACE(::testing::Message() << name(kind) << " n " << n << " z " << s.z);
+                const vec3d seed{0.0, 0.0, s.z};
+                const test_support::reference_fields ref = test_support::reference_at(n, 0.0, 0.0, s.z);
+                const test_support::reference_vector& want = kind == field_kind::b ? ref.b : ref.j;
+                const vec3d got = field_at_point(kind, n, seed);
+                EXPECT_EQ(got.x, 0.0);
+                EXPECT_EQ(got.y, 0.0);
+                EXPECT_LE(std::fabs(got.z - want.z), 1e-13 * want.size());
+                ASSERT_LT(want.z, 0.0L);
+
+                trace_field_line(kind, n, seed, 20.0, options, line);
+                ASSERT_GT(line.size(), 2u);
+                EXPECT_EQ(line.backward_end, line_end::vanished);
+                EXPECT_EQ(line.forward_end, line_end::vanished);
+                for (size_t i = 0; i < line.size(); ++i) {
+                    ASSERT_LE(std::hypot(line.exact[i].x, line.exact[i].y), 1e-12) << "point " << i;
+                    // Along the field: down the axis.
+                    if (i > 0) {
+                        ASSERT_LT(line.exact[i].z, line.exact[i - 1].z) << "point " << i;
+                    }
+                }
+                EXPECT_NEAR(line.exact.front().z, s.high, 1e-12);
+                EXPECT_NEAR(line.exact.back().z, s.low, 1e-12);
+                EXPECT_NEAR(line.length, s.high - s.low, 1e-9);
+                EXPECT_EQ(line.magnitude.front(), 0.0);
+                EXPECT_EQ(line.magnitude.back(), 0.0);
+            }
+        }
+    }
+    // The figures at z = 5.714 for n = 9, from the formulas written apart.
+    const test_support::reference_fields at = test_support::reference_at(9, 0.0, 0.0, 5.714);
+    EXPECT_NEAR(static_cast<double>(at.b.size()), 0.597, 5e-4);
+    EXPECT_NEAR(static_cast<double>(at.j.size()), 1.1e6, 0.01e6);
+}
+
+// On a sphere of whole radius B vanishes and J is azimuthal: J's lines are
+// circles about z on the sphere.
+TEST_F(FieldLines, JLinesOnAWholeRadiusSphereAreCirclesOnIt)
+{
+    for (double k : {1.0, 4.0, 9.0}) {
+        for (double theta : {0.3, 1.0, 2.2}) {
+            for (int32_t n : {1, 9}) {
+                SCOPED_TRACE(::testing::Message() << "r " << k << " theta " << theta << " n " << n);
+                const vec3d seed = point_at(k, theta, 0.4);
+                const test_support::reference_fields ref = test_support::reference_at(n, seed.x, seed.y, seed.z);
+                const vec3d j = field_at_point(field_kind::j, n, seed);
+                EXPECT_LE(std::hypot(j.x - ref.j.x, j.y - ref.j.y, j.z - ref.j.z), 1e-12 * ref.j.size());
+                trace_field_line(field_kind::j, n, seed, 20.0, options, line);
+                const double circle = 2.0 * pi * k * std::sin(theta);
+                if (circle < 20.0) {
+                    ASSERT_TRUE(line.closed());
+                    EXPECT_NEAR(line.length, circle, 1e-8);
+                } else {
+                    EXPECT_EQ(line.forward_end, line_end::length);
+                    EXPECT_NEAR(line.length, 20.0, 1e-9);
+                }
+                ASSERT_GT(line.size(), 10u);
+                for (const vec3d& p : line.exact) {
+                    ASSERT_LE(std::fabs(norm(p) - k), 1e-9);
+                    // J is azimuthal all over the sphere, so nothing pulls a point
+                    // back to its circle: z keeps what the steps' errors (at most
+                    // the error bound each, twice for the estimate's own error) add up to.
+                    ASSERT_LE(std::fabs(p.z - seed.z), 2.0 * static_cast<double>(line.steps) * options.tolerance);
+                }
+            }
+        }
+    }
+    const test_support::reference_fields at = test_support::reference_at(9, 9.0 * std::sin(1.0), 0.0, 9.0 * std::cos(1.0));
+    EXPECT_NEAR(static_cast<double>(at.j.size()), 7.8e7, 0.05e7);
+    EXPECT_LT(static_cast<double>(at.b.size()), 1e-12);
 }
 
 TEST_F(FieldLines, NoLengthGivesTheSeedAlone)

@@ -293,8 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
     LongChains, StopInsideAGridPoint,
     ::testing::Values(long_point_case{"a_B_chain_of_a_million_links", {"follow=1000000", "follow_j=0"}, false, 0},
                       long_point_case{"both_chains_of_a_million_links", {"follow=1000000"}, false, 0},
-                      // The first row lies on the z axis, where no line is drawn.
-                      long_point_case{"a_line_a_million_units_long", {"field_lines=1", "follow=1000000"}, true, 11}),
+                      // The first row (11 grid points) lies on the z axis: its lines
+                      // run along it to the whole radii, a dozen points each, so the
+                      // 2000th vertex falls in the line of the first point off it.
+                      long_point_case{"a_line_a_million_units_long", {"field_lines=1", "follow=1000000"}, false, 11}),
     [](const ::testing::TestParamInfo<long_point_case>& info) { return std::string(info.param.what); });
 
 // The recompute on the calling thread, stopped a little after its first grid

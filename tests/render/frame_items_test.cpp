@@ -201,9 +201,9 @@ TEST_F(WalkItems, EveryGlyphCarriesItsGridPoint)
 }
 
 // With field_lines, each grid point's B line follows its B glyph and its J
-// line its J glyph; a grid point on the z axis (the first row) is degenerate
-// for both fields and gives no line.
-TEST_F(WalkItems, EachGridPointGivesItsBThenItsJLineAndNoneOnTheAxis)
+// line its J glyph, on the z axis (the first row) too: there both fields lie
+// along the axis and their lines run along it.
+TEST_F(WalkItems, EachGridPointGivesItsBThenItsJLineTheAxisToo)
 {
     test_support::use_words({"field_lines=1", "rez=4"});
     item_list items;
@@ -221,7 +221,7 @@ TEST_F(WalkItems, EachGridPointGivesItsBThenItsJLineAndNoneOnTheAxis)
     }
     std::string expected;
     for (int row = 0; row < 4; ++row) {
-        for (int step = 0; step < 4; ++step) expected += row == 0 ? "bj" : "bBjJ";
+        for (int step = 0; step < 4; ++step) expected += "bBjJ";
     }
     EXPECT_EQ(pattern, expected);
     EXPECT_GT(items.strip_points, 2 * 12 * 2);

@@ -46,7 +46,9 @@ TEST_P(FrameLineSeeds, TracedTheyAreTheFramesStrips)
     size_t strip = 0;
     for (const line_seed& s : seeds) {
         line.reserve(points_for_length(s.length));
-        trace_field_line(s.kind, read_display_values().n, s.point, s.length, trace_options{}, line);
+        trace_options o;
+        o.seed_unit = s.unit;
+        trace_field_line(s.kind, read_display_values().n, s.point, s.length, o, line);
         if (line.size() < 2) continue;  // the frame draws no strip for it
         ASSERT_LT(strip, strips.size());
         const array_span& span = strips[strip++];

@@ -5,6 +5,7 @@
 #include "render/settings/display_settings.h"
 #include "render/field/field_model.h"
 #include "render/field/physical_field.h"
+#include "tests/support/reference_field.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,67 @@ TEST(PhysicalField, OriginIsNotANumberAxisAndWholeRadiiAreFinite)
     const vec3d whole = field_at_point(field_kind::j, 9, {0.0, 3.0, 0.0});
     EXPECT_TRUE(std::isfinite(whole.x) && std::isfinite(whole.y) && std::isfinite(whole.z));
     EXPECT_LT(flux_function(vec3d{0.0, 3.0, 0.0}), 1e-30);
+}
+
+
+// Zero to rounding is claimed where the field at the point, written out apart
+// in long double, is itself below the rounding bound, and refused where it
+// is above it: a bound neither too tight (the whole-radius spheres, the
+// axis's zeros and J's zero circle found) nor too loose (a point 1e-9 off a
+// sphere is not zero).
+TEST(PhysicalField, ZeroToRoundingWhereTheFieldVanishesOnly)
+{
+    auto at = [](double r, double theta, double phi) {
+        return vec3d{r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)};
+    };
+    const struct {
+        const char* what;
+        field_kind kind;
+        int32_t n;
+        vec3d p;
+        bool zero;
+    } cases[] = {
+        {"B on r = 1", field_kind::b, 9, at(1.0, 0.7, 0.2), true},
+        {"B on r = 9", field_kind::b, 9, at(9.0, 1.0, 0.0), true},
+        {"B on r = 40", field_kind::b, 3, at(40.0, 2.9, 1.0), true},
+        {"B on r = 9, n = 0", field_kind::b, 0, at(9.0, 1.0, 0.0), true},
+        {"B 1e-9 inside r = 9", field_kind::b, 9, at(9.0 - 1e-9, 1.0, 0.0), false},
+        {"B 1e-9 outside r = 2", field_kind::b, 0, at(2.0 + 1e-9, 0.5, 0.0), false},
+        {"J on r = 9", field_kind::j, 9, at(9.0, 1.0, 0.0), false},
+        {"J on r = 9 near the axis", field_kind::j, 9, at(9.0, 1e-6, 0.0), false},
+        {"J on r = 4, n = 0", field_kind::j, 0, at(4.0, 1.0, 0.0), true},
+        {"B at z = 5", field_kind::b, 9, {0.0, 0.0, 5.0}, true},
+        {"J at z = -5", field_kind::j, 9, {0.0, 0.0, -5.0}, true},
+        {"B at z = 5.714", field_kind::b, 9, {0.0, 0.0, 5.714}, false},
+        {"J at z = 5.714", field_kind::j, 9, {0.0, 0.0, 5.714}, false},
+        {"J at z = 1e-8", field_kind::j, 9, {0.0, 0.0, 1e-8}, false},
+        {"B on the axis, n = 0", field_kind::b, 0, {0.0, 0.0, 2.5}, true},
+        {"J on its zero circle r = 2.5, theta = pi/2, n = 0", field_kind::j, 0, at(2.5, 1.5707963267948966, 0.0),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const field_sample s = sample_field(c.kind, c.n, c.p, 0x1p-53);
+        const vec3d f = field_at_point(c.kind, c.n, c.p);
+        EXPECT_EQ(s.f.x, f.x);
+        EXPECT_EQ(s.f.z, f.z);
+        EXPECT_EQ(zero_to_rounding(s), c.zero) << "|F| " << s.magnitude << " rounding " << s.rounding;
+        const test_support::reference_fields ref = test_support::reference_at(c.n, c.p.x, c.p.y, c.p.z);
+        const double want = static_cast<double>((c.kind == field_kind::b ? ref.b : ref.j).size());
+        if (c.zero) {
+            EXPECT_LE(want, s.rounding);
+        } else {
+            EXPECT_GT(want, s.rounding);
+            // The bound covers the evaluation's own error, also where it is
+            // large against the value (1e-9 off a sphere: some 1e-6 of it).
+            EXPECT_LE(std::fabs(s.magnitude - want), s.rounding);
+        }
+    }
+    // A float copy of a point on the sphere lies within its rounding of it.
+    const vec3d p = at(9.0, 1.0, 0.3);
+    const vec3d copy{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    EXPECT_FALSE(zero_to_rounding(sample_field(field_kind::b, 9, copy, 0x1p-53)));
+    EXPECT_TRUE(zero_to_rounding(sample_field(field_kind::b, 9, copy, 0x1p-24)));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       long_line_case{"frame_summary_follow_2147483647_rez_3",
                                      GL_SP_FRAME,
                                      {"--summary", "field_lines=1", "follow=2147483647", "rez=3"},
-                                     "B field line: 6\nJ field line: 6",
+                                     "B field line: 9\nJ field line: 9",
                                      ""},
                       long_line_case{"snapshot_follow_1e8_rez_3",
                                      GL_SP_SNAPSHOT,

@@ -82,15 +82,32 @@ TEST(FrameTool, SummaryCountsGlyphsPerKind)
     EXPECT_EQ(r.out, "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 26620\nJ chain: 26620\n");
 }
 
-// With field lines each traced line is one strip: the 11 seeds of the row on
-// the axis give none, every other seed of the shell one B and one J line.
+// With field lines each traced line is one strip: every seed of the shell
+// gives one B and one J line, the 11 of the row on the z axis lines along it.
 TEST(FrameTool, SummaryCountsTracedLinesInsteadOfChains)
 {
     const run_result r = run("--summary field_lines=1 color_by_magnitude=1");
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "axes: 363\nbasis: 0\nB: 121\nJ: 121\nJ x B: 0\nB chain: 0\nJ chain: 0\n"
-              "B field line: 110\nJ field line: 110\n");
+              "B field line: 121\nJ field line: 121\n");
+}
+
+// When the one shell has a whole radius (rez 2, 5 and 10 put it at r = 5, 8
+// and 9), B is zero to rounding at every seed, which the frame copies to float
+// some 3e-7 off the sphere, and J is azimuthal and large off the z axis: a J
+// line (a circle about z) for each of the rez * (rez - 1) seeds off the axis,
+// and none at the rez seeds of the first row, on the axis, where both vanish.
+TEST(FrameTool, OnAWholeRadiusShellEverySeedOffTheAxisHasAJLineAndNoneABLine)
+{
+    for (int rez : {2, 5, 10}) {
+        SCOPED_TRACE(::testing::Message() << "rez " << rez);
+        const run_result r = run("--summary field_lines=1 rez=" + std::to_string(rez));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("\nB field line: 0\nJ field line: " + std::to_string(rez * (rez - 1)) + "\n"),
+                  std::string::npos)
+            << r.out;
+    }
 }
 
 TEST(FrameTool, BadArgumentsNameTheArgumentAndExitTwo)

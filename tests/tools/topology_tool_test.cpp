@@ -173,17 +173,25 @@ TEST(TopologyTool, LinesThatMeetHaveNoLinkingNumber)
 TEST(TopologyTool, TheDefaultFramesLines)
 {
     // 121 grid points at r = 100/11, a B and a J line from each, 20 units
-    // long: none closes (11 lie on the axis and stop at once).
+    // long: none closes. The 11 on the z axis give lines along it that end
+    // where the fields vanish, at the whole radii 9 and 10: one unit long.
     const json_value r = run_json({"field_lines=1", "--json"});
     ASSERT_EQ(r["lines"].size(), 242u);
-    int degenerate = 0;
+    int on_axis = 0;
     for (const json_value& l : r["lines"].items) {
         EXPECT_FALSE(l["closed"].boolean);
         EXPECT_EQ(l["shell"].number, 9);
         EXPECT_EQ(l["source"].text, "grid");
-        if (l["length"].number == 0.0) ++degenerate;
+        if (l["psi"].number == 0.0) {
+            ++on_axis;
+            EXPECT_NEAR(l["length"].number, 1.0, 1e-9);
+            EXPECT_EQ(l["ends"][0].text, "vanished");
+            EXPECT_EQ(l["ends"][1].text, "vanished");
+        } else {
+            EXPECT_NEAR(l["length"].number, 20.0, 1e-9);
+        }
     }
-    EXPECT_EQ(degenerate, 22);
+    EXPECT_EQ(on_axis, 22);
     EXPECT_EQ(r["linking"].size(), 0u);
     ASSERT_EQ(r["helicity"].size(), 1u);
     EXPECT_NEAR(r["helicity"][0]["value"].number, 2.0 * 9 / (0.09 * 0.09), 1e-8);
