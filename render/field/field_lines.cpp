@@ -196,8 +196,7 @@ vec3d hermite(const vec3d& y0, const vec3d& t0, const vec3d& y1, const vec3d& t1
 
 // Where that step's radius is k, by regula falsi (Illinois) on u, to within
 // a few units of the radius's last place: the fraction of the step there.
-double locate_sphere(const vec3d& y0, const vec3d& t0, const vec3d& y1, const vec3d& t1, double h, double k,
-                     vec3d& at)
+double locate_sphere(const vec3d& y0, const vec3d& t0, const vec3d& y1, const vec3d& t1, double h, double k, vec3d& at)
 {
     double lo = 0.0, g_lo = norm(y0) - k, hi = 1.0, g_hi = norm(y1) - k;
     at = y1;

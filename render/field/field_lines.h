@@ -59,21 +59,21 @@ struct trace_options {
     // double, 2^-24 for a grid point's float copy (the frame's seeds). The
     // points the tracer makes are doubles.
     double seed_unit = 0x1p-53;
-    double max_step = 0.5;         // no step longer than this (closest approaches stay resolved)
-    double min_step = 1e-9;        // a step that must shrink below this stops the line
-    double fixed_step = 0.0;       // > 0: every step this long, no error control (order checks)
+    double max_step = 0.5;    // no step longer than this (closest approaches stay resolved)
+    double min_step = 1e-9;   // a step that must shrink below this stops the line
+    double fixed_step = 0.0;  // > 0: every step this long, no error control (order checks)
     // When set and true, the line ends where it is (a frame asked to stop).
     const std::atomic<bool>* stop = nullptr;
 };
 
 // Why one side of a line ended.
 enum class line_end : uint8_t {
-    length,      // reached its length bound
-    closed,      // came back to the seed
-    vanished,    // the field is zero to rounding or not finite there
-    stalled,     // the step size fell below min_step
-    full,        // the line holds max_points points
-    stopped,     // the caller's stop flag was set
+    length,    // reached its length bound
+    closed,    // came back to the seed
+    vanished,  // the field is zero to rounding or not finite there
+    stalled,   // the step size fell below min_step
+    full,      // the line holds max_points points
+    stopped,   // the caller's stop flag was set
 };
 
 // The most points a traced line holds: 2^18, at the model's steps of about

@@ -105,7 +105,8 @@ double rounding_of(field_kind kind, const model_terms& t, double n, const spheri
         const double bracket = m * c * c - (m + 1.0) * s * s;
         da = size_of(-p * 2.0 * pi * r * 2.0 * s * c * ct, p * 2.0 * pi_squared * r * r * (c * c - s * s) * st,
                      -p * n * (2.0 * m + 1.0) * 2.0 * s * c * st);
-        dtheta = size_of(p * 2.0 * pi * r * s * s * st, p * 2.0 * pi_squared * r * r * s * c * ct, p * n * bracket * ct);
+        dtheta =
+            size_of(p * 2.0 * pi * r * s * s * st, p * 2.0 * pi_squared * r * r * s * c * ct, p * n * bracket * ct);
         // The azimuthal bracket is a difference: its terms' sizes, not its value.
         terms = size_of(f.r, f.theta, p * n * st * (m * c * c + (m + 1.0) * s * s));
     }

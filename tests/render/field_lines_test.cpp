@@ -210,8 +210,7 @@ TEST_F(FieldLines, SeedsWhereTheFieldVanishesStopAtOnce)
         // copy lies some 3e-7 off the sphere, within its own rounding.
         {"B on r = 9, float seed", field_kind::b, 9, seed_of(spherical_polar(0.6283185f, 0.3141593f, 9.0f)),
          float_seed_unit},
-        {"B on r = 9, float seed", field_kind::b, 9, seed_of(spherical_polar(4.0f, 1.2566371f, 9.0f)),
-         float_seed_unit},
+        {"B on r = 9, float seed", field_kind::b, 9, seed_of(spherical_polar(4.0f, 1.2566371f, 9.0f)), float_seed_unit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,8 +238,8 @@ TEST_F(FieldLines, LinesSeededOnTheAxisRunAlongItToTheWholeRadii)
     const struct {
         double z;
         double low, high;  // the zeros it runs between
-    } seeds[] = {{5.714, 5.0, 6.0}, {-5.714, -6.0, -5.0}, {3.3, 3.0, 4.0},
-                 {100.0 / 11.0, 9.0, 10.0}, {0.5, -1.0, 1.0}, {-0.01, -1.0, 1.0}};
+    } seeds[] = {{5.714, 5.0, 6.0},         {-5.714, -6.0, -5.0}, {3.3, 3.0, 4.0},
+                 {100.0 / 11.0, 9.0, 10.0}, {0.5, -1.0, 1.0},     {-0.01, -1.0, 1.0}};
     for (field_kind kind : {field_kind::b, field_kind::j}) {
         for (int32_t n : {0, 1, 9}) {
             if (kind == field_kind::b && n == 0) continue;  // B is zero on the axis then
@@ -312,7 +311,8 @@ TEST_F(FieldLines, JLinesOnAWholeRadiusSphereAreCirclesOnIt)
             }
         }
     }
-    const test_support::reference_fields at = test_support::reference_at(9, 9.0 * std::sin(1.0), 0.0, 9.0 * std::cos(1.0));
+    const test_support::reference_fields at =
+        test_support::reference_at(9, 9.0 * std::sin(1.0), 0.0, 9.0 * std::cos(1.0));
     EXPECT_NEAR(static_cast<double>(at.j.size()), 7.8e7, 0.05e7);
     EXPECT_LT(static_cast<double>(at.b.size()), 1e-12);
 }

@@ -128,7 +128,6 @@ TEST(PhysicalField, OriginIsNotANumberAxisAndWholeRadiiAreFinite)
     EXPECT_LT(flux_function(vec3d{0.0, 3.0, 0.0}), 1e-30);
 }
 
-
 // Zero to rounding is claimed where the field at the point, written out apart
 // in long double, is itself below the rounding bound, and refused where it
 // is above it: a bound neither too tight (the whole-radius spheres, the
@@ -161,8 +160,7 @@ TEST(PhysicalField, ZeroToRoundingWhereTheFieldVanishesOnly)
         {"J at z = 5.714", field_kind::j, 9, {0.0, 0.0, 5.714}, false},
         {"J at z = 1e-8", field_kind::j, 9, {0.0, 0.0, 1e-8}, false},
         {"B on the axis, n = 0", field_kind::b, 0, {0.0, 0.0, 2.5}, true},
-        {"J on its zero circle r = 2.5, theta = pi/2, n = 0", field_kind::j, 0, at(2.5, 1.5707963267948966, 0.0),
-         true},
+        {"J on its zero circle r = 2.5, theta = pi/2, n = 0", field_kind::j, 0, at(2.5, 1.5707963267948966, 0.0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

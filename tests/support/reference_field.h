@@ -37,7 +37,7 @@ inline reference_fields reference_at(int n, double px, double py, double pz)
     const real f_j = s * s / (0.027L * pi * mu0 * r * r * r);
     reference_fields out;
     if (axial == 0.0L) {
-        out.b = {0.0L, 0.0L, f_b * n};                // n cos t along e_r = sign(z) e_z
+        out.b = {0.0L, 0.0L, f_b * n};               // n cos t along e_r = sign(z) e_z
         out.j = {0.0L, 0.0L, -2.0L * pi * r * f_j};  // -2 pi r cos t along e_r
         return out;
     }
