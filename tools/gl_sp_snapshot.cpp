@@ -22,6 +22,7 @@
 
 #include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
+#include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "tools/snapshot_options.h"
 #include "export/output_file.h"
@@ -38,6 +39,7 @@
 #include "render/kept/worker_pool.h"
 #include "render/topology/frame_lines.h"
 #include "render/topology/line_topology.h"
+#include "tools/frame_movie.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
 #include "tools/standard_output.h"
@@ -46,6 +48,9 @@
 #include <cstdio>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -105,6 +110,28 @@ std::vector<uint8_t> puncture_picture(const snapshot_options& options)
     return draw_puncture_plot(plot, options.width, options.height);
 }
 
+// The folder of a series of frames: made when missing (one level), else it
+// must be a folder.
+bool make_frame_folder(const std::string& folder, std::string& error)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        error = folder + ": " + std::strerror(ENOTDIR);
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    error = folder + ": " + std::strerror(errno);
+    return false;
+}
+
+std::string frame_file(const std::string& folder, int32_t k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%04d.png", static_cast<int>(k));
+    return folder + name;
+}
+
 int run(int argc, char** argv, snapshot_options& options, memory_use& use)
 {
     std::string error;
@@ -117,6 +144,18 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(), error)) {
         return fail(2, error);
     }
+
+    const int32_t series = options.turntable > 0 ? options.turntable : options.sweep_count;
+    if (!options.mp4.empty() && !ffmpeg_on_path()) {
+        return fail(2, bad_argument("--mp4", "needs ffmpeg, which is not on PATH"));
+    }
+    if (options.sweep_count > 0) {
+        // The first value with the other words, checked as they were.
+        const std::string word = sweep_word(options, 0);
+        char* words[] = {const_cast<char*>(word.c_str())};
+        if (!apply_setting_words(1, words, error)) return fail(2, error);
+    }
+    if (series > 0 && !make_frame_folder(options.out, error)) return fail(1, error);
 
     if (options.puncture) {
         const std::vector<uint8_t> pixels = puncture_picture(options);
@@ -179,6 +218,34 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     drawing.finish();
 
     std::vector<uint8_t> pixels;
+    if (series > 0) {
+        // The first frame is the plain snapshot's; then each further angle or
+        // value, the kept frame recomputed only when a setting changed.
+        progress_reporter frames("frames", series);
+        for (int32_t k = 0; k < series; ++k) {
+            if (k > 0) {
+                if (options.turntable > 0) {
+                    y = turntable_angle(options.y_angle, k, options.turntable);
+                } else {
+                    const std::string word = sweep_word(options, k);
+                    char* words[] = {const_cast<char*>(word.c_str())};
+                    if (!apply_setting_words(1, words, error)) return fail(2, error);
+                }
+                scene->draw(x, y, z, &control);
+            }
+            if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
+            if (!write_png_file(frame_file(options.out, k), options.width, options.height, pixels, error)) {
+                return fail(1, error);
+            }
+            frames.advance_to(k + 1);
+        }
+        frames.finish();
+        scene->release_gl();
+        if (!options.mp4.empty() && !encode_frames(options.out, series, 24, options.mp4, error)) {
+            return fail(1, error);
+        }
+        return 0;
+    }
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
     scene->release_gl();
     progress_reporter writing("writing", options.height);

@@ -89,12 +89,57 @@ bool parse_closing(const char* text, snapshot_options& options)
     return true;
 }
 
+bool parse_turntable(const char* text, snapshot_options& options)
+{
+    long long frames = 0;
+    if (!parse_bounded(text, false, 1, turntable_max_frames, frames)) return false;
+    options.turntable = static_cast<int32_t>(frames);
+    return true;
+}
+
+// NAME=FROM:TO:STEP, whole numbers, STEP not 0 and going from FROM towards TO,
+// at most sweep_max_frames values. The values themselves are checked against
+// the setting once all options are read.
+bool parse_sweep(const char* text, snapshot_options& options)
+{
+    const char* equals = std::strchr(text, '=');
+    if (!equals || equals == text) return false;
+    const std::string range(equals + 1);
+    const size_t first = range.find(':');
+    const size_t second = first == std::string::npos ? first : range.find(':', first + 1);
+    if (second == std::string::npos || range.find(':', second + 1) != std::string::npos) return false;
+    constexpr long long low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    long long from = 0, to = 0, step = 0;
+    if (!parse_bounded(range.substr(0, first), true, low, high, from)) return false;
+    if (!parse_bounded(range.substr(first + 1, second - first - 1), true, low, high, to)) return false;
+    if (!parse_bounded(range.substr(second + 1), true, low, high, step)) return false;
+    if (step == 0 || (to - from) / step < 0 || (to != from && (to - from > 0) != (step > 0))) return false;
+    const long long count = (to - from) / step + 1;
+    if (count > sweep_max_frames) return false;
+    options.sweep_name.assign(text, equals - text);
+    options.sweep_from = from;
+    options.sweep_step = step;
+    options.sweep_count = static_cast<int32_t>(count);
+    return true;
+}
+
+bool parse_mp4(const char* text, snapshot_options& options)
+{
+    if (*text == '\0') return false;
+    options.mp4 = text;
+    return true;
+}
+
 const option_rule rules[] = {
     {"--out", parse_out, "a file name"},
     {"--closing", parse_closing, "a whole number of turns from 1 to 10"},
     {"--size", parse_size, "WxH with W and H from 1 to 16384, e.g. 800x800"},
     {"--angles", parse_angles, "X,Y,Z in whole degrees from -359 to 359, e.g. 0,0,0"},
     {"--frames", parse_frames, "a whole number of frames from 1 to 2147483647"},
+    {"--turntable", parse_turntable, "a whole number of frames from 1 to 360"},
+    {"--sweep", parse_sweep,
+     "NAME=FROM:TO:STEP in whole numbers, STEP not 0 and towards TO, at most 1000 values, e.g. n=0:9:1"},
+    {"--mp4", parse_mp4, "a file name"},
 };
 
 }  // namespace
@@ -106,6 +151,11 @@ const char* snapshot_usage()
             "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
             "[NAME=VALUE ...]\n"
             "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]\n"
+            "       gl_sp_snapshot --turntable N | --sweep NAME=FROM:TO:STEP --out DIR [--mp4 FILE] [--size WxH] "
+            "[--angles X,Y,Z] [NAME=VALUE ...]\n"
+            "--turntable writes N frames (1 to 360) of a full turn about the vertical axis, --sweep a frame per "
+            "value\nof a settings word, as DIR/frame_0000.png ...; --mp4 encodes them with ffmpeg when it is on "
+            "PATH.\n"
             "--puncture draws where the frame's traced lines (field_lines=1) and the J lines of the tori where "
             "they\n"
             "close after at most N turns (--closing N) cross the half-plane phi = 0, as (rho, z).\n"
@@ -144,6 +194,58 @@ std::string traced_frame_memory_message(int64_t bytes)
            " MB needed";
 }
 
+int32_t turntable_angle(int32_t y_angle, int32_t k, int32_t frames)
+{
+    const int64_t turn = (int64_t{360} * k + frames / 2) / frames;
+    const int64_t y = y_angle + turn;
+    return static_cast<int32_t>(y > 359 ? y - 360 : y);
+}
+
+std::string sweep_word(const snapshot_options& options, int32_t k)
+{
+    return options.sweep_name + "=" + std::to_string(options.sweep_from + options.sweep_step * k);
+}
+
+namespace {
+
+// The options of a series of frames (--turntable, --sweep, --mp4) against
+// each other and the rest; every value of a sweep through the settings words'
+// own parser, whose line names the first it refuses.
+bool frame_series_options_fit(const snapshot_options& options, std::string& error)
+{
+    const bool series = options.turntable > 0 || options.sweep_count > 0;
+    if (options.turntable > 0 && options.sweep_count > 0) {
+        error = bad_argument("--sweep", "does not apply to --turntable");
+        return false;
+    }
+    if (series && options.puncture) {
+        error = bad_argument(options.turntable > 0 ? "--turntable" : "--sweep", "does not apply to --puncture");
+        return false;
+    }
+    if (series && options.frames > 0) {
+        error = bad_argument("--frames",
+                             options.turntable > 0 ? "does not apply to --turntable" : "does not apply to --sweep");
+        return false;
+    }
+    if (series && !options.out_given) {
+        error = bad_argument(options.turntable > 0 ? "--turntable" : "--sweep", "needs --out DIR for its frames");
+        return false;
+    }
+    if (!options.mp4.empty() && !series) {
+        error = bad_argument("--mp4", "applies to --turntable and --sweep only");
+        return false;
+    }
+    for (int32_t k = 0; k < options.sweep_count; ++k) {
+        const std::string word = sweep_word(options, k);
+        std::string name;
+        long long value = 0;
+        if (!parse_setting_word(word.c_str(), name, value, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::string& error)
 {
     const char* view_option = nullptr;  // --angles or --frames, which a puncture plot has no use for
@@ -179,7 +281,9 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
             return false;
         }
         if (std::strcmp(word, "--angles") == 0 || std::strcmp(word, "--frames") == 0) view_option = rule->name;
+        if (std::strcmp(word, "--out") == 0) options.out_given = true;
     }
+    if (!frame_series_options_fit(options, error)) return false;
     if (options.closing_turns > 0 && !options.puncture) {
         error = bad_argument("--closing", "applies to --puncture only");
         return false;

@@ -34,7 +34,31 @@ struct snapshot_options {
     int closing_turns = 0;  // with --puncture: --closing N, else 0
     bool help = false;
     std::vector<char*> setting_words;  // not checked here: see apply_setting_words
+    bool out_given = false;
+    // --turntable N: N frames of a full turn about the vertical (y) axis, frame
+    // k at the y angle plus round(360 k / N) whole degrees (wrapped into
+    // -359..359), written as OUT/frame_0000.png ...; 0: none.
+    int32_t turntable = 0;
+    // --sweep NAME=FROM:TO:STEP: a frame per value FROM, FROM + STEP, ... up to
+    // TO of the settings word NAME (applied after the other words), each value
+    // checked by the settings words' own parser; written as the turntable's.
+    std::string sweep_name;
+    int64_t sweep_from = 0;
+    int64_t sweep_step = 0;
+    int32_t sweep_count = 0;  // 0: no --sweep
+    // --mp4 FILE: the frames of --turntable or --sweep encoded by ffmpeg.
+    std::string mp4;
 };
+
+// The most frames of --turntable (one per whole degree) and of --sweep.
+constexpr int32_t turntable_max_frames = 360;
+constexpr int32_t sweep_max_frames = 1000;
+
+// The y angle of turntable frame `k` of `frames`, from `y_angle`.
+int32_t turntable_angle(int32_t y_angle, int32_t k, int32_t frames);
+
+// The settings word of sweep frame `k`, "NAME=VALUE".
+std::string sweep_word(const snapshot_options& options, int32_t k);
 
 // Largest width and height accepted on the command line; the EGL display may
 // still refuse a picture this large, which is a runtime failure.
