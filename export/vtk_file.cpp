@@ -50,15 +50,17 @@ constexpr array_units image_units[] = {
     {"JxB", "N/m^3 (J x B for B in tesla)"},
 };
 
+// The frame's file records every setting; the grid's only `n`, the one
+// setting its field depends on.
 template <size_t count>
-std::string field_data(const vtk_provenance& p, const array_units (&units)[count], bool kinds)
+std::string field_data(const vtk_provenance& p, const array_units (&units)[count], bool frame)
 {
     std::string e = "    <FieldData>\n";
     e += "      <Array type=\"Int32\" Name=\"n\" NumberOfTuples=\"1\" format=\"ascii\">" + std::to_string(p.n) +
          "</Array>\n";
-    e += string_array("settings", p.settings);
+    if (frame) e += string_array("settings", p.settings);
     for (const array_units& u : units) e += string_array((std::string(u.name) + "_units").c_str(), {u.units});
-    if (kinds) {
+    if (frame) {
         std::vector<std::string> names;
         for (const glyph_kind_info& k : glyph_kinds::glyphs)
             names.push_back(std::to_string(glyph_kinds::value(k.kind)) + " " + k.printed);

@@ -12,10 +12,10 @@
 // of its own (vtk_spill.h), and written after the XML that names their
 // offsets, so a frame of any size takes a few megabytes of memory.
 //
-// The file's field data says what it holds: `n`, the model parameter; the
-// settings words of the frame (`settings`, one NAME=VALUE a string); for each
-// array its units (`B_units`, ...: string arrays of one value); and what
-// each value of `kind` means (`kind_names`).
+// The file's field data says what it holds: `n`, the model parameter; for
+// each array its units (`B_units`, ...: string arrays of one value); and in
+// the PolyData file the settings words of the frame (`settings`, one
+// NAME=VALUE a string) and what each value of `kind` means (`kind_names`).
 //
 // Units: lengths (the points, the grid) in the model's unit, 0.3 m; B on the
 // model's own scale, read as tesla; J = curl B / mu0 in A/m^2 and J x B in

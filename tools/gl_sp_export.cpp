@@ -60,8 +60,10 @@ constexpr int largest_grid = 1000;
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
-                 setting_words_help().c_str());
+    std::fprintf(
+        out,
+        "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
+        setting_words_help().c_str());
 }
 
 // Whether the disk that would hold `path` has room for `bytes`; if not, says
@@ -209,9 +211,9 @@ int main(int argc, char** argv)
         // Raw, the file and its temporary copies take this much at least;
         // compressed, nothing sure is known before the data is made.
         if (options.encoding == vtk_encoding::raw &&
-            !room_on_disk(out_path, vtp_raw_bytes(points, glyphs, values.field_lines),
-                          "the frame's " + std::to_string(glyphs) +
-                              " glyphs take at least (the file and its temporary copy)")) {
+            !room_on_disk(
+                out_path, vtp_raw_bytes(points, glyphs, values.field_lines),
+                "the frame's " + std::to_string(glyphs) + " glyphs take at least (the file and its temporary copy)")) {
             return 1;
         }
         vtp_file file(spill_folder, provenance, options, values.field_lines);
@@ -256,8 +258,8 @@ int main(int argc, char** argv)
         return 1;
     }
     progress_reporter writing("writing", vti_work(g));
-    const bool written = write_vti_file(out_path, g, provenance, options, error,
-                                        [&writing](int64_t done) { writing.advance_to(done); });
+    const bool written =
+        write_vti_file(out_path, g, provenance, options, error, [&writing](int64_t done) { writing.advance_to(done); });
     writing.finish();
     if (!written) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());

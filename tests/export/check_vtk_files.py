@@ -113,22 +113,24 @@ def field_strings(data, name):
     return [array.GetValue(i) for i in range(array.GetNumberOfValues())]
 
 
-def check_field_data(data, words, arrays):
-    """n, the settings words (each given word among them) and the units of
-    every array, in the file's field data."""
+def check_field_data(data, words, arrays, frame=True):
+    """n, the units of every array and, for a frame, the settings words (each
+    given word among them), in the file's field data."""
     n = data.GetFieldData().GetArray("n")
     if n is None or n.GetValue(0) != settings_n(words):
         fail(f"{words}: field data n is {n and n.GetValue(0)}, not {settings_n(words)}")
+    for name in arrays:
+        units = field_strings(data, name + "_units")
+        if len(units) != 1 or not units[0]:
+            fail(f"no units for {name}: {units}")
+    if not frame:
+        return []
     settings = field_strings(data, "settings")
     for w in words:
         if w not in settings:
             fail(f"{words}: the settings in the file {settings} lack {w}")
     if not any(s.startswith("rez=") for s in settings) or not any(s.startswith("field_lines=") for s in settings):
         fail(f"the settings in the file are not every setting: {settings}")
-    for name in arrays:
-        units = field_strings(data, name + "_units")
-        if len(units) != 1 or not units[0]:
-            fail(f"no units for {name}: {units}")
     return settings
 
 
@@ -300,7 +302,7 @@ def check_image(export, work, grid, words, options=()):
     if reader.GetErrorCode() != 0:
         fail(f"{path}: VTK's reader reports error {reader.GetErrorCode()}")
     image = reader.GetOutput()
-    check_field_data(image, words, ("Points", "B", "J", "JxB"))
+    check_field_data(image, words, ("Points", "B", "J", "JxB"), frame=False)
     if image.GetDimensions() != (grid, grid, grid):
         fail(f"grid {grid}: dimensions {image.GetDimensions()}")
     bounds = image.GetBounds()
