@@ -6,13 +6,7 @@ namespace {
 
 bool finite_point(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-void add_point(polyline_set& set, const float* p) { set.points.insert(set.points.end(), p, p + 3); }
-
-void close_cell(polyline_set& set, glyph_kind kind)
-{
-    set.offsets.push_back(static_cast<int64_t>(set.point_count()));
-    set.kinds.push_back(glyph_kinds::value(kind));
-}
+bool carries_field(glyph_kind kind) { return glyph_kinds::info(kind).quantity != field_quantity::none; }
 
 }  // namespace
 
@@ -22,43 +16,45 @@ void polydata_sink::segment(glyph_kind kind, const float* o, const float* t)
         ++left_out_;
         return;
     }
-    add_point(set_, o);
-    add_point(set_, t);
-    close_cell(set_, kind);
+    const bool field = carries_field(kind);
+    out_.glyph_point(o, field);
+    out_.glyph_point(t, field);
+    out_.end_cell(glyph_kinds::value(kind));
 }
 
 void polydata_sink::glyph(const frame_glyph& g) { segment(g.kind, g.origin, g.tip); }
 
 void polydata_sink::axes(const frame_axes& a)
 {
+    if (!axes_) return;
     for (const float* tip : a.tips) segment(glyph_kind::axes, a.origin, tip);
 }
 
 void polydata_sink::strip(const frame_strip& s)
 {
     // Runs of finite points; each run of two or more is a polyline. Each
-    // segment that touches a bad point is left out, one between two bad
-    // points counted once.
-    int64_t run = 0;
-    auto close = [&] {
-        if (run >= 2) {
-            close_cell(set_, s.kind);
-        } else if (run == 1) {
-            set_.points.resize(set_.points.size() - 3);
-        }
-        run = 0;
-    };
-    for (int64_t i = 0; i < s.count; ++i) {
-        const float* p = s.points + 3 * i;
-        if (finite_point(p)) {
-            add_point(set_, p);
-            ++run;
+    // segment with a bad end is left out.
+    const int32_t kind = glyph_kinds::value(s.kind);
+    for (int64_t i = 0; i < s.count;) {
+        if (!finite_point(s.points + 3 * i)) {
+            if (i > 0) ++left_out_;                                                    // the segment into it
+            if (i + 1 < s.count && finite_point(s.points + 3 * (i + 1))) ++left_out_;  // and out of it
+            ++i;
             continue;
         }
-        if (i > 0) ++left_out_;
-        if (i + 1 < s.count) ++left_out_;
-        if (i > 0 && !finite_point(p - 3)) --left_out_;
-        close();
+        int64_t end = i;
+        while (end < s.count && finite_point(s.points + 3 * end)) ++end;
+        if (end - i >= 2) {
+            for (int64_t k = i; k < end; ++k) {
+                if (s.exact) {
+                    out_.line_point(s.exact[k]);
+                } else {
+                    const float* p = s.points + 3 * k;
+                    out_.line_point(vec3d{p[0], p[1], p[2]});
+                }
+            }
+            out_.end_cell(kind);
+        }
+        i = end;
     }
-    close();
 }

@@ -1,277 +1,266 @@
 #include "export/vtk_file.h"
 
 #include "export/output_file.h"
+#include "geometry/glyph_kinds.h"
 
 #include <cerrno>
-
-#include <cinttypes>
-#include <cstdarg>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
-// Contents: base64 output; data arrays; the PolyData file; the ImageData file.
+// Contents: the field data; the PolyData file; the ImageData file; writing
+// through output_file.
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// base64 of a byte stream, written as it comes, wrapped in no lines.
+// Field data: inline ASCII arrays, a few bytes each.
 
-class base64_writer {
-public:
-    explicit base64_writer(FILE* out) : out_(out) {}
-
-    void bytes(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            held_[held_count_++] = p[i];
-            if (held_count_ == 3) flush_group();
-        }
+// A string array as VTK writes one in ASCII: each string's bytes as numbers,
+// each string ended by a 0.
+std::string string_array(const char* name, const std::vector<std::string>& values)
+{
+    std::string e = "      <Array type=\"String\" Name=\"" + std::string(name) + "\" NumberOfTuples=\"" +
+                    std::to_string(values.size()) + "\" format=\"ascii\">\n        ";
+    for (const std::string& v : values) {
+        for (const char c : v) e += std::to_string(static_cast<unsigned char>(c)) + " ";
+        e += "0 ";
     }
+    e += "\n      </Array>\n";
+    return e;
+}
 
-    // Pads the last group; true when every write succeeded.
-    bool finish()
+// The units of each array, by name.
+struct array_units {
+    const char* name;
+    const char* units;
+};
+constexpr array_units polydata_units[] = {
+    {"Points", "0.3 m (the model's length unit)"},
+    {"B", "T (the model's B, read as tesla)"},
+    {"J", "A/m^2 (curl B / mu0 for B in tesla)"},
+    {"B_magnitude", "T"},
+    {"J_magnitude", "A/m^2"},
+    {"kind", "none: a glyph kind (kind_names)"},
+};
+constexpr array_units image_units[] = {
+    {"Points", "0.3 m (the model's length unit)"},
+    {"B", "T (the model's B, read as tesla)"},
+    {"J", "A/m^2 (curl B / mu0 for B in tesla)"},
+    {"JxB", "N/m^3 (J x B for B in tesla)"},
+};
+
+// The frame's file records every setting; the grid's only `n`, the one
+// setting its field depends on.
+template <size_t count>
+std::string field_data(const vtk_provenance& p, const array_units (&units)[count], bool frame)
+{
+    std::string e = "    <FieldData>\n";
+    e += "      <Array type=\"Int32\" Name=\"n\" NumberOfTuples=\"1\" format=\"ascii\">" + std::to_string(p.n) +
+         "</Array>\n";
+    if (frame) e += string_array("settings", p.settings);
+    for (const array_units& u : units) e += string_array((std::string(u.name) + "_units").c_str(), {u.units});
+    if (frame) {
+        std::vector<std::string> names;
+        for (const glyph_kind_info& k : glyph_kinds::glyphs)
+            names.push_back(std::to_string(glyph_kinds::value(k.kind)) + " " + k.printed);
+        for (const glyph_kind_info& k : glyph_kinds::lines)
+            names.push_back(std::to_string(glyph_kinds::value(k.kind)) + " " + k.printed);
+        e += string_array("kind_names", names);
+    }
+    return e + "    </FieldData>\n";
+}
+
+std::string file_head(const char* type, vtk_encoding encoding)
+{
+    std::string e = "<?xml version=\"1.0\"?>\n<VTKFile type=\"" + std::string(type) +
+                    "\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\"";
+    if (encoding == vtk_encoding::zlib) e += " compressor=\"vtkZLibDataCompressor\"";
+    return e + ">\n";
+}
+
+const char* const appended_head = "  <AppendedData encoding=\"raw\">\n   _";
+const char* const appended_tail = "\n  </AppendedData>\n</VTKFile>\n";
+
+// The arrays in the order of the appended block, each element naming its
+// offset, and their runs written after the XML.
+class appended_block {
+public:
+    // The element of `a` at the next offset.
+    std::string element(const spilled_array& a, int indent)
     {
-        if (held_count_ > 0) {
-            const int count = held_count_;
-            for (int i = count; i < 3; ++i) held_[i] = 0;
-            char text[4];
-            encode(text);
-            for (int i = count + 1; i < 4; ++i) text[i] = '=';
-            put(text, 4);
-            held_count_ = 0;
+        std::string e = a.element(offset_, indent);
+        offset_ += a.appended_bytes();
+        order_.push_back(&a);
+        return e;
+    }
+    uint64_t bytes() const { return offset_; }
+    bool write(FILE* out, const std::string& head, const vtk_progress& progress, const std::atomic<bool>* stop) const
+    {
+        if (std::fputs(head.c_str(), out) < 0 || std::fputs(appended_head, out) < 0) return false;
+        uint64_t done = head.size() + std::strlen(appended_head);
+        const copy_progress told = [&](uint64_t bytes) {
+            if (progress) progress(static_cast<int64_t>(bytes));
+        };
+        for (const spilled_array* a : order_) {
+            if (!a->write_appended(out, stop, told, done)) return false;
+            done += a->appended_bytes();
         }
-        if (used_ > 0 && std::fwrite(buffer_, 1, used_, out_) != used_) ok_ = false;
-        used_ = 0;
-        return ok_;
+        return std::fputs(appended_tail, out) >= 0;
     }
 
 private:
-    void encode(char text[4]) const
-    {
-        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        const uint32_t v = (uint32_t{held_[0]} << 16) | (uint32_t{held_[1]} << 8) | held_[2];
-        text[0] = alphabet[(v >> 18) & 63];
-        text[1] = alphabet[(v >> 12) & 63];
-        text[2] = alphabet[(v >> 6) & 63];
-        text[3] = alphabet[v & 63];
-    }
-    void flush_group()
-    {
-        char text[4];
-        encode(text);
-        put(text, 4);
-        held_count_ = 0;
-    }
-    void put(const char* text, size_t size)
-    {
-        if (used_ + size > sizeof buffer_) {
-            if (std::fwrite(buffer_, 1, used_, out_) != used_) ok_ = false;
-            used_ = 0;
-        }
-        std::memcpy(buffer_ + used_, text, size);
-        used_ += size;
-    }
-
-    FILE* out_;
-    unsigned char held_[3] = {0, 0, 0};
-    int held_count_ = 0;
-    char buffer_[4096];
-    size_t used_ = 0;
-    bool ok_ = true;
+    uint64_t offset_ = 0;
+    std::vector<const spilled_array*> order_;
 };
-
-// ---------------------------------------------------------------------------
-// Data arrays. A binary array is one base64 stream of its byte count (64-bit)
-// followed by its values.
-
-bool printf_ok(FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-bool printf_ok(FILE* out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int written = std::vfprintf(out, format, args);
-    va_end(args);
-    return written >= 0;
-}
-
-// The work done so far, told on every `every` units and at the end of
-// each pass.
-class work_count {
-public:
-    explicit work_count(const vtk_progress& tell, const std::atomic<bool>* stop = nullptr) : tell_(tell), stop_(stop) {}
-    // The flag whose setting gives the writing up, or null.
-    const std::atomic<bool>* stop() const { return stop_; }
-
-    // One more unit of the pass.
-    void step()
-    {
-        if (++pass_ == every) flush();
-    }
-    // The pass is over.
-    void flush()
-    {
-        done_ += pass_;
-        pass_ = 0;
-        if (tell_) tell_(done_);
-    }
-
-private:
-    static constexpr int64_t every = 4096;
-    const vtk_progress& tell_;
-    const std::atomic<bool>* stop_;
-    int64_t done_ = 0;
-    int64_t pass_ = 0;
-};
-
-// Whether the stop flag is set, looked at once every 4096 calls with `i`.
-bool stopped_at(const std::atomic<bool>* stop, uint64_t i)
-{
-    return stop && (i & 4095) == 0 && stop->load(std::memory_order_relaxed);
-}
-
-// Writes `count` tuples of `components` values that `value(i, c)` gives.
-template <typename T, typename Get>
-bool binary_array(FILE* out, const char* type, const char* name, int components, uint64_t count, work_count& work,
-                  Get value)
-{
-    bool ok = printf_ok(out, "        <DataArray type=\"%s\"%s%s%s NumberOfComponents=\"%d\" format=\"binary\">", type,
-                        name ? " Name=\"" : "", name ? name : "", name ? "\"" : "", components);
-    base64_writer b(out);
-    const uint64_t size = count * static_cast<uint64_t>(components) * sizeof(T);
-    b.bytes(&size, sizeof size);
-    for (uint64_t i = 0; i < count; ++i) {
-        if (stopped_at(work.stop(), i)) return false;
-        for (int c = 0; c < components; ++c) {
-            const T v = value(i, c);
-            b.bytes(&v, sizeof v);
-        }
-        work.step();
-    }
-    work.flush();
-    ok = b.finish() && ok;
-    return printf_ok(out, "</DataArray>\n") && ok;
-}
-
-template <typename T>
-bool ascii_array(FILE* out, const char* type, const char* name, const std::vector<T>& values, work_count& work)
-{
-    bool ok = printf_ok(out, "        <DataArray type=\"%s\" Name=\"%s\" format=\"ascii\">", type, name);
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (stopped_at(work.stop(), i)) return false;
-        ok = printf_ok(out, i % 16 == 0 ? "\n          %lld" : " %lld", static_cast<long long>(values[i])) && ok;
-        work.step();
-    }
-    work.flush();
-    return printf_ok(out, "\n        </DataArray>\n") && ok;
-}
 
 double component(const vec3d& v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
-
-const char* file_head =
-    "<?xml version=\"1.0\"?>\n"
-    "<VTKFile type=\"%s\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// The PolyData file
-
-// The fields, then seven passes over the points (B, J, their magnitudes,
-// the points, the connectivity) and two over the cells (kind, offsets).
-int64_t vtp_work(const polyline_set& set)
-{
-    return 7 * static_cast<int64_t>(set.point_count()) + 2 * static_cast<int64_t>(set.cell_count());
-}
-
-bool write_vtp(FILE* out, const polyline_set& set, int32_t n, const vtk_progress& progress,
-               const std::atomic<bool>* stop)
-{
-    work_count work(progress, stop);
-    const size_t points = set.point_count();
-    // Reserved, not filled: its pages are touched one by one below, where a
-    // stop is looked at, not all at once before.
-    std::vector<field_pair> fields;
-    fields.reserve(points);
-    for (size_t i = 0; i < points; ++i) {
-        if (stopped_at(stop, i)) return false;
-        const vec3d p{set.points[3 * i], set.points[3 * i + 1], set.points[3 * i + 2]};
-        fields.push_back(fields_at_point(n, p));
-        work.step();
-    }
-    work.flush();
-    std::vector<int64_t> connectivity(points);
-    for (size_t i = 0; i < points; ++i) connectivity[i] = static_cast<int64_t>(i);
-
-    bool ok = printf_ok(out, file_head, "PolyData");
-    ok = printf_ok(out,
-                   "  <PolyData>\n    <Piece NumberOfPoints=\"%zu\" NumberOfVerts=\"0\" NumberOfLines=\"%zu\" "
-                   "NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n",
-                   points, set.cell_count()) &&
-         ok;
-    ok = printf_ok(out, "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n") && ok;
-    ok = binary_array<double>(out, "Float64", "B", 3, points, work,
-                              [&](uint64_t i, int c) { return component(fields[i].b, c); }) &&
-         ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, points, work,
-                              [&](uint64_t i, int c) { return component(fields[i].j, c); }) &&
-         ok;
-    ok = binary_array<double>(out, "Float64", "B_magnitude", 1, points, work,
-                              [&](uint64_t i, int) { return norm(fields[i].b); }) &&
-         ok;
-    ok = binary_array<double>(out, "Float64", "J_magnitude", 1, points, work,
-                              [&](uint64_t i, int) { return norm(fields[i].j); }) &&
-         ok;
-    ok = printf_ok(out, "      </PointData>\n      <CellData Scalars=\"kind\">\n") && ok;
-    ok = ascii_array(out, "Int32", "kind", set.kinds, work) && ok;
-    ok = printf_ok(out, "      </CellData>\n      <Points>\n") && ok;
-    ok = binary_array<float>(out, "Float32", nullptr, 3, points, work,
-                             [&](uint64_t i, int c) { return set.points[3 * i + c]; }) &&
-         ok;
-    ok = printf_ok(out, "      </Points>\n      <Lines>\n") && ok;
-    ok = ascii_array(out, "Int64", "connectivity", connectivity, work) && ok;
-    ok = ascii_array(out, "Int64", "offsets", set.offsets, work) && ok;
-    ok = printf_ok(out, "      </Lines>\n    </Piece>\n  </PolyData>\n</VTKFile>\n") && ok;
-    return ok;
-}
-
-// ---------------------------------------------------------------------------
-// Sizes before writing
-
-namespace {
-
-// The base64 text of a binary array of `count` values of `size` bytes.
-__int128 base64_bytes(__int128 count, int64_t size)
-{
-    const __int128 raw = 8 + count * size;
-    return 4 * ((raw + 2) / 3);
-}
 
 int64_t saturated(__int128 bytes) { return bytes > INT64_MAX ? INT64_MAX : static_cast<int64_t>(bytes); }
 
 }  // namespace
 
-int64_t vti_file_bytes(const sample_grid& grid)
+vtk_provenance provenance_of(const display_values& values)
 {
-    const __int128 per_axis = grid.points_per_axis;
-    return saturated(3 * base64_bytes(per_axis * per_axis * per_axis * 3, sizeof(double)));
+    vtk_provenance p;
+    p.n = values.n;
+#define GL_SP_WORD_COUNT(name, ...) p.settings.push_back(#name "=" + std::to_string(values.name));
+#define GL_SP_WORD_FLAG(name, ...) p.settings.push_back(#name "=" + std::string(values.name ? "1" : "0"));
+    GL_SP_DISPLAY_SETTINGS(GL_SP_WORD_COUNT, GL_SP_WORD_FLAG)
+#undef GL_SP_WORD_COUNT
+#undef GL_SP_WORD_FLAG
+    return p;
 }
 
-int64_t vtp_file_bytes_at_least(int64_t points, int64_t cells)
+// ---------------------------------------------------------------------------
+// The PolyData file
+
+vtp_file::vtp_file(const std::string& folder, const vtk_provenance& provenance, const vtk_options& options,
+                   bool double_points)
+    : provenance_(provenance), options_(options), double_points_(double_points), n_(provenance.n)
 {
-    const __int128 binary = 2 * base64_bytes(static_cast<__int128>(points) * 3, sizeof(double)) +
-                            2 * base64_bytes(points, sizeof(double)) +
-                            base64_bytes(static_cast<__int128>(points) * 3, sizeof(float));
-    // connectivity per point; kind and offset per cell.
-    const __int128 ascii = 2 * static_cast<__int128>(points) + 4 * static_cast<__int128>(cells);
-    return saturated(binary + ascii);
+    const vtk_encoding e = options.encoding;
+    points_array_ = double_points ? std::make_unique<spilled_array>("Float64", 8, "", 3, e, folder)
+                                  : std::make_unique<spilled_array>("Float32", 4, "", 3, e, folder);
+    b_ = std::make_unique<spilled_array>("Float64", 8, "B", 3, e, folder);
+    j_ = std::make_unique<spilled_array>("Float64", 8, "J", 3, e, folder);
+    b_magnitude_ = std::make_unique<spilled_array>("Float64", 8, "B_magnitude", 1, e, folder);
+    j_magnitude_ = std::make_unique<spilled_array>("Float64", 8, "J_magnitude", 1, e, folder);
+    kind_ = std::make_unique<spilled_array>("Int32", 4, "kind", 1, e, folder);
+    connectivity_ = std::make_unique<spilled_array>("Int64", 8, "connectivity", 1, e, folder);
+    offsets_ = std::make_unique<spilled_array>("Int64", 8, "offsets", 1, e, folder);
 }
 
-int64_t vtp_memory_bytes_at_least(int64_t points, int64_t cells)
+vtp_file::~vtp_file() = default;
+
+void vtp_file::point_values(const vec3d& p, bool field)
 {
-    const __int128 per_point = 3 * sizeof(float) + sizeof(field_pair) + sizeof(int64_t);
-    const __int128 per_cell = sizeof(int64_t) + sizeof(int32_t);
-    return saturated(per_point * points + per_cell * cells);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    field_pair f{{nan, nan, nan}, {nan, nan, nan}};
+    if (field) f = fields_at_point(n_, p);
+    for (int c = 0; c < 3; ++c) b_->put_value(component(f.b, c));
+    for (int c = 0; c < 3; ++c) j_->put_value(component(f.j, c));
+    b_magnitude_->put_value(field ? norm(f.b) : nan);
+    j_magnitude_->put_value(field ? norm(f.j) : nan);
+    connectivity_->put_value(static_cast<int64_t>(points_));
+    ++points_;
+}
+
+void vtp_file::glyph_point(const float p[3], bool field)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (double_points_) {
+            points_array_->put_value(static_cast<double>(p[c]));
+        } else {
+            points_array_->put_value(p[c]);
+        }
+    }
+    point_values(vec3d{p[0], p[1], p[2]}, field);
+}
+
+void vtp_file::line_point(const vec3d& p)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (double_points_) {
+            points_array_->put_value(component(p, c));
+        } else {
+            points_array_->put_value(static_cast<float>(component(p, c)));
+        }
+    }
+    point_values(p, true);
+}
+
+void vtp_file::end_cell(int32_t kind)
+{
+    kind_->put_value(kind);
+    offsets_->put_value(static_cast<int64_t>(points_));
+    ++cells_;
+}
+
+bool vtp_file::finish(std::string& error)
+{
+    for (spilled_array* a : {points_array_.get(), b_.get(), j_.get(), b_magnitude_.get(), j_magnitude_.get(),
+                             kind_.get(), connectivity_.get(), offsets_.get()}) {
+        if (!a->finish()) {
+            error = a->error();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string vtp_file::head() const
+{
+    return file_head("PolyData", options_.encoding) + "  <PolyData>\n" + field_data(provenance_, polydata_units, true) +
+           "    <Piece NumberOfPoints=\"" + std::to_string(points_) + "\" NumberOfVerts=\"0\" NumberOfLines=\"" +
+           std::to_string(cells_) + "\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n";
+}
+
+namespace {
+
+// The piece's elements in order, with the arrays' runs in the same order.
+std::string polydata_elements(appended_block& block, const spilled_array& points, const spilled_array& b,
+                              const spilled_array& j, const spilled_array& bm, const spilled_array& jm,
+                              const spilled_array& kind, const spilled_array& connectivity,
+                              const spilled_array& offsets)
+{
+    std::string e = "      <PointData Vectors=\"B\" Scalars=\"B_magnitude\">\n";
+    for (const spilled_array* a : {&b, &j, &bm, &jm}) e += block.element(*a, 8);
+    e += "      </PointData>\n      <CellData Scalars=\"kind\">\n";
+    e += block.element(kind, 8);
+    e += "      </CellData>\n      <Points>\n";
+    e += block.element(points, 8);
+    e += "      </Points>\n      <Lines>\n";
+    e += block.element(connectivity, 8);
+    e += block.element(offsets, 8);
+    e += "      </Lines>\n    </Piece>\n  </PolyData>\n";
+    return e;
+}
+
+}  // namespace
+
+uint64_t vtp_file::file_bytes() const
+{
+    appended_block block;
+    const std::string xml = head() + polydata_elements(block, *points_array_, *b_, *j_, *b_magnitude_, *j_magnitude_,
+                                                       *kind_, *connectivity_, *offsets_);
+    return xml.size() + std::strlen(appended_head) + block.bytes() + std::strlen(appended_tail);
+}
+
+bool vtp_file::write(FILE* out, const vtk_progress& progress, const std::atomic<bool>* stop) const
+{
+    appended_block block;
+    const std::string xml = head() + polydata_elements(block, *points_array_, *b_, *j_, *b_magnitude_, *j_magnitude_,
+                                                       *kind_, *connectivity_, *offsets_);
+    return block.write(out, xml, progress, stop);
+}
+
+int64_t vtp_raw_bytes(int64_t points, int64_t cells, bool double_points)
+{
+    const __int128 p = points, c = cells;
+    const __int128 per_point = (double_points ? 24 : 12) + 6 * 8 + 2 * 8 + 8;
+    const __int128 per_cell = 4 + 8;
+    return saturated(2 * (per_point * p + per_cell * c));
 }
 
 // ---------------------------------------------------------------------------
@@ -279,69 +268,16 @@ int64_t vtp_memory_bytes_at_least(int64_t points, int64_t cells)
 
 double sample_grid::spacing() const { return points_per_axis > 1 ? 2.0 * half_size / (points_per_axis - 1) : 0.0; }
 
-// One pass over the grid per array.
 int64_t vti_work(const sample_grid& grid)
 {
     const int64_t per_axis = grid.points_per_axis;
-    return 3 * per_axis * per_axis * per_axis;
+    return 2 * per_axis * per_axis * per_axis;
 }
 
-bool write_vti(FILE* out, const sample_grid& grid, int32_t n, const vtk_progress& progress,
-               const std::atomic<bool>* stop)
+int64_t vti_raw_bytes(const sample_grid& grid)
 {
-    work_count work(progress, stop);
-    const int last = grid.points_per_axis - 1;
-    const double origin = grid.origin();
-    const double spacing = grid.spacing();
-    const uint64_t per_axis = static_cast<uint64_t>(grid.points_per_axis);
-    const uint64_t count = per_axis * per_axis * per_axis;
-
-    bool ok = printf_ok(out, file_head, "ImageData");
-    ok = printf_ok(out,
-                   "  <ImageData WholeExtent=\"0 %d 0 %d 0 %d\" Origin=\"%.17g %.17g %.17g\" "
-                   "Spacing=\"%.17g %.17g %.17g\">\n",
-                   last, last, last, origin, origin, origin, spacing, spacing, spacing) &&
-         ok;
-    ok = printf_ok(out, "    <Piece Extent=\"0 %d 0 %d 0 %d\">\n      <PointData Vectors=\"B\">\n", last, last, last) &&
-         ok;
-
-    // One pass per array, so that a huge grid needs no memory for its values.
-    auto at = [&](uint64_t index) {
-        const uint64_t i = index % per_axis, j = (index / per_axis) % per_axis, k = index / (per_axis * per_axis);
-        const vec3d p{origin + static_cast<double>(i) * spacing, origin + static_cast<double>(j) * spacing,
-                      origin + static_cast<double>(k) * spacing};
-        return fields_at_point(n, p);
-    };
-    // Each array walks the grid once; the tuple's first component computes
-    // the fields and the other two reuse them.
-    field_pair current{};
-    ok = binary_array<double>(out, "Float64", "B", 3, count, work,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) current = at(i);
-                                  return component(current.b, c);
-                              }) &&
-         ok;
-    ok = binary_array<double>(out, "Float64", "J", 3, count, work,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) current = at(i);
-                                  return component(current.j, c);
-                              }) &&
-         ok;
-    vec3d force{};
-    ok = binary_array<double>(out, "Float64", "JxB", 3, count, work,
-                              [&](uint64_t i, int c) {
-                                  if (c == 0) {
-                                      current = at(i);
-                                      force = cross(current.j, current.b);
-                                  }
-                                  return component(force, c);
-                              }) &&
-         ok;
-    ok = printf_ok(out,
-                   "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n"
-                   "</VTKFile>\n") &&
-         ok;
-    return ok;
+    const __int128 per_axis = grid.points_per_axis;
+    return saturated(3 * (8 + per_axis * per_axis * per_axis * 3 * 8));
 }
 
 namespace {
@@ -364,18 +300,69 @@ bool write_vtk_file(const std::string& path, Write write, std::string& error)
 
 }  // namespace
 
-bool write_vtp_file(const std::string& path, const polyline_set& set, int32_t n, std::string& error,
-                    const vtk_progress& progress, const std::atomic<bool>* stop)
+bool write_vti_file(const std::string& path, const sample_grid& grid, const vtk_provenance& provenance,
+                    const vtk_options& options, std::string& error, const vtk_progress& progress,
+                    const std::atomic<bool>* stop)
 {
+    const std::string folder = written_straight_into(path) ? std::string() : spill_folder_of(path);
+    const vtk_encoding e = options.encoding;
+    spilled_array b("Float64", 8, "B", 3, e, folder), j("Float64", 8, "J", 3, e, folder),
+        force("Float64", 8, "JxB", 3, e, folder);
+    const int last = grid.points_per_axis - 1;
+    const double origin = grid.origin();
+    const double spacing = grid.spacing();
+    const uint64_t per_axis = static_cast<uint64_t>(grid.points_per_axis);
+    const uint64_t count = per_axis * per_axis * per_axis;
+    for (uint64_t index = 0; index < count; ++index) {
+        if ((index & 4095) == 0) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                error = "cannot write '" + path + "': the write was stopped";
+                return false;
+            }
+            if (progress) progress(static_cast<int64_t>(index));
+        }
+        const uint64_t i = index % per_axis, jj = (index / per_axis) % per_axis, k = index / (per_axis * per_axis);
+        const vec3d p{origin + static_cast<double>(i) * spacing, origin + static_cast<double>(jj) * spacing,
+                      origin + static_cast<double>(k) * spacing};
+        const field_pair f = fields_at_point(provenance.n, p);
+        const vec3d jxb = cross(f.j, f.b);
+        for (int c = 0; c < 3; ++c) b.put_value(component(f.b, c));
+        for (int c = 0; c < 3; ++c) j.put_value(component(f.j, c));
+        for (int c = 0; c < 3; ++c) force.put_value(component(jxb, c));
+    }
+    for (spilled_array* a : {&b, &j, &force}) {
+        if (!a->finish()) {
+            error = "cannot write '" + path + "': " + a->error();
+            return false;
+        }
+    }
+
+    char extent[160];
+    std::snprintf(extent, sizeof extent, "0 %d 0 %d 0 %d", last, last, last);
+    char place[200];
+    std::snprintf(place, sizeof place, "Origin=\"%.17g %.17g %.17g\" Spacing=\"%.17g %.17g %.17g\"", origin, origin,
+                  origin, spacing, spacing, spacing);
+    appended_block block;
+    std::string xml = file_head("ImageData", e) + "  <ImageData WholeExtent=\"" + extent + "\" " + place + ">\n" +
+                      field_data(provenance, image_units, false) + "    <Piece Extent=\"" + extent +
+                      "\">\n      <PointData Vectors=\"B\">\n";
+    for (const spilled_array* a : {&b, &j, &force}) xml += block.element(*a, 8);
+    xml += "      </PointData>\n      <CellData>\n      </CellData>\n    </Piece>\n  </ImageData>\n";
+    const double total = static_cast<double>(xml.size() + block.bytes());
+    const vtk_progress written = [&](int64_t bytes) {
+        if (progress)
+            progress(static_cast<int64_t>(count) +
+                     static_cast<int64_t>(static_cast<double>(count) * static_cast<double>(bytes) / total));
+    };
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vtp(f, set, n, progress, stop); }, error);
+        path, [&](FILE* f) { return block.write(f, xml, written, stop); }, error);
 }
 
-bool write_vti_file(const std::string& path, const sample_grid& grid, int32_t n, std::string& error,
-                    const vtk_progress& progress, const std::atomic<bool>* stop)
+bool write_vtp_file(const std::string& path, const vtp_file& file, std::string& error, const vtk_progress& progress,
+                    const std::atomic<bool>* stop)
 {
     return write_vtk_file(
-        path, [&](FILE* f) { return write_vti(f, grid, n, progress, stop); }, error);
+        path, [&](FILE* f) { return file.write(f, progress, stop); }, error);
 }
 
 vtk_file_type vtk_file_type_of(const std::string& path)

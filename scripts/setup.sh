@@ -7,10 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libegl-dev libgl-dev libopengl-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
-  libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 man-db desktop-file-utils)
+  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy man-db time bc desktop-file-utils)
 fi
 
 missing=()

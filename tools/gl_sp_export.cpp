@@ -1,7 +1,7 @@
 // gl_sp_export: writes what one frame draws as VTK PolyData (.vtp), or the
 // field sampled on a Cartesian grid as VTK ImageData (.vti).
 //
-//   gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
+//   gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
 //
 // A FIFO, a device or standard output by name (/dev/stdout) takes either
 // file whatever its name: the grid with --grid, else the frame.
@@ -10,6 +10,13 @@
 // so the file holds exactly the vertices the frame hands to GL. --grid (2 to
 // 1000 points per axis, 21 when not given) samples the cube of half-size 10
 // around the origin, which holds every drawn shell; it applies to .vti only.
+// The arrays are appended raw binary, or zlib blocks with --compress zlib
+// (export/vtk_file.h). The axes carry no field and are left out of the .vtp
+// unless --axes keeps them (their points with no field values).
+//
+// The file is made as the frame is walked, each array into a temporary file
+// beside FILE, and then written whole: memory stays at a few megabytes, and
+// the disk holds the file twice for a moment.
 //
 // A bad argument prints one line naming it and exits 2; a file that cannot be
 // written, or a frame too large for the memory there is, prints one line and
@@ -39,6 +46,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -52,8 +60,10 @@ constexpr int largest_grid = 1000;
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: gl_sp_export [--grid N] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
-                 setting_words_help().c_str());
+    std::fprintf(
+        out,
+        "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
+        setting_words_help().c_str());
 }
 
 // Whether the disk that would hold `path` has room for `bytes`; if not, says
@@ -96,6 +106,7 @@ int main(int argc, char** argv)
     standard_output output("gl_sp_export");
     std::string out_path;
     int grid = 0;
+    vtk_options options;
     std::vector<char*> words;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -115,6 +126,23 @@ int main(int argc, char** argv)
                     stderr, "gl_sp_export: %s\n",
                     bad_argument(value, "--grid takes 2 to " + std::to_string(largest_grid) + " points per axis")
                         .c_str());
+                return 2;
+            }
+        } else if (std::strcmp(a, "--axes") == 0) {
+            options.axes = true;
+        } else if (std::strcmp(a, "--compress") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "needs a value").c_str());
+                return 2;
+            }
+            const char* value = argv[++i];
+            if (std::strcmp(value, "zlib") == 0) {
+                options.encoding = vtk_encoding::zlib;
+            } else if (std::strcmp(value, "none") == 0) {
+                options.encoding = vtk_encoding::raw;
+            } else {
+                std::fprintf(stderr, "gl_sp_export: %s\n",
+                             bad_argument(value, "--compress takes zlib or none").c_str());
                 return 2;
             }
         } else if (a[0] == '-' && a[1] == '-') {
@@ -149,12 +177,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--grid", "applies to .vti files only").c_str());
         return 2;
     }
+    if (type == vtk_file_type::image && options.axes) {
+        std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--axes", "applies to .vtp files only").c_str());
+        return 2;
+    }
     std::string error;
     if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 2;
     }
-    const int32_t model_n = read_setting(setting::n);
+
+    const vtk_provenance provenance = provenance_of(read_display_values());
+    // The arrays' temporary files go beside the file, on the disk that will
+    // hold it; a FIFO's or a device's go to the temporary folder.
+    const std::string spill_folder = written_straight_into(out_path) ? std::string() : spill_folder_of(out_path);
 
     if (type == vtk_file_type::polydata) {
         // What the frame draws for sure, before it is drawn: its glyphs, two
@@ -172,58 +208,58 @@ int main(int argc, char** argv)
         const int64_t glyphs = lay_out_frame(sure).glyphs;
         const int64_t points =
             glyphs > std::numeric_limits<int64_t>::max() / 2 ? std::numeric_limits<int64_t>::max() : 2 * glyphs;
-        const int64_t memory = vtp_memory_bytes_at_least(points, glyphs);
-        if (const int64_t room = available_memory(); room >= 0 && memory > room) {
-            std::fprintf(stderr,
-                         "gl_sp_export: not enough memory for the frame's %lld glyphs: at least %s needed, %s "
-                         "available\n",
-                         static_cast<long long>(glyphs), size_text(memory).c_str(), size_text(room).c_str());
+        // Raw, the file and its temporary copies take this much at least;
+        // compressed, nothing sure is known before the data is made.
+        if (options.encoding == vtk_encoding::raw &&
+            !room_on_disk(
+                out_path, vtp_raw_bytes(points, glyphs, values.field_lines),
+                "the frame's " + std::to_string(glyphs) + " glyphs take at least (the file and its temporary copy)")) {
             return 1;
         }
-        if (!room_on_disk(out_path, vtp_file_bytes_at_least(points, glyphs),
-                          "the frame's " + std::to_string(glyphs) + " glyphs take at least")) {
-            return 1;
-        }
-        polydata_sink capture;
+        vtp_file file(spill_folder, provenance, options, values.field_lines);
+        polydata_sink capture(file, options.axes);
         try {
             frame_control control;
-            const frame_progress computing("computing", control);
+            const frame_progress computing("writing", control);
             walk_frame(values, capture, &control);
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs%s\n",
                          static_cast<long long>(glyphs), values.field_lines ? " and traced lines" : "");
             return 1;
         }
-        const polyline_set& drawn = capture.drawn();
-        const auto drawn_points = static_cast<int64_t>(drawn.point_count());
-        const auto drawn_cells = static_cast<int64_t>(drawn.cell_count());
-        if (!room_on_disk(out_path, vtp_file_bytes_at_least(drawn_points, drawn_cells),
-                          "the frame's " + std::to_string(drawn_points) + " points take at least")) {
+        if (!file.finish(error)) {
+            std::fprintf(stderr, "gl_sp_export: cannot write '%s': %s\n", out_path.c_str(), error.c_str());
             return 1;
         }
-        progress_reporter writing("writing", vtp_work(drawn));
+        const auto bytes = static_cast<int64_t>(std::min<uint64_t>(file.file_bytes(), INT64_MAX));
+        if (!room_on_disk(out_path, bytes, "the frame's " + std::to_string(file.points()) + " points take")) {
+            return 1;
+        }
+        progress_reporter writing("writing", bytes);
         const bool written =
-            write_vtp_file(out_path, drawn, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
+            write_vtp_file(out_path, file, error, [&writing](int64_t done) { writing.advance_to(done); });
         writing.finish();
         if (!written) {
             std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
             return 1;
         }
-        std::fprintf(report, "gl_sp_export: wrote %s: %zu points, %zu cells, %lld non-finite segments left out\n",
-                     out_path.c_str(), drawn.point_count(), drawn.cell_count(),
-                     static_cast<long long>(capture.left_out()));
+        std::fprintf(report, "gl_sp_export: wrote %s: %llu points, %llu cells, %lld non-finite segments left out\n",
+                     out_path.c_str(), static_cast<unsigned long long>(file.points()),
+                     static_cast<unsigned long long>(file.cells()), static_cast<long long>(capture.left_out()));
         return output.finish(0);
     }
 
     const sample_grid g{grid != 0 ? grid : default_sample_grid.points_per_axis, default_sample_grid.half_size};
     const std::string grid_text = std::to_string(g.points_per_axis);
-    if (!room_on_disk(out_path, vti_file_bytes(g),
-                      "the " + grid_text + " x " + grid_text + " x " + grid_text + " grid takes about")) {
+    if (options.encoding == vtk_encoding::raw &&
+        !room_on_disk(out_path, vti_raw_bytes(g) > INT64_MAX / 2 ? INT64_MAX : 2 * vti_raw_bytes(g),
+                      "the " + grid_text + " x " + grid_text + " x " + grid_text +
+                          " grid takes about (the file and its temporary copy)")) {
         return 1;
     }
     progress_reporter writing("writing", vti_work(g));
     const bool written =
-        write_vti_file(out_path, g, model_n, error, [&writing](int64_t done) { writing.advance_to(done); });
+        write_vti_file(out_path, g, provenance, options, error, [&writing](int64_t done) { writing.advance_to(done); });
     writing.finish();
     if (!written) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());

@@ -1,5 +1,6 @@
 #include "viewer/frame_exports.h"
 
+#include "export/output_file.h"
 #include "export/polydata_sink.h"
 #include "export/vtk_file.h"
 #include "render/frame/frame.h"
@@ -18,18 +19,23 @@ namespace {
 std::string write_export(const std::string& path, const display_values& values, frame_control& control)
 {
     std::string error;
+    const vtk_provenance provenance = provenance_of(values);
+    const vtk_options options;  // what gl_sp_export writes by default
     switch (vtk_file_type_of(path)) {
     case vtk_file_type::image:
-        write_vti_file(path, default_sample_grid, values.n, error, {}, &control.stop);
+        write_vti_file(path, default_sample_grid, provenance, options, error, {}, &control.stop);
         return error;
     case vtk_file_type::polydata: break;
     case vtk_file_type::unknown:
         return "cannot export to '" + path + "': the name must end in .vtp (or .vti for the sampled field)";
     }
     try {
-        polydata_sink frame;
+        const std::string folder = written_straight_into(path) ? std::string() : spill_folder_of(path);
+        vtp_file file(folder, provenance, options, values.field_lines);
+        polydata_sink frame(file, options.axes);
         if (!walk_frame(values, frame, &control)) return "the export was stopped";
-        write_vtp_file(path, frame.drawn(), values.n, error, {}, &control.stop);
+        if (!file.finish(error)) return "cannot write '" + path + "': " + error;
+        write_vtp_file(path, file, error, {}, &control.stop);
     } catch (const std::bad_alloc&) {
         error = "not enough memory for the frame's " + std::to_string(lay_out_frame(values).glyphs) + " glyphs";
     }

@@ -12,6 +12,7 @@
 
 #include "geometry/glyph_kinds.h"
 #include "render/colour/frame_colors.h"
+#include "render/field/physical_field.h"
 
 #include <cstdint>
 
@@ -56,6 +57,7 @@ struct frame_strip {
     const double* magnitudes;  // |F| at each point, F the line's field
     const float* colors;       // RGBA per point as drawn: the kind's colour, or by magnitude
     item_coloring coloring;
+    const vec3d* exact = nullptr;  // the points in double, as traced (the floats are these rounded once)
 };
 
 // A sink for readers outside the renderer's own loops (walk_frame in

@@ -333,7 +333,7 @@ void emit_line(sink& out, const point_site& at, field_kind field, const float p[
         coloring = item_coloring::deferred;
     }
     out.strip(frame_strip{kind, static_cast<int64_t>(line.size()), line.points.data(), line.magnitude.data(),
-                          tracer.point_colors(line, kind, range), coloring});
+                          tracer.point_colors(line, kind, range), coloring, line.exact.data()});
 }
 
 // ---------------------------------------------------------------------------

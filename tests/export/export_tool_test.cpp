@@ -185,28 +185,31 @@ TEST_F(ExportTool, LinksModesAndDevicesAreWrittenThroughNotReplaced)
     EXPECT_EQ(listing(dir), (std::set<std::string>{"full.vtp", "link.vti", "target.vti"}));
 }
 
-// A frame whose capture does not fit in the memory there is: one line that
-// names it, exit 1, no file, never an abort.
-TEST_F(ExportTool, TooLittleMemoryForTheFrameSaysSoAndLeavesNothing)
+// The frame is streamed to its file: one larger than the memory the process
+// may map is written whole under that limit, and reads as the frame does.
+TEST_F(ExportTool, AFrameLargerThanItsMemoryIsWrittenWhole)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
 #endif
-    // 400 MB of address space; this frame's capture needs far more.
-    const auto r = test_support::run_in_shell("ulimit -v 400000 && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_EXPORT,
-                                              {"--out", dir + "/big.vtp", "rez=60", "render_shell=0"}, 120.0);
+    // 150 MB of address space; this frame's file is about 200 MB.
+    const std::string out = dir + "/big.vtp";
+    const auto r = test_support::run_in_shell("ulimit -v 150000 && ulimit -c 0 && exec \"$0\" \"$@\"", GL_SP_EXPORT,
+                                              {"--out", out, "rez=30", "render_shell=0"}, 120.0);
     ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << ": " << r.err;
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err.rfind("gl_sp_export: not enough memory for the frame's 9720000 glyphs", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_TRUE(listing(dir).empty());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "gl_sp_export: wrote " + out + ": 2192400 points, 1096200 cells, 37800 non-finite segments left out\n");
+    EXPECT_EQ(listing(dir), std::set<std::string>{"big.vtp"});
+    EXPECT_GT(std::filesystem::file_size(out), 150u * 1000 * 1024);
 }
 
 // What cannot fit is refused before it is begun, in one line naming its size,
 // within seconds and with no file: a grid larger than the free space of its
-// disk (tmpfs where there is one, sized from what it has free: 24 bytes of
-// each of three fields per point, in base64), a frame of more glyphs than can
-// be counted, a frame whose glyphs need more memory than there is. (Begun,
+// disk (tmpfs where there is one, sized from what it has free: the file and
+// its temporary copy take 144 bytes a point, sized here at 96), a frame of
+// more glyphs than can be counted, a frame whose file and its copy are larger
+// than its disk. (Begun,
 // each would write or grow for hours.)
 TEST_F(ExportTool, WhatCannotFitIsRefusedBeforeItIsBegun)
 {
@@ -228,7 +231,8 @@ TEST_F(ExportTool, WhatCannotFitIsRefusedBeforeItIsBegun)
         {{"--out", dir + "/shell.vtp", "rez=2147483647"},
          "gl_sp_export: the frame has too many glyphs to count (more than 9223372036854775807)"},
         {{"--out", dir + "/big.vtp", "rez=100000"},
-         "gl_sp_export: not enough memory for the frame's 450000000000 glyphs: at least "},
+         "gl_sp_export: cannot write '" + dir +
+             "/big.vtp': the frame's 450000000000 glyphs take at least (the file and its temporary copy) "},
     };
     if (grid <= 1000) {
         cases.push_back({{"--grid", grid_text, "--out", folder + "/grid.vti"},
@@ -253,42 +257,90 @@ TEST_F(ExportTool, WhatCannotFitIsRefusedBeforeItIsBegun)
 // ---------------------------------------------------------------------------
 // The PolyData of a frame, fed items directly.
 
+// What the sink hands on, kept for the test.
+struct recorded_polydata : polydata_out {
+    std::vector<double> x;    // each point's x
+    std::vector<bool> field;  // whether it has field values
+    std::vector<bool> exact;  // whether it came as a line's double point
+    std::vector<int64_t> offsets;
+    std::vector<int32_t> kinds;
+    void glyph_point(const float p[3], bool has_field) override
+    {
+        x.push_back(p[0]);
+        field.push_back(has_field);
+        exact.push_back(false);
+    }
+    void line_point(const vec3d& p) override
+    {
+        x.push_back(p.x);
+        field.push_back(true);
+        exact.push_back(true);
+    }
+    void end_cell(int32_t kind) override
+    {
+        offsets.push_back(static_cast<int64_t>(x.size()));
+        kinds.push_back(kind);
+    }
+};
+
 TEST(PolydataSink, GlyphsLinesAndNonFiniteSegments)
 {
-    polydata_sink sink;
-    const float nan = std::nanf("");
-    const float* no_colour = glyph_kinds::info(glyph_kind::axes).rgba;
-    auto glyph = [&](glyph_kind kind, std::vector<float> o, std::vector<float> t) {
-        sink.glyph(frame_glyph{kind, o.data(), t.data(), no_colour, item_coloring::table, 1.0f, 1.0f, nullptr});
-    };
-    auto line = [&](glyph_kind kind, std::vector<float> points) {
-        const std::vector<double> magnitudes(points.size() / 3, 1.0);
-        const std::vector<float> colors(points.size() / 3 * 4, 0.5f);
-        sink.strip(frame_strip{kind, static_cast<int64_t>(points.size() / 3), points.data(), magnitudes.data(),
-                               colors.data(), item_coloring::table});
-    };
-    glyph(glyph_kind::b, {0, 0, 0}, {1, 0, 0});
-    glyph(glyph_kind::j, {nan, 0, 0}, {1, 0, 0});  // left out
-    line(glyph_kind::b_field_line, {1, 1, 1, 2, 2, 2, 3, 3, 3});
-    // The bad point splits the line, and its two segments are left out.
-    line(glyph_kind::j_field_line, {4, 4, 4, 5, 5, 5, nan, 1, 1, 6, 6, 6, 7, 7, 7});
-    // Two bad points in a row: three segments left out, the lone point is no cell.
-    line(glyph_kind::b_field_line, {10, 10, 10, nan, 0, 0, 0, nan, 0, 11, 11, 11});
-    glyph(glyph_kind::b_chain, {8, 8, 8}, {9, 9, 9});
-    const float origin[3] = {0, 0, 0}, x[3] = {11, 0, 0}, y[3] = {0, 11, 0}, z[3] = {0, 0, inf_of()};
-    sink.axes(frame_axes{origin, {x, y, z}, no_colour});  // the z axis left out
+    for (const bool keep_axes : {false, true}) {
+        SCOPED_TRACE(keep_axes ? "axes kept" : "axes left out");
+        recorded_polydata s;
+        polydata_sink sink(s, keep_axes);
+        const float nan = std::nanf("");
+        const float* no_colour = glyph_kinds::info(glyph_kind::axes).rgba;
+        auto glyph = [&](glyph_kind kind, std::vector<float> o, std::vector<float> t) {
+            sink.glyph(frame_glyph{kind, o.data(), t.data(), no_colour, item_coloring::table, 1.0f, 1.0f, nullptr});
+        };
+        // A line's exact points are its floats plus a quarter: the sink must
+        // hand on the doubles, not the floats.
+        auto line = [&](glyph_kind kind, std::vector<float> points) {
+            const std::vector<double> magnitudes(points.size() / 3, 1.0);
+            const std::vector<float> colors(points.size() / 3 * 4, 0.5f);
+            std::vector<vec3d> exact;
+            for (size_t i = 0; i < points.size(); i += 3)
+                exact.push_back({points[i] + 0.25, points[i + 1], points[i + 2]});
+            sink.strip(frame_strip{kind, static_cast<int64_t>(points.size() / 3), points.data(), magnitudes.data(),
+                                   colors.data(), item_coloring::table, exact.data()});
+        };
+        glyph(glyph_kind::b, {0, 0, 0}, {1, 0, 0});
+        glyph(glyph_kind::j, {nan, 0, 0}, {1, 0, 0});  // left out
+        line(glyph_kind::b_field_line, {1, 1, 1, 2, 2, 2, 3, 3, 3});
+        // The bad point splits the line, and its two segments are left out.
+        line(glyph_kind::j_field_line, {4, 4, 4, 5, 5, 5, nan, 1, 1, 6, 6, 6, 7, 7, 7});
+        // Two bad points in a row: three segments left out, the lone point is no cell.
+        line(glyph_kind::b_field_line, {10, 10, 10, nan, 0, 0, 0, nan, 0, 11, 11, 11});
+        glyph(glyph_kind::b_chain, {8, 8, 8}, {9, 9, 9});
+        glyph(glyph_kind::basis, {12, 0, 0}, {13, 0, 0});  // no field quantity: no field values
+        const float origin[3] = {0, 0, 0}, x[3] = {11, 0, 0}, y[3] = {0, 11, 0}, z[3] = {0, 0, inf_of()};
+        sink.axes(frame_axes{origin, {x, y, z}, no_colour});  // kept: the z axis left out
 
-    const polyline_set& s = sink.drawn();
-    EXPECT_EQ(sink.left_out(), 1 + 2 + 3 + 1);
-    auto value = [](glyph_kind k) { return glyph_kinds::value(k); };
-    EXPECT_EQ(s.kinds,
-              (std::vector<int32_t>{value(glyph_kind::b), value(glyph_kind::b_field_line),
-                                    value(glyph_kind::j_field_line), value(glyph_kind::j_field_line),
-                                    value(glyph_kind::b_chain), value(glyph_kind::axes), value(glyph_kind::axes)}));
-    EXPECT_EQ(s.offsets, (std::vector<int64_t>{2, 5, 7, 9, 11, 13, 15}));
-    ASSERT_EQ(s.point_count(), 15u);
-    const float expected_x[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 11, 0, 0};
-    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(s.points[3 * i], expected_x[i]) << "point " << i;
+        EXPECT_EQ(sink.left_out(), 1 + 2 + 3 + (keep_axes ? 1 : 0));
+        auto value = [](glyph_kind k) { return glyph_kinds::value(k); };
+        std::vector<int32_t> kinds = {value(glyph_kind::b),
+                                      value(glyph_kind::b_field_line),
+                                      value(glyph_kind::j_field_line),
+                                      value(glyph_kind::j_field_line),
+                                      value(glyph_kind::b_chain),
+                                      value(glyph_kind::basis)};
+        std::vector<int64_t> offsets = {2, 5, 7, 9, 11, 13};
+        std::vector<double> xs = {0, 1, 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8, 9, 12, 13};
+        if (keep_axes) {
+            kinds.insert(kinds.end(), {value(glyph_kind::axes), value(glyph_kind::axes)});
+            offsets.insert(offsets.end(), {15, 17});
+            xs.insert(xs.end(), {0, 11, 0, 0});
+        }
+        EXPECT_EQ(s.kinds, kinds);
+        EXPECT_EQ(s.offsets, offsets);
+        EXPECT_EQ(s.x, xs);
+        for (size_t i = 0; i < s.x.size(); ++i) {
+            const bool line_point = i >= 2 && i < 9;
+            EXPECT_EQ(s.exact[i], line_point) << "point " << i;
+            EXPECT_EQ(s.field[i], i < 11) << "point " << i;  // the basis and the axes carry no field
+        }
+    }
 }
 
 }  // namespace

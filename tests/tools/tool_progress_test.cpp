@@ -63,7 +63,7 @@ const std::vector<progress_case> progress_cases = {
      "\rdrawing [",
      false},
     {"the export of a large grid", GL_SP_EXPORT, {"--grid", "200", "--out", null_vti}, "\rwriting [", false},
-    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, "rez=40", "render_shell=0"}, "\rwriting [", true},
+    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, "rez=50", "render_shell=0"}, "\rwriting [", true},
     {"the summary of the first frame", GL_SP_FRAME, {"--summary"}, "", true},
     {"the snapshot of the first frame", GL_SP_SNAPSHOT, {"--out", "/dev/null"}, "", true},
     {"the export of the first frame", GL_SP_EXPORT, {"--out", null_vtp}, "", true},
