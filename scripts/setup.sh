@@ -10,7 +10,8 @@ packages=(
   libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy man-db time bc desktop-file-utils)
+  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy man-db time bc desktop-file-utils
+    ffmpeg)  # only the tests run ffmpeg: the snapshot tool's --mp4 encodes through it when it is on PATH
 fi
 
 missing=()
