@@ -240,22 +240,84 @@ TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
     close_and_expect_exit(2000ms, "after running out of memory");
 }
 
-// Escape while that frame is drawn glyph by glyph stops all work: no core
+// Coloured chains too large to keep (121 grid points, two chains of 100,000
+// links each: 24 million glyphs, over the kept frame's 2^24), drawn glyph by
+// glyph after their ranges, some seconds a frame.
+const std::vector<std::string> coloured_chains_too_large_to_keep = {"color_by_magnitude=1", "follow=100000"};
+
+// Escape while that frame is drawn glyph by glyph lets it finish and be
+// shown (the picture changes once more), and then all work stops: no core
 // stays busy (with the legends' ranges, say) after it, which would take
 // about 2 s of CPU time in 2 s. (A sanitizer build takes longer to put the
 // frame away, and its runtime has work of its own.)
 TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
 {
-    start_viewer(coloured_lines_too_large_to_keep);
+    start_viewer(coloured_chains_too_large_to_keep);
     std::this_thread::sleep_for(2500ms);
     wait_until_on_one_core();
-    xdotool("key Escape", 1000ms * slowdown);
+    const shot at_escape = screenshot();
+    xdotool("key Escape", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(at_escape) > 1000; }, 120s * slowdown, 200ms))
+        << "the frame in progress at Escape was never shown";
+    std::this_thread::sleep_for(1000ms * slowdown);
     const double start = cpu_seconds(viewer());
     std::this_thread::sleep_for(2000ms);
     const double after = cpu_seconds(viewer()) - start;
     std::printf("CPU time in the 2 s after Escape: %.2f s\n", after);
     EXPECT_LT(after, slowdown > 1 ? 1.0 : 0.2) << "work went on after Escape";
     close_and_expect_exit(1000ms, "after Escape");
+}
+
+// A frame of several seconds: Escape while it is drawn lets it finish, and it
+// is shown (the screen changes once more); then nothing changes, for twice as
+// long as a frame takes. View > Resume Drawing (Ctrl+R) turns the picture
+// again, frame after frame, and Escape still stops it.
+TEST_F(DrawingLoop, EscapeShowsTheFrameInProgressAndResumeDrawingTurnsAgain)
+{
+#ifdef GL_SP_SANITIZED
+    start_viewer({"rez=35", "render_shell=0"});
+#else
+    start_viewer({"rez=70", "render_shell=0"});
+#endif
+    const auto frame_limit = 120s * slowdown;
+    // Waits for the next change of the picture; returns when it came.
+    const auto next_change = [&](const std::string& what) {
+        const shot now = screenshot();
+        EXPECT_TRUE(poll_until([&] { return screenshot().differing(now) > 1000; }, frame_limit, 50ms))
+            << what << "\n"
+            << read_text(log_);
+        return std::chrono::steady_clock::now();
+    };
+    next_change("no first picture");
+    const auto shown = next_change("the picture does not turn");
+    const auto again = next_change("the picture does not turn");
+    const auto period = std::chrono::duration_cast<std::chrono::milliseconds>(again - shown);
+    std::printf("a frame every %lld ms\n", static_cast<long long>(period.count()));
+    ASSERT_GT(period, 1000ms) << "the frames are too quick for Escape to land inside one";
+
+    // Right after a frame came: the next one is under way.
+    const shot at_escape = screenshot();
+    xdotool("key Escape", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(at_escape) > 1000; }, frame_limit, 50ms))
+        << "the frame in progress at Escape was never shown";
+    std::this_thread::sleep_for(300ms);
+    const shot last = screenshot();
+    std::this_thread::sleep_for(period * 2 + 1000ms);
+    EXPECT_EQ(screenshot().differing(last), 0) << "the drawing went on after the frame in progress";
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended\n" << read_text(log_);
+
+    xdotool("key ctrl+r", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(last) > 1000; }, frame_limit, 50ms))
+        << "Resume Drawing did not draw again";
+    next_change("after Resume Drawing the picture does not go on turning");
+    const shot resumed = screenshot();
+    xdotool("key Escape", 0ms);
+    poll_until([&] { return screenshot().differing(resumed) > 1000; }, frame_limit, 50ms);
+    std::this_thread::sleep_for(300ms);
+    const shot stopped = screenshot();
+    std::this_thread::sleep_for(period * 2 + 1000ms);
+    EXPECT_EQ(screenshot().differing(stopped), 0) << "Escape after Resume Drawing did not stop the drawing";
+    close_and_expect_exit(1000ms, "after Escape, Resume Drawing and Escape");
 }
 
 // After Escape the picture is frozen, but the window system's requests are
