@@ -241,6 +241,7 @@ bool render_loop::still_failed()
 
 void render_loop::turn_by(int32_t dx_degrees, int32_t dy_degrees)
 {
+    if (dx_degrees % 360 == 0 && dy_degrees % 360 == 0) return;
     add_turn(pending_y_turn_, dx_degrees);
     add_turn(pending_x_turn_, dy_degrees);
     wake();
@@ -254,7 +255,8 @@ void render_loop::zoom_by(float factor)
     do {
         next = std::clamp(now * static_cast<double>(factor), min_scene_zoom, max_scene_zoom);
     } while (!zoom_.compare_exchange_weak(now, next, relaxed));
-    wake();
+    // At a bound the zoom stays: nothing to draw.
+    if (next != now) wake();
 }
 
 void render_loop::reset_view()
@@ -268,8 +270,7 @@ void render_loop::reset_view()
 
 void render_loop::set_centre_model(bool on)
 {
-    centre_model_.store(on, relaxed);
-    wake();
+    if (centre_model_.exchange(on, relaxed) != on) wake();
 }
 
 void render_loop::set_visible(bool visible)

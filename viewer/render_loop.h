@@ -18,9 +18,10 @@
 // comes before the next try, a success clears stepFlag and gives back
 // write_board_sem. Otherwise, while some rate is not 0 the next frame follows
 // at once; when nothing moves the thread sleeps idle_sleep (half a second).
-// wake() ends that sleep at once: every command calls it, so its effect is
-// in the next frame. While the surface cannot be seen (the window unmapped or
-// minimised) the thread draws nothing and waits until it can.
+// wake() ends that sleep at once: a command that changed what the picture
+// shows calls it, so its effect is in the next frame. While the surface
+// cannot be seen (the window unmapped or minimised) the thread draws nothing
+// and waits until it can.
 // The calculation thread (calcThread) computes nothing: it waits without limit
 // on write_board_sem and answers with read_board_sem, so that each handshake
 // the drawing thread completes is answered again. write_board_sem starts at 1
@@ -143,7 +144,8 @@ public:
     // thread.
     bool resume();
 
-    // View controls. Any thread; each wakes the drawing thread.
+    // View controls. Any thread; each wakes the drawing thread when it
+    // changes the camera.
     // A drag: adds dx to the y angle and dy to the x angle (whole degrees);
     // the spin goes on from there.
     void turn_by(int32_t dx_degrees, int32_t dy_degrees);

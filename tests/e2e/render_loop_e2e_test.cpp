@@ -320,6 +320,66 @@ TEST_F(DrawingLoop, EscapeShowsTheFrameInProgressAndResumeDrawingTurnsAgain)
     close_and_expect_exit(1000ms, "after Escape, Resume Drawing and Escape");
 }
 
+#ifndef GL_SP_SANITIZED
+// With nothing spinning the loop draws a frame every half second; a command
+// that changes the picture (a key's setting, colour mode, the wheel's zoom)
+// draws one at once, and one that changes nothing (keys outside the key
+// table, the mouse moving without a drag) draws none. Frames are counted as
+// the viewer swaps them (the preload probe's count).
+TEST_F(DrawingLoop, OnlyACommandThatChangesThePictureDrawsAFrame)
+{
+    const std::string counted = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid()) + ".count";
+    std::remove(counted.c_str());
+    start_viewer({}, {"LD_PRELOAD=" GL_SP_GRAB_PROBE, "GL_SP_COUNT_FILE=" + counted});
+    const auto frames = [&] { return std::atoll(read_text(counted).c_str()); };
+    ASSERT_TRUE(poll_until([&] { return frames() > 0; }, change_limit)) << "no frame counted";
+    // Rotation > X Rotation > No Spin, and the same for Y, from the keyboard.
+    xdotool("key alt+r");
+    xdotool("key Right Return");
+    xdotool("key alt+r");
+    xdotool("key Down Right Return", 1000ms);
+    xdotool("mousemove 400 400", 1000ms);
+
+    // The frames during `commands` (xdotool's own chain, 100 ms apart), and
+    // the most the idle pace alone gives in that time.
+    struct counted_run {
+        long long frames;
+        long long idle_most;
+    };
+    const auto run = [&](const std::string& commands) {
+        const long long before = frames();
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_TRUE(x_.xdotool(commands)) << commands;
+        std::this_thread::sleep_for(150ms);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+        return counted_run{frames() - before, took.count() / 500 + 2};
+    };
+    const counted_run idle = run("sleep 2");
+    EXPECT_LE(idle.frames, idle.idle_most) << "the idle loop does not sleep";
+
+    std::string unknown;
+    for (const char* key :
+         {"3", "6", "7", "8", "9", "q", "w", "e", "u", "i", "3", "6", "7", "8", "9", "q", "w", "e", "u", "i"})
+        unknown += std::string("key ") + key + " sleep 0.1 ";
+    unknown += "mousemove 420 420 sleep 0.1 mousemove 440 430 sleep 0.1 mousemove 400 400 sleep 0.1";
+    const counted_run nothing = run(unknown);
+    std::printf(
+        "frames: %lld while idle for 2 s, %lld for 20 unknown keys and 3 mouse moves (idle pace: at most %lld)\n",
+        idle.frames, nothing.frames, nothing.idle_most);
+    EXPECT_LE(nothing.frames, nothing.idle_most) << "commands that change nothing drew frames";
+
+    std::string changing;
+    for (int i = 0; i < 5; ++i) changing += "key 4 sleep 0.1 key 4 sleep 0.1 key c sleep 0.1 key c sleep 0.1 ";
+    changing += "click 4 sleep 0.1 click 5 sleep 0.1 click 4 sleep 0.1 click 5 sleep 0.1";
+    const counted_run changed = run(changing);
+    std::printf("frames: %lld for 20 keys and 4 wheel notches that change the picture\n", changed.frames);
+    EXPECT_GE(changed.frames, changed.idle_most + 6) << "commands that change the picture did not wake the loop";
+    close_and_expect_exit(1000ms, "after the counted commands");
+    std::remove(counted.c_str());
+}
+#endif
+
 // After Escape the picture is frozen, but the window system's requests are
 // answered: a menu opened and closed over it leaves no trace, and a larger
 // window shows the picture again instead of black.
