@@ -29,7 +29,7 @@ constexpr uint32_t magnetic_field_off = 'BLMF';
 constexpr uint32_t current_on = 'BLCN';
 constexpr uint32_t current_off = 'BLCF';
 
-// The viewer's own additions, off the paths above: the Model menu's
+// The viewer's own additions, off the paths above: the Lines menu's
 // "Field Lines" and the View menu's "Colour by Magnitude" flip field_lines
 // and color_by_magnitude, as the keys 't' and 'c' do.
 constexpr uint32_t field_lines = 'FLDL';
@@ -42,9 +42,12 @@ constexpr uint32_t reset_view = 'VRST';
 constexpr uint32_t zoom_in = 'VZIN';
 constexpr uint32_t zoom_out = 'VZOT';
 constexpr uint32_t centre_model = 'VCTR';
+// View > "Resume Drawing": the drawing thread again after Escape, with the
+// settings as they are now.
+constexpr uint32_t resume_drawing = 'VRSM';
 
-// To the window (spWin): "Show Settings" (the status line in the title),
-// "Save Picture..." and File > "Export..." (each opens a file dialog, whose
+// To the window (spWin): "Show Settings" (the status line's text),
+// "Save Picture..." and Data > "Export..." (each opens a file dialog, whose
 // answer comes back with "_saved" codes and the field "path"), and Help >
 // "Keys..." (the key table in a box that blocks nothing).
 constexpr uint32_t show_settings = 'VSET';

@@ -1,6 +1,6 @@
 #pragma once
 
-// File > Export...: the frame of the settings of that moment written by the
+// Data > Export...: the frame of the settings of that moment written by the
 // viewer itself, each export on a thread of its own, so the window and its
 // menus never wait for one. The settings are read once, when the export
 // starts; the frame's items are walked into VTK PolyData

@@ -21,9 +21,11 @@ int32_t follow_step() { return read_setting(setting::follow_boost) ? 100 : 1; }
 #define GL_SP_FLIP(name) [](render_loop&) { flip(setting::name); }
 
 const key_entry key_table[] = {
-    {"Esc", "stop drawing (the picture stays; menus and quitting still work)", "\x1b", {[](render_loop& loop) {
-         loop.exitFlag.store(true, relaxed);
-     }}},
+    {"Esc",
+     "stop drawing once the frame in progress is shown (the picture stays; menus and quitting still work; "
+     "View > Resume Drawing, Ctrl+R, draws again)",
+     "\x1b",
+     {[](render_loop& loop) { loop.exitFlag.store(true, relaxed); }}},
     {"space, b", "chain boost on/off (+200 links; . and , step by 100)", " b", {GL_SP_FLIP(follow_boost)}},
     {"0", "basis glyphs on/off", "0", {GL_SP_FLIP(render_basis)}},
     {"1", "B glyphs on/off", "1", {GL_SP_FLIP(render_b)}},
@@ -37,7 +39,7 @@ const key_entry key_table[] = {
     {"r", "reversed chains in the lower hemisphere on/off", "r", {GL_SP_FLIP(reverse)}},
     {"s", "one shell / all shells", "s", {GL_SP_FLIP(render_shell)}},
     {"x", "follow_jxb on/off (draws nothing)", "x", {GL_SP_FLIP(follow_jxb)}},
-    {"t", "true field lines instead of the chains on/off", "t", {GL_SP_FLIP(field_lines)}},
+    {"t", "true field lines instead of the chains on/off (Lines > Field Lines)", "t", {GL_SP_FLIP(field_lines)}},
     {"c", "colour by magnitude on/off", "c", {GL_SP_FLIP(color_by_magnitude)}},
     {"+ / -",
      "finer / coarser grid (rez)",
@@ -81,8 +83,9 @@ const std::string& keys_box_text()
         std::string t = "Keys (the view must have the keyboard focus)\n";
         for (const key_entry& k : key_table) t += std::string(k.keys) + "\t" + k.effect + "\n";
         t += "\n"
-             "Menus: Alt+F, Alt+R, Alt+M, Alt+V, Alt+H or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
-             "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom\n"
+             "Menus: Alt+F (File), Alt+R (Rotation), Alt+M (Model), Alt+L (Lines: Field Lines), Alt+D (Data: "
+             "Export...), Alt+V (View), Alt+H (Help) or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
+             "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom, Ctrl+R resume drawing after Esc\n"
              "Mouse: left-drag turns the scene, the wheel zooms";
         return t;
     }();

@@ -41,9 +41,9 @@ void* view_proc(const char* name, void* view) { return static_cast<BGLView*>(vie
 void render_loop::exit_flag::store(bool value, std::memory_order order)
 {
     value_.store(value, order);
-    if (!value) return;
-    loop_.control_.request_stop();
-    loop_.wake();
+    // The frame in progress goes on to its end and is shown; only the idle
+    // sleep is cut short. ExitThreads stops the frame itself.
+    if (value) loop_.wake();
 }
 
 render_loop::render_loop(BGLView& surface)
@@ -59,20 +59,68 @@ int32_t render_loop::swap_interval() { return start_swap_interval.load(relaxed);
 
 void render_loop::start()
 {
-    {
-        std::lock_guard<std::mutex> lock(repaint_mutex_);
-        drawing_ = true;
-    }
+    std::lock_guard<std::mutex> lock(repaint_mutex_);
+    spawn_calc_thread();
+    spawn_draw_thread();
+}
+
+void render_loop::spawn_calc_thread()
+{
+    calc_running_ = true;
     calcThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->calcThread(); }, "calcThread",
                                 B_NORMAL_PRIORITY, this);
     resume_thread(calcThreadId);
+}
+
+void render_loop::spawn_draw_thread()
+{
+    drawing_ = true;
     drawThreadId = spawn_thread([](void* loop) { return static_cast<render_loop*>(loop)->drawThread(); }, "drawThread",
                                 B_NORMAL_PRIORITY, this);
     resume_thread(drawThreadId);
 }
 
+bool render_loop::resume()
+{
+    std::lock_guard<std::mutex> lock(repaint_mutex_);
+    if (quitting_.load(relaxed) || !exitFlag.load(relaxed)) return false;
+    // A thread that has not yet seen the flag goes on as if it had never
+    // been set (each decides to end under this mutex); one that has ended is
+    // made again.
+    exitFlag.store(false, relaxed);
+    status_t ignored;
+    if (!calc_running_) {
+        wait_for_thread(calcThreadId, &ignored);
+        // The handshake's one token may have ended with the old thread: the
+        // semaphores go back to their start, write 1 and read 0.
+        while (acquire_sem_etc(read_board_sem, 1, B_RELATIVE_TIMEOUT, 0) == B_OK) {}
+        while (acquire_sem_etc(write_board_sem, 1, B_RELATIVE_TIMEOUT, 0) == B_OK) {}
+        release_sem(write_board_sem);
+        spawn_calc_thread();
+    }
+    if (!drawing_) {
+        wait_for_thread(drawThreadId, &ignored);
+        spawn_draw_thread();
+    }
+    wake();
+    return true;
+}
+
+bool render_loop::thread_ends(bool& running)
+{
+    if (!exitFlag.load(relaxed)) return false;
+    std::lock_guard<std::mutex> lock(repaint_mutex_);
+    if (!exitFlag.load(relaxed)) return false;  // resumed meanwhile
+    running = false;
+    return true;
+}
+
 void render_loop::prepare_drawing()
 {
+    // Once: a drawing thread started again by resume() goes on with the
+    // kept frame of the first.
+    if (prepared_) return;
+    prepared_ = true;
     surface_.LockGL();
     std::string error;
     try {
@@ -193,6 +241,7 @@ bool render_loop::still_failed()
 
 void render_loop::turn_by(int32_t dx_degrees, int32_t dy_degrees)
 {
+    if (dx_degrees % 360 == 0 && dy_degrees % 360 == 0) return;
     add_turn(pending_y_turn_, dx_degrees);
     add_turn(pending_x_turn_, dy_degrees);
     wake();
@@ -206,7 +255,8 @@ void render_loop::zoom_by(float factor)
     do {
         next = std::clamp(now * static_cast<double>(factor), min_scene_zoom, max_scene_zoom);
     } while (!zoom_.compare_exchange_weak(now, next, relaxed));
-    wake();
+    // At a bound the zoom stays: nothing to draw.
+    if (next != now) wake();
 }
 
 void render_loop::reset_view()
@@ -220,8 +270,7 @@ void render_loop::reset_view()
 
 void render_loop::set_centre_model(bool on)
 {
-    centre_model_.store(on, relaxed);
-    wake();
+    if (centre_model_.exchange(on, relaxed) != on) wake();
 }
 
 void render_loop::set_visible(bool visible)
@@ -301,7 +350,17 @@ int32_t render_loop::drawThread()
 {
     prepare_drawing();
     for (;;) {
-        if (exitFlag.load(relaxed)) break;
+        if (exitFlag.load(relaxed)) {
+            // The end is decided under the repaint mutex, so that resume()
+            // either finds this thread going on or finds it ended.
+            std::lock_guard<std::mutex> lock(repaint_mutex_);
+            if (!exitFlag.load(relaxed)) continue;
+            drawing_ = false;
+            // A repaint asked for while the last frame was being finished is owed.
+            if (repaint_pending_ && !quitting_.load(relaxed)) repaint_last_frame();
+            repaint_pending_ = false;
+            return 1;
+        }
         if (!visible_.load(relaxed)) {
             wait_while_hidden();
             continue;
@@ -315,20 +374,14 @@ int32_t render_loop::drawThread()
         Display();
         pace();
     }
-    // A repaint asked for while the last frame was being stopped is owed.
-    std::lock_guard<std::mutex> lock(repaint_mutex_);
-    drawing_ = false;
-    if (repaint_pending_ && !quitting_.load(relaxed)) repaint_last_frame();
-    repaint_pending_ = false;
-    return 1;
 }
 
 int32_t render_loop::calcThread()
 {
     for (;;) {
-        if (exitFlag.load(relaxed)) return 1;
+        if (thread_ends(calc_running_)) return 1;
         acquire_sem(write_board_sem);
-        if (exitFlag.load(relaxed)) return 1;
+        if (thread_ends(calc_running_)) return 1;
         release_sem(read_board_sem);
     }
 }
@@ -387,6 +440,9 @@ void render_loop::wait_while_hidden()
 void render_loop::ExitThreads()
 {
     quitting_.store(true, relaxed);
+    // Quitting does not wait for the frame in progress: it stops where it is,
+    // unshown.
+    control_.request_stop();
     exitFlag.store(true, relaxed);
     release_sem(write_board_sem);
     release_sem(read_board_sem);

@@ -18,24 +18,34 @@
 // comes before the next try, a success clears stepFlag and gives back
 // write_board_sem. Otherwise, while some rate is not 0 the next frame follows
 // at once; when nothing moves the thread sleeps idle_sleep (half a second).
-// wake() ends that sleep at once: every command calls it, so its effect is
-// in the next frame. While the surface cannot be seen (the window unmapped or
-// minimised) the thread draws nothing and waits until it can.
+// wake() ends that sleep at once: a command that changed what the picture
+// shows calls it, so its effect is in the next frame. While the surface
+// cannot be seen (the window unmapped or minimised) the thread draws nothing
+// and waits until it can.
 // The calculation thread (calcThread) computes nothing: it waits without limit
 // on write_board_sem and answers with read_board_sem, so that each handshake
 // the drawing thread completes is answered again. write_board_sem starts at 1
 // and read_board_sem at 0, so the first answer is ready at once; stepFlag
 // starts set, so the first frames end with a handshake until one succeeds.
 //
-// Stopping. Setting exitFlag (Escape, or ExitThreads) also requests the stop
-// of the frame in progress (render/frame_control.h) and wakes the drawing
-// thread: a recompute or a glyph-by-glyph frame ends at its next grid point
-// (or within a few thousand links of a long chain) and an array draw at its
-// next block, the unfinished frame is never swapped,
-// and the thread ends. ExitThreads sets exitFlag, releases write_board_sem
-// (waking the calculation thread) and read_board_sem, gives up every level of
-// the window lock the calling thread holds, waits for the drawing thread and
-// then the calculation thread, and takes the lock levels back.
+// Stopping. Setting exitFlag (Escape) ends the drawing thread once it has
+// finished the frame in progress, which is swapped and shown; a pending idle
+// sleep is cut short. ExitThreads (quitting, closing) also requests the stop
+// of the frame in progress (render/frame_control.h): a recompute or a
+// glyph-by-glyph frame ends at its next grid point (or within a few thousand
+// links of a long chain) and an array draw at its next block, the unfinished
+// frame is never swapped, and the thread ends. ExitThreads sets exitFlag,
+// releases write_board_sem (waking the calculation thread) and read_board_sem,
+// gives up every level of the window lock the calling thread holds, waits for
+// the drawing thread and then the calculation thread, and takes the lock
+// levels back.
+//
+// Resuming. After Escape, resume() clears exitFlag: a thread still finishing
+// its pass goes on, and one that has ended is spawned again (the semaphores
+// back at their start counts for a new calculation thread); the new drawing
+// thread keeps the kept frame and the angles, and draws the settings as they
+// are now. Each thread decides to end under repaint_mutex_, so resume() finds
+// it either going on or ended. Nothing resumes once ExitThreads has begun.
 //
 // Running out of memory. A frame that cannot have the memory it needs (on
 // the drawing thread or any of the pool's) ends where it was, unshown, and a
@@ -129,8 +139,13 @@ public:
     void Display();
     // Stops both threads and waits until they have ended (see above).
     void ExitThreads();
+    // After Escape, the threads again (see Resuming above). False, changing
+    // nothing, while they run or once ExitThreads has begun. The window's
+    // thread.
+    bool resume();
 
-    // View controls. Any thread; each wakes the drawing thread.
+    // View controls. Any thread; each wakes the drawing thread when it
+    // changes the camera.
     // A drag: adds dx to the y angle and dy to the x angle (whole degrees);
     // the spin goes on from there.
     void turn_by(int32_t dx_degrees, int32_t dy_degrees);
@@ -190,7 +205,14 @@ private:
     int32_t drawThread();
     int32_t calcThread();
 
-    // Makes the kept frame in the view's context. Drawing thread, first.
+    // Spawn and resume a thread; with repaint_mutex_.
+    void spawn_calc_thread();
+    void spawn_draw_thread();
+    // Whether exitFlag ends the calling thread; if so, clears `running`.
+    // Decided under repaint_mutex_.
+    bool thread_ends(bool& running);
+    // Makes the kept frame in the view's context. Drawing thread, first;
+    // once in the loop's life.
     void prepare_drawing();
     // Applies the pending turns and reset to the angles. Drawing thread.
     void apply_view_requests();
@@ -255,8 +277,10 @@ private:
     std::condition_variable wake_;
     bool woken_ = false;  // with wake_mutex_
 
-    // Whether the drawing thread runs, and a repaint it owes.
+    // Whether the threads run, and a repaint the drawing thread owes.
     std::mutex repaint_mutex_;
     bool drawing_ = false;          // with repaint_mutex_
     bool repaint_pending_ = false;  // with repaint_mutex_
+    bool calc_running_ = false;     // with repaint_mutex_: the calculation thread runs
+    bool prepared_ = false;         // the drawing thread's: prepare_drawing has run
 };

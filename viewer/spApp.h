@@ -17,7 +17,7 @@ public:
     // application message waits) until dismissed, while the window, its
     // menus, keys and close control and the drawing go on.
     void AboutRequested() override;
-    // The end of File > Export... and of View > Save Picture...: a box with
+    // The end of Data > Export... and of View > Save Picture...: a box with
     // the write's one line when it failed (the window may be gone by then;
     // the application is not).
     void MessageReceived(BMessage* message) override;

@@ -8,6 +8,7 @@
 // settings.
 
 #include "viewer/render_loop.h"
+#include "viewer/shown_state.h"
 
 #include "platform/GLView.h"
 
@@ -44,11 +45,17 @@ public:
     const render_loop& loop() const { return loop_; }
 
 private:
-    // Wakes the drawing thread when a command's handling ends, so that the
-    // command's effect is in the next frame.
+    // Wakes the drawing thread when a command's handling ends, if the
+    // command changed what the picture shows, so that its effect is in the
+    // next frame; a command that changed nothing draws no frame. (The view
+    // controls wake the loop themselves when they change the camera.)
     struct wake_after {
         render_loop& loop;
-        ~wake_after() { loop.wake(); }
+        const shown_state before = shown_state::of(loop);
+        ~wake_after()
+        {
+            if (shown_state::of(loop) != before) loop.wake();
+        }
     };
 
     // A left-button drag turns the scene (window's thread).

@@ -72,6 +72,7 @@ void spView::MessageReceived(BMessage* message)
     case command_code::reset_view: loop_.reset_view(); return;
     case command_code::zoom_in: loop_.zoom_by(zoom_step); return;
     case command_code::zoom_out: loop_.zoom_by(1.0f / zoom_step); return;
+    case command_code::resume_drawing: loop_.resume(); return;
     case command_code::centre_model: {
         const bool now = !loop_.centre_model();
         loop_.set_centre_model(now);

@@ -30,8 +30,10 @@
 
 // --- Texts ---
 
+// One fixed line: the program, its author and where to write to them.
 const char* const sp_window_title =
-    "gl_sp: B, J and J x B of the electromagnetic-knot ball lightning model (the gl_sp project) [+/-]";
+    "gl_sp: the electromagnetic-knot ball lightning model, by the gl_sp maintainers "
+    "<maintainers@users.noreply.c-seed-6cfd2399.example> [+/-]";
 
 namespace {
 
@@ -100,8 +102,6 @@ spWin::spWin()
     file->AddItem(new BMenuItem("About", new BMessage(B_ABOUT_REQUESTED)));
     file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED)));
     file->SetTargetForItems(be_app);
-    // The viewer's own item, after the original two.
-    file->AddItem(item_to(this, "Export...", command_code::export_frame));
     bar->AddItem(file);
 
     BMenu* rotation = new BMenu("Rotation", B_ITEMS_IN_COLUMN);
@@ -129,13 +129,19 @@ spWin::spWin()
     // This targets the two submenu entries only; their On and Off items keep
     // no target, so their messages go to the window, which hands them to the view.
     model->SetTargetForItems(glView);
-    // The viewer's own check item, after the original two.
-    field_lines_item_ = item_to(glView, "Field Lines", command_code::field_lines);
-    model->AddItem(field_lines_item_);
     bar->AddItem(model);
 
-    // The viewer's own menus. Ctrl shortcuts: the Alt letters belong to the
-    // menu titles and the spin items.
+    // The viewer's own menus, after the original three. Ctrl shortcuts: the
+    // Alt letters belong to the menu titles and the spin items.
+    BMenu* lines = new BMenu("Lines", B_ITEMS_IN_COLUMN);
+    field_lines_item_ = item_to(glView, "Field Lines", command_code::field_lines);
+    lines->AddItem(field_lines_item_);
+    bar->AddItem(lines);
+
+    BMenu* data = new BMenu("Data", B_ITEMS_IN_COLUMN);
+    data->AddItem(item_to(this, "Export...", command_code::export_frame));
+    bar->AddItem(data);
+
     BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
     view->AddItem(item_to(glView, "Reset View", command_code::reset_view, '0', B_CONTROL_KEY));
     view->AddItem(item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY));
@@ -143,10 +149,11 @@ spWin::spWin()
     view->AddItem(item_to(glView, "Centre the Model", command_code::centre_model));
     colour_item_ = item_to(glView, "Colour by Magnitude", command_code::colour_by_magnitude);
     view->AddItem(colour_item_);
-    BMenuItem* settings_item = item_to(this, "Show Settings", command_code::show_settings);
-    view->AddItem(settings_item);
-    settings_item->SetMarked(true);
+    // Off at start, unmarked.
+    view->AddItem(item_to(this, "Show Settings", command_code::show_settings));
     view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
+    // After Escape: the drawing thread again.
+    view->AddItem(item_to(glView, "Resume Drawing", command_code::resume_drawing, 'r', B_CONTROL_KEY));
     bar->AddItem(view);
 
     BMenu* help = new BMenu("Help", B_ITEMS_IN_COLUMN);
@@ -226,8 +233,10 @@ void spWin::UpdateStatus()
     if (field_lines_item_->IsMarked() != values.field_lines) field_lines_item_->SetMarked(values.field_lines);
     if (colour_item_->IsMarked() != values.color_by_magnitude) colour_item_->SetMarked(values.color_by_magnitude);
 
+    // The title stays the one fixed line; the status text is kept for the
+    // view to show.
     if (!show_settings_) {
-        SetTitle(sp_window_title);
+        status_text_.clear();
         return;
     }
     const render_loop& loop = glView->loop();
@@ -239,7 +248,7 @@ void spWin::UpdateStatus()
     status.stopped = loop.exitFlag.load(std::memory_order_relaxed);
     status.frames_per_second = loop.frames_per_second();
     status.frame_progress = loop.frame_progress();
-    SetTitle((status_line(status) + "  -  " + sp_window_title).c_str());
+    status_text_ = status_line(status);
 }
 
 void spWin::SavePicture(const std::string& path)

@@ -1,14 +1,14 @@
 #pragma once
 
 // spWin: the viewer's one window, the GL view below a menu bar with the File,
-// Rotation and Model menus of the original program and the viewer's own View
-// and Help menus. Closing it stops the view's threads and asks the
-// application to quit.
+// Rotation and Model menus of the original program and the viewer's own
+// Lines, Data, View and Help menus. Its title is one fixed line. Closing it
+// stops the view's threads and asks the application to quit.
 //
-// The window also keeps the status line (viewer/status_line.h) in its title
-// while "Show Settings" is on: it is brought up to date after every message
-// the window handles (each key and menu command) and on a pulse four times a
-// second (the frame rate, a long frame's progress). It answers "Save
+// The window also keeps the status line (viewer/status_line.h) as text while
+// "Show Settings" is on (off at start): it is brought up to date after every
+// message the window handles (each key and menu command) and on a pulse four
+// times a second (the frame rate, a long frame's progress). It answers "Save
 // Picture..." and "Export..." with file dialogs that block nothing, and
 // "Keys..." with the key table in a box that blocks nothing. It writes
 // pictures off its own thread (viewer/picture_writer.h) and runs its exports
@@ -20,6 +20,7 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <string>
 
 class BFilePanel;
 class BMenuItem;
@@ -45,19 +46,24 @@ public:
 
     spView* glView;
 
+    // The status line while "Show Settings" is on, else empty. With the
+    // window locked.
+    const std::string& StatusText() const { return status_text_; }
+
 private:
     void UpdateStatus();
     void SavePicture(const std::string& path);
 
-    bool show_settings_ = true;
+    bool show_settings_ = false;
+    std::string status_text_;
     BMenuItem* field_lines_item_ = nullptr;
     BMenuItem* colour_item_ = nullptr;
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
     picture_writer pictures_;
-    std::unique_ptr<frame_exports> exports_;  // File > Export..., each on a thread of its own
+    std::unique_ptr<frame_exports> exports_;  // Data > Export..., each on a thread of its own
 };
 
-// The window's title (with "Show Settings" off; on, the status line comes
-// before it).
+// The window's title: the program, its author and their address, ending in
+// " [+/-]". It never changes.
 extern const char* const sp_window_title;

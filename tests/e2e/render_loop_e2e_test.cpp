@@ -240,16 +240,26 @@ TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
     close_and_expect_exit(2000ms, "after running out of memory");
 }
 
-// Escape while that frame is drawn glyph by glyph stops all work: no core
+// Coloured chains too large to keep (121 grid points, two chains of 100,000
+// links each: 24 million glyphs, over the kept frame's 2^24), drawn glyph by
+// glyph after their ranges, some seconds a frame.
+const std::vector<std::string> coloured_chains_too_large_to_keep = {"color_by_magnitude=1", "follow=100000"};
+
+// Escape while that frame is drawn glyph by glyph lets it finish and be
+// shown (the picture changes once more), and then all work stops: no core
 // stays busy (with the legends' ranges, say) after it, which would take
 // about 2 s of CPU time in 2 s. (A sanitizer build takes longer to put the
 // frame away, and its runtime has work of its own.)
 TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
 {
-    start_viewer(coloured_lines_too_large_to_keep);
+    start_viewer(coloured_chains_too_large_to_keep);
     std::this_thread::sleep_for(2500ms);
     wait_until_on_one_core();
-    xdotool("key Escape", 1000ms * slowdown);
+    const shot at_escape = screenshot();
+    xdotool("key Escape", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(at_escape) > 1000; }, 120s * slowdown, 200ms))
+        << "the frame in progress at Escape was never shown";
+    std::this_thread::sleep_for(1000ms * slowdown);
     const double start = cpu_seconds(viewer());
     std::this_thread::sleep_for(2000ms);
     const double after = cpu_seconds(viewer()) - start;
@@ -257,6 +267,118 @@ TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
     EXPECT_LT(after, slowdown > 1 ? 1.0 : 0.2) << "work went on after Escape";
     close_and_expect_exit(1000ms, "after Escape");
 }
+
+// A frame of several seconds: Escape while it is drawn lets it finish, and it
+// is shown (the screen changes once more); then nothing changes, for twice as
+// long as a frame takes. View > Resume Drawing (Ctrl+R) turns the picture
+// again, frame after frame, and Escape still stops it.
+TEST_F(DrawingLoop, EscapeShowsTheFrameInProgressAndResumeDrawingTurnsAgain)
+{
+#ifdef GL_SP_SANITIZED
+    start_viewer({"rez=35", "render_shell=0"});
+#else
+    start_viewer({"rez=70", "render_shell=0"});
+#endif
+    const auto frame_limit = 120s * slowdown;
+    // Waits for the next change of the picture; returns when it came.
+    const auto next_change = [&](const std::string& what) {
+        const shot now = screenshot();
+        EXPECT_TRUE(poll_until([&] { return screenshot().differing(now) > 1000; }, frame_limit, 50ms))
+            << what << "\n"
+            << read_text(log_);
+        return std::chrono::steady_clock::now();
+    };
+    next_change("no first picture");
+    const auto shown = next_change("the picture does not turn");
+    const auto again = next_change("the picture does not turn");
+    const auto period = std::chrono::duration_cast<std::chrono::milliseconds>(again - shown);
+    std::printf("a frame every %lld ms\n", static_cast<long long>(period.count()));
+    ASSERT_GT(period, 1000ms) << "the frames are too quick for Escape to land inside one";
+
+    // Right after a frame came: the next one is under way.
+    const shot at_escape = screenshot();
+    xdotool("key Escape", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(at_escape) > 1000; }, frame_limit, 50ms))
+        << "the frame in progress at Escape was never shown";
+    std::this_thread::sleep_for(300ms);
+    const shot last = screenshot();
+    std::this_thread::sleep_for(period * 2 + 1000ms);
+    EXPECT_EQ(screenshot().differing(last), 0) << "the drawing went on after the frame in progress";
+    ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended\n" << read_text(log_);
+
+    xdotool("key ctrl+r", 0ms);
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(last) > 1000; }, frame_limit, 50ms))
+        << "Resume Drawing did not draw again";
+    next_change("after Resume Drawing the picture does not go on turning");
+    const shot resumed = screenshot();
+    xdotool("key Escape", 0ms);
+    poll_until([&] { return screenshot().differing(resumed) > 1000; }, frame_limit, 50ms);
+    std::this_thread::sleep_for(300ms);
+    const shot stopped = screenshot();
+    std::this_thread::sleep_for(period * 2 + 1000ms);
+    EXPECT_EQ(screenshot().differing(stopped), 0) << "Escape after Resume Drawing did not stop the drawing";
+    close_and_expect_exit(1000ms, "after Escape, Resume Drawing and Escape");
+}
+
+#ifndef GL_SP_SANITIZED
+// With nothing spinning the loop draws a frame every half second; a command
+// that changes the picture (a key's setting, colour mode, the wheel's zoom)
+// draws one at once, and one that changes nothing (keys outside the key
+// table, the mouse moving without a drag) draws none. Frames are counted as
+// the viewer swaps them (the preload probe's count).
+TEST_F(DrawingLoop, OnlyACommandThatChangesThePictureDrawsAFrame)
+{
+    const std::string counted = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid()) + ".count";
+    std::remove(counted.c_str());
+    start_viewer({}, {"LD_PRELOAD=" GL_SP_GRAB_PROBE, "GL_SP_COUNT_FILE=" + counted});
+    const auto frames = [&] { return std::atoll(read_text(counted).c_str()); };
+    ASSERT_TRUE(poll_until([&] { return frames() > 0; }, change_limit)) << "no frame counted";
+    // Rotation > X Rotation > No Spin, and the same for Y, from the keyboard.
+    xdotool("key alt+r");
+    xdotool("key Right Return");
+    xdotool("key alt+r");
+    xdotool("key Down Right Return", 1000ms);
+    xdotool("mousemove 400 400", 1000ms);
+
+    // The frames during `commands` (xdotool's own chain, 100 ms apart), and
+    // the most the idle pace alone gives in that time.
+    struct counted_run {
+        long long frames;
+        long long idle_most;
+    };
+    const auto run = [&](const std::string& commands) {
+        const long long before = frames();
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_TRUE(x_.xdotool(commands)) << commands;
+        std::this_thread::sleep_for(150ms);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+        return counted_run{frames() - before, took.count() / 500 + 2};
+    };
+    const counted_run idle = run("sleep 2");
+    EXPECT_LE(idle.frames, idle.idle_most) << "the idle loop does not sleep";
+
+    std::string unknown;
+    for (const char* key :
+         {"3", "6", "7", "8", "9", "q", "w", "e", "u", "i", "3", "6", "7", "8", "9", "q", "w", "e", "u", "i"})
+        unknown += std::string("key ") + key + " sleep 0.1 ";
+    unknown += "mousemove 420 420 sleep 0.1 mousemove 440 430 sleep 0.1 mousemove 400 400 sleep 0.1";
+    const counted_run nothing = run(unknown);
+    std::printf(
+        "frames: %lld while idle for 2 s, %lld for 20 unknown keys and 3 mouse moves (idle pace: at most %lld)\n",
+        idle.frames, nothing.frames, nothing.idle_most);
+    EXPECT_LE(nothing.frames, nothing.idle_most) << "commands that change nothing drew frames";
+
+    std::string changing;
+    for (int i = 0; i < 5; ++i) changing += "key 4 sleep 0.1 key 4 sleep 0.1 key c sleep 0.1 key c sleep 0.1 ";
+    changing += "click 4 sleep 0.1 click 5 sleep 0.1 click 4 sleep 0.1 click 5 sleep 0.1";
+    const counted_run changed = run(changing);
+    std::printf("frames: %lld for 20 keys and 4 wheel notches that change the picture\n", changed.frames);
+    EXPECT_GE(changed.frames, changed.idle_most + 6) << "commands that change the picture did not wake the loop";
+    close_and_expect_exit(1000ms, "after the counted commands");
+    std::remove(counted.c_str());
+}
+#endif
 
 // After Escape the picture is frozen, but the window system's requests are
 // answered: a menu opened and closed over it leaves no trace, and a larger

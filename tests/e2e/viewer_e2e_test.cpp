@@ -152,11 +152,11 @@ protected:
         start_viewer({}, argv);
     }
 
-    // Chooses File > Export... and answers its dialog with `path`.
+    // Chooses Data > Export... and answers its dialog with `path`.
     void export_to(const std::string& path)
     {
-        xdotool("mousemove 120 108 click 1");  // File
-        xdotool("mousemove 150 173 click 1");  // Export...
+        xdotool("mousemove 320 108 click 1");  // Data
+        xdotool("mousemove 355 129 click 1");  // Export...
         answer_file_dialog(path);
     }
     pid_t viewer() const { return x_.pid(); }
@@ -171,23 +171,26 @@ protected:
         return seen;
     }
 
-    // The window's title (the status line while "Show Settings" is on).
+    // The window's title (WM_NAME).
     std::string title() { return x_.title(); }
-    bool title_has(const std::string& part)
-    {
-        return poll_until([&] { return title().find(part) != std::string::npos; }, 3000ms);
-    }
     std::vector<test_support::shown_window> other_windows() { return x_.other_windows(); }
 
     // Stops the spin from the keyboard: Rotation (Alt+R) > X Rotation >
-    // No Spin, then the same for Y.
+    // No Spin, then the same for Y; the picture then stands still.
     void stop_spin()
     {
         xdotool("key alt+r");
         xdotool("key Right Return");
         xdotool("key alt+r");
         xdotool("key Down Right Return");
-        ASSERT_TRUE(title_has("| no spin |")) << title();
+        ASSERT_TRUE(poll_until(
+            [&] {
+                const picture a = screenshot();
+                std::this_thread::sleep_for(700ms);
+                return screenshot().differing(a) == 0;
+            },
+            change_limit * 2, 0ms))
+            << "the spin did not stop";
     }
 
     // Types a path into the file dialog that has just opened and accepts it.
@@ -407,8 +410,8 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
     start_viewer();
     stop_spin();
     xdotool("key ctrl+0");
-    xdotool("mousemove 275 108 click 1");  // View
-    xdotool("mousemove 300 195 click 1");  // Centre the Model
+    xdotool("mousemove 363 108 click 1");  // View
+    xdotool("mousemove 400 195 click 1");  // Centre the Model
     const box start = bounding_box(screenshot(), greenish);
     ASSERT_GT(start.width(), 300) << "no centred sphere";
     EXPECT_NEAR(start.width(), start.height(), 4) << "the sphere is not round";
@@ -428,37 +431,94 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
     EXPECT_NEAR((smaller.left + smaller.right) / 2, (start.left + start.right) / 2, 3) << "not zoomed about the centre";
 }
 
-// The title carries the status line: every key and menu change shows there.
-TEST_F(Viewer, TheStatusLineShowsEachChange)
+// The title is one fixed line: the program, its author and their address,
+// ending in " [+/-]". It stays the same while the scene turns, and through
+// keys, menus and View > Show Settings.
+TEST_F(Viewer, TheTitleIsOneFixedLine)
 {
     start_viewer();
-    EXPECT_TRUE(
-        title_has("gl_sp | rez 11 | shell r=9.09 | n 9 | chain 20 | B J axes normalised reversed J-chains B-chains"))
-        << title();
-    EXPECT_TRUE(title_has(" fps")) << title();
-    const struct {
-        const char* keys;
-        const char* shown;
-    } steps[] = {
-        {"key plus", "rez 12 |"},
-        {"key s", "| all shells |"},
-        {"key bracketleft", "| n 10 |"},
-        {"key space", "chain 220 (boost)"},
-        {"key period", "chain 320 (boost)"},
-        {"key 1", "| J axes"},
-        {"key 5", "J JxB axes"},
-        {"key t", "J-lines B-lines"},
-        {"key c", "colour-by-magnitude"},
-        {"key alt+z", "spin x+ y+ z+"},
-    };
-    for (const auto& step : steps) {
-        xdotool(step.keys);
-        EXPECT_TRUE(title_has(step.shown)) << step.keys << ": " << title();
+    const std::string fixed = title();
+    EXPECT_EQ(fixed.rfind("gl_sp", 0), 0u) << fixed;
+    ASSERT_GE(fixed.size(), 6u);
+    EXPECT_EQ(fixed.substr(fixed.size() - 6), " [+/-]") << fixed;
+    EXPECT_NE(fixed.find('@'), std::string::npos) << "no address to write to: " << fixed;
+    EXPECT_EQ(fixed.find("rez"), std::string::npos) << fixed;
+
+    // Read every 50 ms while the scene turns for 3 s.
+    const picture turning = screenshot();
+    std::vector<std::string> seen;
+    const auto begin = clock_type::now();
+    while (clock_type::now() - begin < 3000ms) {
+        seen.push_back(title());
+        std::this_thread::sleep_for(50ms);
     }
-    // View > Show Settings off: the plain title.
-    xdotool("mousemove 275 108 click 1");
-    xdotool("mousemove 300 239 click 1");
-    EXPECT_TRUE(poll_until([&] { return title().find("rez") == std::string::npos; }, 3000ms)) << title();
+    EXPECT_GT(screenshot().differing(turning), 1000) << "the scene did not turn";
+    for (const std::string& t : seen) EXPECT_EQ(t, fixed);
+
+    for (const char* keys : {"key plus", "key s", "key bracketleft", "key space", "key t", "key c", "key alt+z"}) {
+        xdotool(keys);
+        EXPECT_EQ(title(), fixed) << keys;
+    }
+    // View > Show Settings, on and off.
+    for (int i = 0; i < 2; ++i) {
+        xdotool("mousemove 363 108 click 1");
+        xdotool("mousemove 400 239 click 1");
+        std::this_thread::sleep_for(600ms);  // two pulses of the window
+        EXPECT_EQ(title(), fixed) << "after Show Settings";
+    }
+}
+
+// File holds About and Quit only, Model its two submenus only; Field Lines
+// is in Lines and Export... in Data, after the three. Read from the menus'
+// popups as they open under real clicks: one item more or less changes a
+// popup's height by one item's height.
+TEST_F(Viewer, FileAndModelHoldTheirOwnItemsOnly)
+{
+    start_viewer();
+    stop_spin();
+    const auto popup_height = [&](int title_x) {
+        xdotool("mousemove " + std::to_string(title_x) + " 108 click 1");
+        int height = 0;
+        EXPECT_TRUE(poll_until(
+            [&] {
+                const std::vector<test_support::shown_window> shown = other_windows();
+                if (shown.size() != 1) return false;
+                height = shown.front().height;
+                return true;
+            },
+            change_limit))
+            << "no popup for the menu at x " << title_x;
+        xdotool("key Escape");
+        EXPECT_TRUE(poll_until([&] { return other_windows().empty(); }, change_limit)) << "the popup stayed";
+        return height;
+    };
+    const int file = popup_height(120), model = popup_height(227), lines = popup_height(276), data = popup_height(320),
+              view = popup_height(363);
+    std::printf("popup heights: File %d, Model %d, Lines %d, Data %d, View %d\n", file, model, lines, data, view);
+    const int item = file - lines;  // File's two items against Lines' one
+    EXPECT_GE(item, 15);
+    EXPECT_LE(item, 40);
+    EXPECT_EQ(model, file) << "Model does not hold two items";
+    EXPECT_EQ(data, lines) << "Data does not hold one item";
+    EXPECT_EQ(view, lines + 7 * item) << "View does not hold its eight items";
+
+    // Data's one item is Export...: its dialog opens.
+    xdotool("mousemove 320 108 click 1");
+    xdotool("mousemove 355 129 click 1");
+    ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no Export dialog";
+    EXPECT_NE(x_.window_title(other_windows().front().id).find("Export"), std::string::npos);
+    xdotool("key Escape");
+    EXPECT_TRUE(poll_until([&] { return other_windows().empty(); }, dialog_limit)) << "the dialog stayed";
+
+    // Lines' one item is Field Lines: the B and J glyphs' grid gives way to
+    // traced lines, so the picture changes with the spin stopped.
+    const picture chains = screenshot();
+    xdotool("mousemove 276 108 click 1");
+    xdotool("mousemove 315 129 click 1");
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(chains) > 1000; }, change_limit))
+        << "Lines > Field Lines changed nothing";
+    x_.send_delete_window();
+    EXPECT_EQ(wait_exit(viewer(), close_limit), 0) << read_file(log_.c_str());
 }
 
 // After Escape the picture stays; a menu opened over it and closed leaves no
@@ -469,7 +529,7 @@ TEST_F(Viewer, AMenuClosedOverTheFrozenPictureLeavesNoTrace)
     xdotool("key Escape");
     std::this_thread::sleep_for(300ms);
     const picture frozen = screenshot();
-    xdotool("mousemove 275 108 click 1");  // View, over the picture
+    xdotool("mousemove 363 108 click 1");  // View, over the picture
     EXPECT_GT(screenshot().differing(frozen), 1000) << "the menu did not open over the picture";
     xdotool("key Escape");
     EXPECT_TRUE(poll_until([&] { return screenshot().differing(frozen) == 0; }, change_limit))
@@ -492,8 +552,8 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
     start_viewer();
     stop_spin();
-    xdotool("mousemove 275 108 click 1");  // View
-    xdotool("mousemove 300 261 click 1");  // Save Picture...
+    xdotool("mousemove 363 108 click 1");  // View
+    xdotool("mousemove 400 261 click 1");  // Save Picture...
     answer_file_dialog(folder + "/view.png");
     const std::string saved = folder + "/view.png";
     ASSERT_TRUE(poll_until([&] { return access(saved.c_str(), F_OK) == 0; }, dialog_limit)) << "no file written";
@@ -510,8 +570,8 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     EXPECT_GT(shown.count(axis_red), 100);
 
     // /sys takes no new files.
-    xdotool("mousemove 275 108 click 1");
-    xdotool("mousemove 300 261 click 1");
+    xdotool("mousemove 363 108 click 1");
+    xdotool("mousemove 400 261 click 1");
     answer_file_dialog("/sys/gl_sp_e2e_view.png");
     EXPECT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit))
         << "no message for an unwritable path";
@@ -520,7 +580,7 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
 }
 
 // View > Save Picture... to an existing FIFO: with no reader yet the window
-// goes on (its keys change the status line, and a close request ends the
+// goes on (its keys change the picture, and a close request ends the
 // program at once, giving the write up); a reader that comes gets the PNG of
 // the view through the FIFO.
 TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
@@ -532,8 +592,8 @@ TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
     start_viewer();
     stop_spin();
     const auto save_to_fifo = [&] {
-        xdotool("mousemove 275 108 click 1");  // View
-        xdotool("mousemove 300 261 click 1");  // Save Picture...
+        xdotool("mousemove 363 108 click 1");  // View
+        xdotool("mousemove 400 261 click 1");  // Save Picture...
         ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no file dialog";
         std::this_thread::sleep_for(800ms);  // the dialog lists its folder
         xdotool("key ctrl+a");
@@ -544,8 +604,10 @@ TEST_F(Viewer, SavePictureToAFifoWaitsForItsReaderOffTheWindow)
         ASSERT_TRUE(poll_until([&] { return other_windows().empty(); }, dialog_limit)) << "the file dialog stayed";
     };
     save_to_fifo();
+    const picture before_key = screenshot();
     xdotool("key plus");
-    EXPECT_TRUE(title_has("| rez 12 |")) << "the window stopped answering while the FIFO had no reader: " << title();
+    EXPECT_TRUE(poll_until([&] { return screenshot().differing(before_key) > 100; }, change_limit))
+        << "the window stopped answering while the FIFO had no reader";
 
     // A reader (cat, given 20 s) takes the picture through the FIFO.
     const std::string received = folder + "/received.png";
@@ -639,8 +701,8 @@ TEST_F(Viewer, ANameTypedWithDoubleQuotesIsWrittenAsTyped)
     const std::string stray = std::string(cwd) + "/one.vtp";
     ASSERT_NE(access(stray.c_str(), F_OK), 0) << stray << " is there already";
     start_viewer();
-    xdotool("mousemove 120 108 click 1");  // File
-    xdotool("mousemove 150 173 click 1");  // Export...
+    xdotool("mousemove 320 108 click 1");  // Data
+    xdotool("mousemove 355 129 click 1");  // Export...
     const std::string typed = folder + "/frame \"one\".vtp";
     answer_file_dialog(typed);
     EXPECT_TRUE(poll_until([&] { return access(typed.c_str(), F_OK) == 0; }, 2 * dialog_limit))

@@ -173,7 +173,7 @@ TEST_F(Installed, ProgramsManPagesAndTheDesktopEntryAreWhereADebianUserLooks)
 }
 
 // The installed viewer under an Xvfb of the test's own: its window shows the
-// picture, a key changes the settings, and File > Export... writes what the
+// picture, a key changes the settings, and Data > Export... writes what the
 // installed gl_sp_export writes for those settings, byte for byte.
 TEST_F(Installed, ViewerRunsFromThePrefixAndExportsWhatTheInstalledToolWrites)
 {
@@ -195,11 +195,12 @@ TEST_F(Installed, ViewerRunsFromThePrefixAndExportsWhatTheInstalledToolWrites)
         EXPECT_TRUE(x.xdotool(args)) << "xdotool " << args;
         std::this_thread::sleep_for(settle);
     };
-    xdotool("key plus");  // rez 12: the file is of the settings of this moment
-    ASSERT_TRUE(poll_until([&] { return x.title().find("rez 12") != std::string::npos; }, change_limit)) << x.title();
+    // rez 12: the file is of the settings of this moment. The key reaches
+    // the view before the clicks below reach the menus: one queue of events.
+    xdotool("key plus");
 
-    xdotool("mousemove 120 108 click 1");  // File
-    xdotool("mousemove 150 173 click 1");  // Export...
+    xdotool("mousemove 320 108 click 1");  // Data
+    xdotool("mousemove 355 129 click 1");  // Export...
     ASSERT_TRUE(poll_until([&] { return !x.other_windows().empty(); }, dialog_limit)) << "no file dialog";
     const test_support::x_window dialog = x.other_windows().front().id;
     std::this_thread::sleep_for(800ms);  // the dialog lists its folder
@@ -214,7 +215,7 @@ TEST_F(Installed, ViewerRunsFromThePrefixAndExportsWhatTheInstalledToolWrites)
         },
         dialog_limit))
         << "the file dialog stayed";
-    ASSERT_TRUE(poll_until([&] { return fs::exists(saved); }, 2 * dialog_limit)) << "File > Export... wrote no file\n"
+    ASSERT_TRUE(poll_until([&] { return fs::exists(saved); }, 2 * dialog_limit)) << "Data > Export... wrote no file\n"
                                                                                  << read_file(log);
     EXPECT_TRUE(x.other_windows().empty()) << "a message after the export\n" << read_file(log);
 

@@ -3,7 +3,10 @@
  * GL_SP_GRAB_FRAMES ("1,361,541"), reads the back buffer's viewport before
  * the swap and writes it as a binary PPM to GL_SP_GRAB_PREFIX.NUMBER.ppm
  * (bottom row first, as GL reads it). Lets a test compare the viewer's own
- * frames byte for byte without changing the viewer. */
+ * frames byte for byte without changing the viewer. With GL_SP_COUNT_FILE
+ * set, it also writes the number of swaps so far to that file after every
+ * swap (written to a temporary name and renamed, so a reader never sees a
+ * part), so a test can count the frames the viewer shows. */
 #define _GNU_SOURCE
 #include <EGL/egl.h>
 #include <dlfcn.h>
@@ -56,6 +59,19 @@ static void grab(long long frame)
     free(pixels);
 }
 
+static void count(long long frames)
+{
+    const char* path = getenv("GL_SP_COUNT_FILE");
+    if (!path) return;
+    char part[4096];
+    snprintf(part, sizeof part, "%s.part", path);
+    FILE* f = fopen(part, "w");
+    if (!f) return;
+    fprintf(f, "%lld\n", frames);
+    fclose(f);
+    rename(part, path);
+}
+
 EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface)
 {
     static EGLBoolean (*real)(EGLDisplay, EGLSurface);
@@ -63,5 +79,7 @@ EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface)
     if (!real) real = (EGLBoolean(*)(EGLDisplay, EGLSurface))dlsym(RTLD_NEXT, "eglSwapBuffers");
     ++frames;
     if (listed(frames)) grab(frames);
-    return real(display, surface);
+    const EGLBoolean result = real(display, surface);
+    count(frames);
+    return result;
 }

@@ -219,6 +219,62 @@ TEST_F(RenderLoop, EscapeStopsBothThreadsAndTheWindowGoesOn)
     window->Unlock();
 }
 
+// Resume Drawing after Escape: both threads run again, the spin goes on from
+// the frozen angles, the settings changed meanwhile are drawn, and the
+// handshake is answered again; while the threads run it changes nothing. A
+// second Escape and Resume Drawing do the same, and quitting still ends both
+// threads.
+TEST_F(RenderLoop, ResumeDrawingAfterEscapeStartsBothThreadsAgain)
+{
+    setting::rez.store(3);
+    window->Show();
+    ASSERT_TRUE(wait_until([&] { return sink.frames() > 2 && !view->loop().stepFlag.load(); }, 5000));
+    EXPECT_FALSE(view->loop().resume()) << "resumed while running";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const thread_id drawing = view->loop().drawThreadId;
+        test_press_key(window, "\x1b");
+        ASSERT_TRUE(ends_within(drawing, 3000)) << "Escape did not end the drawing thread";
+        const std::vector<float> frozen = sink.rotations();
+        const uint64_t recomputes = view->loop().recomputes();
+        test_press_key(window, "2");  // drawn only once resumed
+        pause(300);
+        EXPECT_EQ(view->loop().recomputes(), recomputes);
+
+        post_to_view(command_code::resume_drawing);
+        // The first frame that turned (repaints of the frozen frame, at its
+        // angles, may come before it).
+        const float last_x = frozen[frozen.size() - 3];
+        float turned = last_x;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const std::vector<float> r = sink.rotations();
+                for (size_t at = frozen.size(); at + 3 <= r.size(); at += 3) {
+                    if (r[at] != last_x) {
+                        turned = r[at];
+                        return true;
+                    }
+                }
+                return false;
+            },
+            3000))
+            << "no frames after Resume Drawing";
+        EXPECT_EQ(turned, std::fmod(last_x + 2.0f, 360.0f)) << "the spin did not go on from the frozen angle";
+        EXPECT_TRUE(wait_until([&] { return view->loop().recomputes() > recomputes; }, 3000))
+            << "the setting changed while stopped was not drawn";
+        EXPECT_FALSE(view->loop().exitFlag.load());
+        post_to_view(command_code::step);
+        EXPECT_TRUE(wait_until([&] { return view->loop().stepFlag.load() == false; }, 3000))
+            << "the calculation thread does not answer after Resume Drawing";
+    }
+    window->Lock();
+    view->ExitThreads();
+    EXPECT_TRUE(ends_within(view->loop().drawThreadId, 100));
+    EXPECT_TRUE(ends_within(view->loop().calcThreadId, 100));
+    EXPECT_FALSE(view->loop().resume()) << "resumed after quitting";
+    window->Unlock();
+}
+
 TEST_F(RenderLoop, ExitThreadsGivesUpEveryLockLevelWhileItWaitsAndTakesThemBack)
 {
     window->Show();
@@ -485,6 +541,36 @@ TEST_F(RenderLoop, CommandsDuringRecomputes)
         << "the frames after the commands recomputed nothing";
     test_press_key(window, "\x1b");
     EXPECT_TRUE(ends_within(view->loop().drawThreadId, 3000)) << "Escape did not stop the drawing thread";
+}
+
+// Commands that change nothing the picture shows leave the idle loop asleep:
+// keys outside the table, the mouse moving without a button, and view
+// controls that end where they began (no turn, a zoom at its bound,
+// centring already off). The idle pace alone draws 2 to 3 frames in 1.1 s;
+// woken by each, the loop would draw about 40.
+TEST_F(ViewControls, CommandsThatChangeNothingDrawNoFrame)
+{
+    view->loop().zoom_by(1e9f);  // at the upper bound
+    pause(600);
+    const int64_t before = sink.frames();
+    for (int i = 0; i < 10; ++i) {
+        test_press_key(window, i % 2 ? "q" : "7");
+        BMessage moved(B_MOUSE_MOVED);
+        moved.AddFloat("x", 100.0f + i);
+        moved.AddFloat("y", 100.0f);
+        moved.AddInt32("buttons", 0);
+        window->PostMessage(&moved, view);
+        view->loop().turn_by(0, 360);
+        view->loop().zoom_by(2.0f);
+        view->loop().set_centre_model(false);
+        pause(110);
+    }
+    const int64_t drawn = sink.frames() - before;
+    EXPECT_LE(drawn, 4) << "commands that changed nothing drew frames";
+    // One that changes something is drawn at once.
+    const int64_t now = sink.frames();
+    view->loop().zoom_by(0.5f);
+    EXPECT_TRUE(wait_until([&] { return sink.frames() > now; }, wake_limit_ms));
 }
 
 // With nothing spinning the loop sleeps half a second between frames; a key

@@ -78,10 +78,7 @@ protected:
 
 TEST_F(MainWindow, LayoutTitleAndTheViewThatReachesPastTheWindow)
 {
-    // The status line may already stand before the title.
-    const std::string title = test_window_title(window);
-    ASSERT_GE(title.size(), std::strlen(sp_window_title));
-    EXPECT_EQ(title.substr(title.size() - std::strlen(sp_window_title)), sp_window_title);
+    EXPECT_EQ(test_window_title(window), sp_window_title);
     EXPECT_NE(std::string(sp_window_title).find("gl_sp"), std::string::npos);
     EXPECT_EQ(std::string(sp_window_title).substr(std::strlen(sp_window_title) - 6), " [+/-]");
     EXPECT_EQ(window->Bounds().Width(), 700);
@@ -123,32 +120,31 @@ TEST_F(MainWindow, MenuTree)
         {"Current", "On", command_code::current_on, 0, 0, true, ""},
         {"Current", "Off", command_code::current_off, 0, 0, false, ""},
     };
-    // The original three menus, then the viewer's View and Help; each title
-    // with its mnemonic, none on X, Y or Z (the spin shortcuts' Alt letters).
-    const char* titles[] = {"File", "Rotation", "Model", "View", "Help"};
-    ASSERT_EQ(bar->CountItems(), 5);
-    for (int i = 0; i < 5; ++i) {
+    // The original three menus, then the viewer's Lines, Data, View and Help;
+    // each title with its mnemonic, none on X, Y or Z (the spin shortcuts'
+    // Alt letters).
+    const char* titles[] = {"File", "Rotation", "Model", "Lines", "Data", "View", "Help"};
+    ASSERT_EQ(bar->CountItems(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(bar->ItemAt(i)->Label(), titles[i]);
         EXPECT_EQ(test_item_text_in_ui(bar->ItemAt(i)), std::string("&") + titles[i]);
     }
 
     BMenu* file = menu("File");
-    ASSERT_EQ(file->CountItems(), 3);
+    ASSERT_EQ(file->CountItems(), 2);
     EXPECT_STREQ(file->ItemAt(0)->Label(), "About");
     EXPECT_EQ(file->ItemAt(0)->Message()->what, static_cast<uint32_t>(B_ABOUT_REQUESTED));
     EXPECT_STREQ(file->ItemAt(1)->Label(), "Quit");
     EXPECT_EQ(file->ItemAt(1)->Message()->what, static_cast<uint32_t>(B_QUIT_REQUESTED));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(file->ItemAt(i)->Target(), be_app);
-    EXPECT_STREQ(file->ItemAt(2)->Label(), "Export...");
-    EXPECT_EQ(file->ItemAt(2)->Target(), window);
 
     BMenu* rotation = menu("Rotation");
     ASSERT_EQ(rotation->CountItems(), 3);
     BMenu* model = menu("Model");
-    ASSERT_EQ(model->CountItems(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(model->ItemAt(i)->Target(), view);
-    EXPECT_STREQ(model->ItemAt(2)->Label(), "Field Lines");
-    EXPECT_EQ(model->ItemAt(2)->Message()->what, command_code::field_lines);
+    ASSERT_EQ(model->CountItems(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(model->ItemAt(i)->Target(), view);
+    EXPECT_STREQ(model->ItemAt(0)->Label(), "Magnetic Field");
+    EXPECT_STREQ(model->ItemAt(1)->Label(), "Current");
 
     // The viewer's own items: label, code, target, shortcut as shown, mark.
     const struct {
@@ -164,12 +160,17 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Zoom Out", command_code::zoom_out, view, "Ctrl+-", false},
         {"View", "Centre the Model", command_code::centre_model, view, "", false},
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
-        {"View", "Show Settings", command_code::show_settings, window, "", true},
+        {"Lines", "Field Lines", command_code::field_lines, view, "", false},
+        {"Data", "Export...", command_code::export_frame, window, "", false},
+        {"View", "Show Settings", command_code::show_settings, window, "", false},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
+        {"View", "Resume Drawing", command_code::resume_drawing, view, "Ctrl+R", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
-    ASSERT_EQ(menu("View")->CountItems(), 7);
+    ASSERT_EQ(menu("Lines")->CountItems(), 1);
+    ASSERT_EQ(menu("Data")->CountItems(), 1);
+    ASSERT_EQ(menu("View")->CountItems(), 8);
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
@@ -214,7 +215,7 @@ TEST_F(MainWindow, TheFileDialogsSayWhatEachKindOfFileHolds)
         std::vector<std::string> filters;
     };
     const dialog_case cases[] = {
-        {"File",
+        {"Data",
          "Export...",
          {"VTK PolyData: the frame (*.vtp)", "VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)"}},
         {"View", "Save Picture...", {"PNG pictures (*.png)"}},
@@ -230,42 +231,57 @@ TEST_F(MainWindow, TheFileDialogsSayWhatEachKindOfFileHolds)
     }
 }
 
-TEST_F(MainWindow, TheTitleShowsEveryCommandWhileShowSettingsIsOn)
+// The title never changes. While View > Show Settings is on (off at start)
+// the window keeps the status line, brought up to date by every command.
+TEST_F(MainWindow, TheStatusLineFollowsEveryCommandWhileShowSettingsIsOnAndTheTitleStays)
 {
-    const auto title_has = [&](const char* part) {
-        return wait_until([&] { return test_window_title(window).find(part) != std::string::npos; }, 2000);
+    const auto status = [&] {
+        window->Lock();
+        const std::string text = window->StatusText();
+        window->Unlock();
+        return text;
     };
-    EXPECT_TRUE(title_has("rez 11 |"));
+    const auto status_has = [&](const char* part) {
+        return wait_until([&] { return status().find(part) != std::string::npos; }, 2000);
+    };
+    BMenuItem* settings = item("View", "Show Settings");
+    EXPECT_FALSE(settings->IsMarked());
+    pause(300);  // a pulse of the window
+    EXPECT_EQ(status(), "");
+    test_choose_item(settings);
+    EXPECT_TRUE(wait_until([&] { return settings->IsMarked(); }, 2000));
+    EXPECT_TRUE(status_has("rez 11 |")) << status();
     test_press_key(window, "+");
-    EXPECT_TRUE(title_has("rez 12 |")) << test_window_title(window);
+    EXPECT_TRUE(status_has("rez 12 |")) << status();
     test_choose_item(item("Z Rotation", "Negative Spin"));
-    EXPECT_TRUE(title_has("spin x+ y+ z-")) << test_window_title(window);
+    EXPECT_TRUE(status_has("spin x+ y+ z-")) << status();
     test_choose_item(item("Magnetic Field", "Off"));
-    EXPECT_TRUE(title_has("| J axes")) << test_window_title(window);
+    EXPECT_TRUE(status_has("| J axes")) << status();
 
-    // 't' and the Model menu's item flip the same switch; the mark follows both.
-    BMenuItem* lines = item("Model", "Field Lines");
+    // 't' and the Lines menu's item flip the same switch; the mark follows both.
+    BMenuItem* lines = item("Lines", "Field Lines");
     test_press_key(window, "t");
-    EXPECT_TRUE(title_has("J-lines B-lines")) << test_window_title(window);
+    EXPECT_TRUE(status_has("J-lines B-lines")) << status();
     EXPECT_TRUE(wait_until([&] { return lines->IsMarked() && test_is_marked_in_ui(lines); }, 2000));
     test_choose_item(lines);
-    EXPECT_TRUE(title_has("J-chains B-chains")) << test_window_title(window);
+    EXPECT_TRUE(status_has("J-chains B-chains")) << status();
     EXPECT_TRUE(wait_until([&] { return !lines->IsMarked() && !test_is_marked_in_ui(lines); }, 2000));
     BMenuItem* colour = item("View", "Colour by Magnitude");
     test_press_key(window, "c");
     EXPECT_TRUE(wait_until([&] { return colour->IsMarked() && test_is_marked_in_ui(colour); }, 2000));
+    EXPECT_EQ(test_window_title(window), sp_window_title);
 
-    // Show Settings off: the plain title; on again: the status line.
-    BMenuItem* settings = item("View", "Show Settings");
+    // Show Settings off: no status line; on again: the status line.
     test_choose_item(settings);
-    EXPECT_TRUE(wait_until([&] { return test_window_title(window) == sp_window_title; }, 2000));
+    EXPECT_TRUE(wait_until([&] { return status().empty(); }, 2000));
     EXPECT_FALSE(settings->IsMarked());
     test_press_key(window, "[");
     pause(300);
-    EXPECT_EQ(test_window_title(window), sp_window_title);
+    EXPECT_EQ(status(), "");
     test_choose_item(settings);
-    EXPECT_TRUE(title_has("| n 10 |")) << test_window_title(window);
+    EXPECT_TRUE(status_has("| n 10 |")) << status();
     EXPECT_TRUE(settings->IsMarked());
+    EXPECT_EQ(test_window_title(window), sp_window_title);
 }
 
 TEST_F(MainWindow, ChoosingASpinItemSendsItsCodeAndMovesTheMark)
