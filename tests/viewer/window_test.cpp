@@ -166,10 +166,12 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"View", "Show Settings", command_code::show_settings, window, "", true},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
+        {"View", "Save View State...", command_code::save_view_state, window, "", false},
+        {"View", "Open View State...", command_code::open_view_state, window, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
-    ASSERT_EQ(menu("View")->CountItems(), 7);
+    ASSERT_EQ(menu("View")->CountItems(), 9);
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
