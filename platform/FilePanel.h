@@ -1,8 +1,8 @@
 #pragma once
 
-// BFilePanel: a save panel, the window system's file dialog asking for a
-// name to write. It never blocks: the program's windows, menus and keys go on
-// while it is open. Only the save mode exists. The backend implements the class
+// BFilePanel: the window system's file dialog, a save panel asking for a
+// name to write or an open panel asking for an existing file to read. It
+// never blocks: the program's windows, menus and keys go on while it is open. The backend implements the class
 // whole (platform/backend.h).
 
 #include <string>
@@ -11,7 +11,7 @@
 
 class BHandler;
 
-enum file_panel_mode { B_SAVE_PANEL = 1 };
+enum file_panel_mode { B_OPEN_PANEL = 0, B_SAVE_PANEL = 1 };
 
 class BFilePanel {
 public:
@@ -20,7 +20,8 @@ public:
     // all) goes to `target` (posted to its looper);
     // cancelling sends nothing. `filter` is a name filter such as
     // "PNG pictures (*.png)", or several separated by ";;", `suffix` the
-    // extension added to a name without one ("png").
+    // extension a save panel adds to a name without one ("png"); an open
+    // panel adds none and takes only a file that exists.
     BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title, const char* filter,
                const char* suffix);
     // Closes the panel if it is open; nothing is sent then. GUI thread.

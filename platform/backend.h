@@ -45,7 +45,7 @@
 //      the icon from the alert type (info and idea: information, warning,
 //      stop: critical). A transient of the front window (no minimise or
 //      maximise), centred on it. Go(nullptr) returns at once.
-//  [x] BFilePanel: a save panel, Qt's own QFileDialog, never modal.
+//  [x] BFilePanel: a save or an open panel, Qt's own QFileDialog, never modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //
@@ -174,7 +174,7 @@ void delete_menu_bar(MenuNative* native);
 // The classes a backend implements whole, their headers being the contract:
 //   BGLView     platform/GLView.h     (the native child widget, its EGL
 //                                      context and surface)
-//   BFilePanel  platform/FilePanel.h  (the save dialog)
+//   BFilePanel  platform/FilePanel.h  (the save and open dialogs)
 //   BAlert::Go  platform/Alert.h      (showing the box; the alert's data is
 //                                      the kit's, platform/Alert.cpp)
 

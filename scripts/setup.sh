@@ -12,6 +12,11 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy man-db time bc desktop-file-utils
     ffmpeg)  # only the tests run ffmpeg: the snapshot tool's --mp4 encodes through it when it is on PATH
+  # What ParaView's pvbatch links, for the test of the ParaView script
+  # (ParaView itself is unpacked by scripts/paraview.sh, not installed).
+  packages+=(libavcodec59 libavformat59 libavutil57 libswscale6 libgdal32 libhdf5-openmpi-103-1 libnetcdf19
+    libopenmpi3 libgl2ps1.4 libglew2.2 libdouble-conversion3 libqt5help5 libqt5opengl5 libqt5widgets5
+    libqt5network5 libtheora0 libogg0 libpython3.11 libxcursor1 libtiff6 libjpeg62-turbo liblz4-1 libopengl0)
 fi
 
 missing=()
@@ -20,7 +25,17 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# ParaView for the script test, unpacked beside the system's packages.
+fetch_paraview() {
+  if [[ "${1:-}" == "--test" ]] && ! "$(dirname "$0")/paraview.sh" fetch; then
+    echo "setup: ParaView could not be fetched; the ParaView script test will say so and be skipped" >&2
+  fi
+  return 0
+}
+if [[ ${#missing[@]} -eq 0 ]]; then
+  fetch_paraview "$@"
+  exit 0
+fi
 
 echo "installing: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
@@ -33,3 +48,4 @@ else
 fi
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fetch_paraview "$@"

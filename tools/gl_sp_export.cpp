@@ -1,7 +1,13 @@
 // gl_sp_export: writes what one frame draws as VTK PolyData (.vtp), or the
 // field sampled on a Cartesian grid as VTK ImageData (.vti).
 //
-//   gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]
+//   gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [--state FILE] [--paraview]
+//                [NAME=VALUE ...]
+//
+// --state FILE takes the settings of a view state (render/scene/view_state.h;
+// the words change them); --paraview also writes FILE.py beside FILE.vtp, a
+// pvpython script that opens it in ParaView with the state's camera and the
+// frame's colours (export/paraview_script.h).
 //
 // A FIFO, a device or standard output by name (/dev/stdout) takes either
 // file whatever its name: the grid with --grid, else the frame.
@@ -31,6 +37,9 @@
 // the frame, writing the file) shows a progress bar there.
 
 #include "export/output_file.h"
+#include "export/paraview_script.h"
+#include "render/colour/frame_ranges.h"
+#include "render/scene/view_state.h"
 #include "export/polydata_sink.h"
 #include "export/vtk_file.h"
 #include "render/settings/display_settings.h"
@@ -60,10 +69,13 @@ constexpr int largest_grid = 1000;
 
 void usage(FILE* out)
 {
-    std::fprintf(
-        out,
-        "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [NAME=VALUE ...]\n%s",
-        setting_words_help().c_str());
+    std::fprintf(out,
+                 "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [--state FILE]\n"
+                 "                    [--paraview] [NAME=VALUE ...]\n"
+                 "--state FILE takes the settings of a view state (View > Save View State...); --paraview also "
+                 "writes\nFILE.py beside FILE.vtp, a pvpython script opening it in ParaView with that view's camera "
+                 "and colours\n(it keeps the axes, as --axes does, so that ParaView shows what the view showed).\n%s",
+                 setting_words_help().c_str());
 }
 
 // Whether the disk that would hold `path` has room for `bytes`; if not, says
@@ -108,11 +120,24 @@ int main(int argc, char** argv)
     int grid = 0;
     vtk_options options;
     std::vector<char*> words;
+    view_state state;
+    bool has_state = false, paraview = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(stdout);
             return output.finish(0);
+        } else if (std::strcmp(a, "--paraview") == 0) {
+            paraview = true;
+        } else if (std::strcmp(a, "--state") == 0) {
+            std::string error;
+            const bool read = i + 1 < argc ? read_view_state_file(argv[++i], state, error)
+                                           : (error = bad_argument(a, "needs a value: a view-state file"), false);
+            if (!read) {
+                std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+                return 2;
+            }
+            has_state = true;
         } else if (std::strcmp(a, "--out") == 0 || std::strcmp(a, "--grid") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "needs a value").c_str());
@@ -181,7 +206,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--axes", "applies to .vtp files only").c_str());
         return 2;
     }
+    // The script shows what the view showed, the axes with the rest.
+    if (paraview) options.axes = true;
+    if (paraview && type != vtk_file_type::polydata) {
+        std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--paraview", "applies to .vtp files only").c_str());
+        return 2;
+    }
+    if (paraview && written_straight_into(out_path)) {
+        std::fprintf(stderr, "gl_sp_export: %s\n",
+                     bad_argument("--paraview", "needs a file name to write the script beside").c_str());
+        return 2;
+    }
     std::string error;
+    if (has_state) apply_view_state_settings(state);
     if (!apply_setting_words(static_cast<int>(words.size()), words.data(), error)) {
         std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
         return 2;
@@ -246,6 +283,18 @@ int main(int argc, char** argv)
         std::fprintf(report, "gl_sp_export: wrote %s: %llu points, %llu cells, %lld non-finite segments left out\n",
                      out_path.c_str(), static_cast<unsigned long long>(file.points()),
                      static_cast<unsigned long long>(file.cells()), static_cast<long long>(capture.left_out()));
+        if (paraview) {
+            const std::string script = paraview_script_path(out_path);
+            const size_t slash = out_path.rfind('/');
+            state.settings = values;
+            if (!write_paraview_script(script, slash == std::string::npos ? out_path : out_path.substr(slash + 1),
+                                       state, frame_ranges_of(values), error)) {
+                std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(report, "gl_sp_export: wrote %s: pvbatch %s --screenshot OUT.png, or run it in ParaView\n",
+                         script.c_str(), script.c_str());
+        }
         return output.finish(0);
     }
 

@@ -1,7 +1,7 @@
 // gl_sp_snapshot: draws the viewer's scene offscreen with Mesa (surfaceless
 // EGL, no display needed) and writes it as a PNG.
 //
-//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
+//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [NAME=VALUE ...]
 //   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
 //
 // With --puncture the picture is the puncture plot of the lines gl_sp_topology
@@ -34,6 +34,7 @@
 #include "render/frame/frame_layout.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
+#include "render/scene/view_state.h"
 #include "render/frame/frame_field_lines.h"
 #include "render/kept/traced_compute.h"
 #include "render/kept/worker_pool.h"
@@ -141,8 +142,32 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         if (std::printf("%s\n", snapshot_usage()) < 0) output.note_failure();
         return output.finish(0);
     }
+    // A state's settings first, so that the words change them.
+    if (options.has_state) apply_view_state_settings(options.state);
     if (!apply_setting_words(static_cast<int>(options.setting_words.size()), options.setting_words.data(), error)) {
         return fail(2, error);
+    }
+    // A state's view: its drawable's size (the part the window showed is
+    // written), its angles, zoom and centring.
+    int picture_width = options.width;
+    int picture_height = options.height;
+    double zoom = 1.0;
+    scene_placement placement;
+    if (options.has_state && !options.puncture) {
+        const view_state& state = options.state;
+        if (!options.size_given) {
+            options.width = state.view_width;
+            options.height = state.view_height;
+            picture_width = state.picture_width;
+            picture_height = state.picture_height;
+        }
+        if (!options.angles_given) {
+            options.x_angle = state.camera.x_angle;
+            options.y_angle = state.camera.y_angle;
+            options.z_angle = state.camera.z_angle;
+        }
+        zoom = state.camera.zoom;
+        placement.centre_model = state.camera.centre_model;
     }
 
     const int32_t series = options.turntable > 0 ? options.turntable : options.sweep_count;
@@ -177,7 +202,9 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     set_scene_gl_state();
     // A picture that is not square keeps the proportions, as the viewer's
     // window does: the box widens along the longer side.
-    if (options.width != options.height) load_scene_box(scene_box_for(options.width, options.height, 1.0));
+    // So does a zoomed view, the box narrowed as the viewer narrows it.
+    if (options.width != options.height || zoom != 1.0)
+        load_scene_box(scene_box_for(options.width, options.height, zoom));
     // The viewer's path: the frame computed once into arrays, drawn per frame.
     const std::unique_ptr<kept_scene> scene = kept_scene::create(
         [](const char* name, void* c) { return static_cast<offscreen_gl*>(c)->proc(name); }, gl.get(), error);
@@ -203,7 +230,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
             y = spin_step(y, y_rate);
             z = spin_step(z, z_rate);
         }
-        scene->draw(x, y, z, &control);
+        scene->draw(x, y, z, &control, placement);
         use.frame_glyphs = 0;
         use.traced_bytes = 0;
     }
@@ -212,7 +239,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         x = spin_step(x, x_rate);
         y = spin_step(y, y_rate);
         z = spin_step(z, z_rate);
-        scene->draw(x, y, z);
+        scene->draw(x, y, z, nullptr, placement);
         drawing.advance_to(frame);
     }
     drawing.finish();
@@ -248,8 +275,17 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     }
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
     scene->release_gl();
-    progress_reporter writing("writing", options.height);
-    if (!write_png_file(options.out, options.width, options.height, pixels, error,
+    if (picture_width != options.width || picture_height != options.height) {
+        // The part the window showed: the drawable's top left corner.
+        std::vector<uint8_t> part(static_cast<size_t>(picture_width) * picture_height * 3);
+        for (int row = 0; row < picture_height; ++row) {
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * options.width * 3, picture_width * 3,
+                        part.begin() + static_cast<ptrdiff_t>(row) * picture_width * 3);
+        }
+        pixels = std::move(part);
+    }
+    progress_reporter writing("writing", picture_height);
+    if (!write_png_file(options.out, picture_width, picture_height, pixels, error,
                         [&writing](int rows) { writing.advance_to(rows); })) {
         return fail(1, error);
     }

@@ -148,7 +148,7 @@ const char* snapshot_usage()
 {
     static const std::string usage =
         std::string(
-            "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
+            "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] "
             "[NAME=VALUE ...]\n"
             "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]\n"
             "       gl_sp_snapshot --turntable N | --sweep NAME=FROM:TO:STEP --out DIR [--mp4 FILE] [--size WxH] "
@@ -159,6 +159,9 @@ const char* snapshot_usage()
             "--puncture draws where the frame's traced lines (field_lines=1) and the J lines of the tori where "
             "they\n"
             "close after at most N turns (--closing N) cross the half-plane phi = 0, as (rho, z).\n"
+            "--state FILE draws the view a file of View > Save View State... keeps (settings, angles, zoom, "
+            "centring,\n"
+            "the view's size and the part the window showed): the viewer's Save Picture of that view.\n"
             "A picture needs about 14 bytes of memory per pixel: 800x800 about 9 MB, 4000x4000 about "
             "214 MB, 16384x16384 about 3584 MB.\n"
             "The frame is kept as arrays of 56 bytes per glyph (count them with gl_sp_frame --summary) "
@@ -263,6 +266,16 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
             options.setting_words.push_back(argv[i]);
             continue;
         }
+        if (std::strcmp(word, "--state") == 0) {
+            if (i + 1 >= argc) {
+                error = bad_argument(word, "needs a value: a view-state file");
+                return false;
+            }
+            if (!read_view_state_file(argv[++i], options.state, error)) return false;
+            options.has_state = true;
+            view_option = "--state";
+            continue;
+        }
         const option_rule* rule = nullptr;
         for (const option_rule& r : rules) {
             if (std::strcmp(word, r.name) == 0) rule = &r;
@@ -282,6 +295,8 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
         }
         if (std::strcmp(word, "--angles") == 0 || std::strcmp(word, "--frames") == 0) view_option = rule->name;
         if (std::strcmp(word, "--out") == 0) options.out_given = true;
+        if (std::strcmp(word, "--angles") == 0) options.angles_given = true;
+        if (std::strcmp(word, "--size") == 0) options.size_given = true;
     }
     if (!frame_series_options_fit(options, error)) return false;
     if (options.closing_turns > 0 && !options.puncture) {

@@ -2,7 +2,7 @@
 
 // The command line of gl_sp_snapshot:
 //
-//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [NAME=VALUE ...]
+//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [NAME=VALUE ...]
 //   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
 //
 // --angles are the starting angles in whole degrees. Without --frames one frame
@@ -12,11 +12,20 @@
 // `--frames 1` from 0,0,0 is the viewer's first frame, drawn at 2,2,0.
 // Every word that does not start with "--" is a NAME=VALUE setting word.
 //
+// --state FILE (render/scene/view_state.h) draws the view a state file keeps:
+// its settings (the words change them), its angles, zoom and centring, on a
+// drawable of its view's size, and writes the part of it the window showed,
+// so that the picture is the viewer's Save Picture of that view. --angles
+// and --size given as well replace the state's (with --size the whole
+// drawable is written).
+//
 // --puncture draws instead the puncture plot (export/puncture_plot.h) of the
 // lines that gl_sp_topology reads for the same settings: the frame's traced
 // lines (field_lines=1) and, with --closing N (1 to 10), the J lines of the
 // tori where they close after at most N turns. --angles and --frames do not
 // apply to it.
+
+#include "render/scene/view_state.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +42,10 @@ struct snapshot_options {
     bool puncture = false;
     int closing_turns = 0;  // with --puncture: --closing N, else 0
     bool help = false;
+    bool has_state = false;  // --state FILE, read into `state`
+    view_state state{};
+    bool size_given = false;
+    bool angles_given = false;
     std::vector<char*> setting_words;  // not checked here: see apply_setting_words
     bool out_given = false;
     // --turntable N: N frames of a full turn about the vertical (y) axis, frame

@@ -58,6 +58,12 @@ constexpr uint32_t export_frame_to = 'FEXT';
 constexpr uint32_t export_done = 'FEXD';        // "error": "" when written
 constexpr uint32_t save_picture_done = 'VSVD';  // "error": "" when written
 constexpr uint32_t show_keys = 'HKEY';
+// To the window: View > "Save View State..." and "Open View State..." (file
+// dialogs, answered with the "_to" and "_from" codes and the field "path").
+constexpr uint32_t save_view_state = 'VSTS';
+constexpr uint32_t save_view_state_to = 'VSTT';
+constexpr uint32_t open_view_state = 'VSTO';
+constexpr uint32_t open_view_state_from = 'VSTF';
 
 // The render loop's handshake: ask for one (stepFlag), or flip continuous
 // mode (continuousFlag) and mark the menu item that sent the message.

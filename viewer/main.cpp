@@ -1,4 +1,4 @@
-// gl_sp: the viewer. gl_sp [--no-vsync] [NAME=VALUE ...] sets the starting
+// gl_sp: the viewer. gl_sp [--no-vsync] [--state FILE] [NAME=VALUE ...] sets the starting
 // display settings; --help and --version print and exit. The picture is its
 // only output.
 
@@ -7,6 +7,7 @@
 #include "viewer/render_loop.h"
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
+#include "viewer/view_states.h"
 
 #include <cerrno>
 #include <csignal>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     if (args.help) return print_and_close(start_usage());
     if (args.version) return print_and_close((std::string(start_version()) + "\n").c_str());
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
+    if (args.has_state) set_start_view_state(args.state);
     // The viewer draws through the real GL.
     use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.

@@ -151,6 +151,11 @@ void render_loop::apply_view_requests()
         yAngle = 0;
         zAngle = 0;
     }
+    if (angles_pending_.exchange(false, std::memory_order_acquire)) {
+        xAngle = pending_angles_[0].load(relaxed);
+        yAngle = pending_angles_[1].load(relaxed);
+        zAngle = pending_angles_[2].load(relaxed);
+    }
     const int32_t x_turn = pending_x_turn_.exchange(0, relaxed);
     const int32_t y_turn = pending_y_turn_.exchange(0, relaxed);
     xAngle = (xAngle + x_turn) % 360;
@@ -208,6 +213,7 @@ void render_loop::Display()
         drawn_angles_[0] = xAngle;
         drawn_angles_[1] = yAngle;
         drawn_angles_[2] = zAngle;
+        for (int i = 0; i < 3; ++i) shown_angles_[i].store(drawn_angles_[i], relaxed);
         last_frame_kept_ = kept_ && kept_->frame().holds_frame();
         count_frame();
     }
@@ -266,6 +272,38 @@ void render_loop::reset_view()
     zoom_.store(1.0, relaxed);
     reset_pending_.store(true, relaxed);
     wake();
+}
+
+void render_loop::set_camera(const view_camera& camera)
+{
+    xSpin.store(camera.x_spin, relaxed);
+    ySpin.store(camera.y_spin, relaxed);
+    zSpin.store(camera.z_spin, relaxed);
+    zoom_.store(std::clamp(camera.zoom, min_scene_zoom, max_scene_zoom), relaxed);
+    centre_model_.store(camera.centre_model, relaxed);
+    const int32_t angles[3] = {camera.x_angle, camera.y_angle, camera.z_angle};
+    for (int i = 0; i < 3; ++i) {
+        pending_angles_[i].store(angles[i], relaxed);
+        shown_angles_[i].store(angles[i], relaxed);
+    }
+    pending_x_turn_.store(0, relaxed);
+    pending_y_turn_.store(0, relaxed);
+    angles_pending_.store(true, std::memory_order_release);
+    wake();
+}
+
+view_camera render_loop::camera() const
+{
+    view_camera c;
+    c.x_angle = shown_angles_[0].load(relaxed);
+    c.y_angle = shown_angles_[1].load(relaxed);
+    c.z_angle = shown_angles_[2].load(relaxed);
+    c.x_spin = xSpin.load(relaxed);
+    c.y_spin = ySpin.load(relaxed);
+    c.z_spin = zSpin.load(relaxed);
+    c.zoom = zoom_.load(relaxed);
+    c.centre_model = centre_model_.load(relaxed);
+    return c;
 }
 
 void render_loop::set_centre_model(bool on)

@@ -78,6 +78,7 @@
 
 #include "render/settings/frame_control.h"
 #include "render/scene/scene.h"
+#include "render/scene/view_state.h"
 #include "render/settings/display_settings.h"
 
 #include "platform/OS.h"
@@ -158,6 +159,13 @@ public:
     // On: the field's origin at the view's centre instead of the start-up
     // translation (-6, -6, -6).
     void set_centre_model(bool on);
+    // A saved view (render/scene/view_state.h): its spin rates, zoom and
+    // centring at once, its angles at the start of the next pass (before
+    // that pass's spin step).
+    void set_camera(const view_camera& camera);
+    // The view as shown: the angles of the last frame swapped (those set by
+    // set_camera until one is), the spin rates, the zoom and the centring.
+    view_camera camera() const;
     // The picture again, as soon as possible (see Repaints above).
     void request_repaint();
     // Ends the idle sleep now.
@@ -259,6 +267,9 @@ private:
     std::atomic<int32_t> pending_x_turn_{0};
     std::atomic<int32_t> pending_y_turn_{0};
     std::atomic<bool> reset_pending_{false};
+    std::atomic<int32_t> pending_angles_[3] = {0, 0, 0};  // set_camera's, with angles_pending_
+    std::atomic<bool> angles_pending_{false};
+    std::atomic<int32_t> shown_angles_[3] = {0, 0, 0};  // of the last frame swapped
     std::atomic<double> zoom_{1.0};
     std::atomic<bool> centre_model_{false};
     std::atomic<bool> visible_{true};

@@ -12,6 +12,7 @@
 #include "viewer/frame_exports.h"
 #include "viewer/spView.h"
 #include "viewer/status_line.h"
+#include "viewer/view_states.h"
 
 #include "export/png_file.h"
 #include "render/settings/display_settings.h"
@@ -117,6 +118,9 @@ spWin::spWin()
     x_menu->SetTargetForItems(glView);
     y_menu->SetTargetForItems(glView);
     z_menu->SetTargetForItems(glView);
+    spin_menus_[0] = x_menu;
+    spin_menus_[1] = y_menu;
+    spin_menus_[2] = z_menu;
     bar->AddItem(rotation);
 
     BMenu* model = new BMenu("Model", B_ITEMS_IN_COLUMN);
@@ -146,12 +150,15 @@ spWin::spWin()
     view->AddItem(item_to(glView, "Reset View", command_code::reset_view, '0', B_CONTROL_KEY));
     view->AddItem(item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY));
     view->AddItem(item_to(glView, "Zoom Out", command_code::zoom_out, '-', B_CONTROL_KEY));
-    view->AddItem(item_to(glView, "Centre the Model", command_code::centre_model));
+    centre_item_ = item_to(glView, "Centre the Model", command_code::centre_model);
+    view->AddItem(centre_item_);
     colour_item_ = item_to(glView, "Colour by Magnitude", command_code::colour_by_magnitude);
     view->AddItem(colour_item_);
     // Off at start, unmarked.
     view->AddItem(item_to(this, "Show Settings", command_code::show_settings));
     view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
+    view->AddItem(item_to(this, "Save View State...", command_code::save_view_state));
+    view->AddItem(item_to(this, "Open View State...", command_code::open_view_state));
     // After Escape: the drawing thread again.
     view->AddItem(item_to(glView, "Resume Drawing", command_code::resume_drawing, 'r', B_CONTROL_KEY));
     bar->AddItem(view);
@@ -171,6 +178,15 @@ spWin::spWin()
         B_SAVE_PANEL, this, BMessage(command_code::export_frame_to), "Export the Frame",
         "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)",
         "vtp");
+    state_save_panel_ = std::make_unique<BFilePanel>(B_SAVE_PANEL, this, BMessage(command_code::save_view_state_to),
+                                                     "Save View State", "View states (*.state)", "state");
+    state_open_panel_ = std::make_unique<BFilePanel>(B_OPEN_PANEL, this, BMessage(command_code::open_view_state_from),
+                                                     "Open View State", "View states (*.state);;All files (*)", "");
+    // gl_sp --state FILE: its camera (its settings are in place already).
+    if (const view_state* state = start_view_state()) {
+        glView->loop().set_camera(state->camera);
+        MarkCamera();
+    }
     SetPulseRate(status_pulse);
 }
 
@@ -219,6 +235,20 @@ void spWin::MessageReceived(BMessage* message)
     case command_code::export_frame_to: {
         std::string path;
         if (message->FindString("path", &path) == B_OK) exports_->start(path, command_code::export_done);
+        return;
+    }
+    case command_code::save_view_state: state_save_panel_->Show("gl_sp.state"); return;
+    case command_code::open_view_state: state_open_panel_->Show(); return;
+    case command_code::save_view_state_to: {
+        std::string path, error;
+        if (message->FindString("path", &path) == B_OK &&
+            !save_view_state(path, current_view_state(*glView, *this), error))
+            show_box("Save View State", error);
+        return;
+    }
+    case command_code::open_view_state_from: {
+        std::string path;
+        if (message->FindString("path", &path) == B_OK) OpenViewState(path);
         return;
     }
     case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;
@@ -276,4 +306,27 @@ void spWin::SavePicture(const std::string& path)
     // Written off this thread: a FIFO may wait for its reader for as long as
     // it likes. A failure comes back to the application as a box.
     pictures_.start(path, width, height, std::move(rgb), command_code::save_picture_done);
+}
+
+void spWin::OpenViewState(const std::string& path)
+{
+    std::string error;
+    if (!open_view_state(path, *glView, error)) {
+        show_box("Open View State", error);
+        return;
+    }
+    MarkCamera();
+}
+
+void spWin::MarkCamera()
+{
+    const render_loop& loop = glView->loop();
+    const float rates[3] = {loop.xSpin.load(std::memory_order_relaxed), loop.ySpin.load(std::memory_order_relaxed),
+                            loop.zSpin.load(std::memory_order_relaxed)};
+    for (int axis = 0; axis < 3; ++axis) {
+        // The items are No, Positive and Negative Spin, in that order.
+        const int32_t index = rates[axis] > 0.0f ? 1 : rates[axis] < 0.0f ? 2 : 0;
+        if (BMenuItem* item = spin_menus_[axis]->ItemAt(index)) item->SetMarked(true);
+    }
+    centre_item_->SetMarked(loop.centre_model());
 }

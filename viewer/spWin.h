@@ -23,6 +23,7 @@
 #include <string>
 
 class BFilePanel;
+class BMenu;
 class BMenuItem;
 class frame_exports;
 class spView;
@@ -53,13 +54,21 @@ public:
 private:
     void UpdateStatus();
     void SavePicture(const std::string& path);
+    // Open View State: the file's settings and camera, and the marks that
+    // show them (the spins, Centre the Model).
+    void OpenViewState(const std::string& path);
+    void MarkCamera();
 
     bool show_settings_ = false;
     std::string status_text_;
     BMenuItem* field_lines_item_ = nullptr;
     BMenuItem* colour_item_ = nullptr;
+    BMenuItem* centre_item_ = nullptr;
+    BMenu* spin_menus_[3] = {nullptr, nullptr, nullptr};  // X, Y, Z Rotation
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
+    std::unique_ptr<BFilePanel> state_save_panel_;
+    std::unique_ptr<BFilePanel> state_open_panel_;
     picture_writer pictures_;
     std::unique_ptr<frame_exports> exports_;  // Data > Export..., each on a thread of its own
 };

@@ -24,6 +24,13 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
             out.version = true;
         } else if (std::strcmp(arg, "--no-vsync") == 0) {
             out.vsync = false;
+        } else if (std::strcmp(arg, "--state") == 0) {
+            if (i + 1 >= argc) {
+                error = bad_argument(arg, "needs a value: a view-state file");
+                return false;
+            }
+            if (!read_view_state_file(argv[++i], out.state, error)) return false;
+            out.has_state = true;
         } else if (arg[0] == '-') {
             error = bad_argument(arg, "unknown option (see --help)");
             return false;
@@ -32,13 +39,23 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
         }
     }
     if (out.help || out.version) return true;
+    if (out.has_state) {
+        // The words must be good before the state's settings are applied:
+        // a bad word changes nothing.
+        for (char* word : words) {
+            std::string name;
+            long long value = 0;
+            if (!parse_setting_word(word, name, value, error)) return false;
+        }
+        apply_view_state_settings(out.state);
+    }
     return apply_setting_words(static_cast<int>(words.size()), words.data(), error);
 }
 
 const char* start_usage()
 {
     static const std::string usage = std::string(
-                                         "usage: gl_sp [--no-vsync] [NAME=VALUE ...]\n"
+                                         "usage: gl_sp [--no-vsync] [--state FILE] [NAME=VALUE ...]\n"
                                          "       gl_sp --help | --version\n"
                                          "\n"
                                          "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
@@ -47,6 +64,9 @@ const char* start_usage()
                                          "  gl_sp rez=5 follow_boost=1\n"
                                          "A bad word is named on one line and the viewer exits with status 2.\n"
                                          "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
+                                         "  --state FILE  start from a view state saved by View > Save View State...\n"
+                                         "              (its settings, angles, spin, zoom and centring; NAME=VALUE words\n"
+                                         "              change its settings)\n"
                                          "\n") +
                                      setting_words_help() + "\nkeys:\n" + keys_help_text();
     return usage.c_str();

@@ -2,7 +2,10 @@
 
 // The viewer's command line: NAME=VALUE words that set the starting display
 // settings (the tools' parser, names and errors: render/settings_args.h) and
-// the options --help, --version and --no-vsync.
+// the options --help, --version, --no-vsync and --state FILE (a view state,
+// render/scene/view_state.h: its settings first, the words after it).
+
+#include "render/scene/view_state.h"
 
 #include <string>
 
@@ -10,6 +13,8 @@ struct start_args {
     bool help = false;
     bool version = false;
     bool vsync = true;  // swap interval 1; --no-vsync: 0
+    bool has_state = false;  // --state FILE: its settings are applied, its camera is in `state`
+    view_state state{};
 };
 
 // Reads the options and applies the setting words (all or none). False, with

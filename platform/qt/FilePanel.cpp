@@ -18,6 +18,7 @@
 #include "platform/qt/GuiThread.h"
 
 struct BFilePanel::Native {
+    file_panel_mode mode;
     BHandler* target;
     BMessage message;
     QString title, filter, suffix;
@@ -44,9 +45,10 @@ QString typed_path(const QString& typed, const QDir& folder, const QString& suff
 
 }  // namespace
 
-BFilePanel::BFilePanel(file_panel_mode, BHandler* target, const BMessage& message, const char* title,
+BFilePanel::BFilePanel(file_panel_mode mode, BHandler* target, const BMessage& message, const char* title,
                        const char* filter, const char* suffix)
-    : fNative(new Native{target,
+    : fNative(new Native{mode,
+                         target,
                          message,
                          QString::fromUtf8(title ? title : ""),
                          QString::fromUtf8(filter ? filter : ""),
@@ -76,21 +78,22 @@ void BFilePanel::Show(const char* name)
         auto* dialog = new QFileDialog(nullptr, native->title);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
+        const bool opening = native->mode == B_OPEN_PANEL;
+        dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(opening ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog->setWindowModality(Qt::NonModal);
         if (!native->filter.isEmpty()) dialog->setNameFilter(native->filter);
-        if (!native->suffix.isEmpty()) dialog->setDefaultSuffix(native->suffix);
+        if (!opening && !native->suffix.isEmpty()) dialog->setDefaultSuffix(native->suffix);
         if (!name.isEmpty()) dialog->selectFile(name);
         // Sent once the dialog is hidden (finished comes after the hide), so
         // the answer never races the dialog's own picture on the screen.
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [native, dialog](int result) {
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [native, dialog, opening](int result) {
             const QStringList files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) return;
             QString path = files.first();
             const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (edit && edit->text().contains(u'"'))
-                path = typed_path(edit->text(), dialog->directory(), native->suffix);
+                path = typed_path(edit->text(), dialog->directory(), opening ? QString() : native->suffix);
             BMessage message(native->message);
             message.AddString("path", path.toStdString());
             if (BLooper* looper = native->target ? native->target->Looper() : nullptr)
