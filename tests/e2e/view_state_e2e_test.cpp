@@ -96,8 +96,8 @@ protected:
     // Chooses View > `item_y` and answers the file dialog with `path`.
     void view_menu_to_file(test_support::x_viewer& x, int item_y, const std::string& path)
     {
-        xdotool(x, "mousemove 275 108 click 1");
-        xdotool(x, "mousemove 320 " + std::to_string(item_y) + " click 1");
+        xdotool(x, "mousemove 363 108 click 1");
+        xdotool(x, "mousemove 410 " + std::to_string(item_y) + " click 1");
         ASSERT_TRUE(poll_until([&] { return !x.other_windows().empty(); }, dialog_limit)) << "no file dialog";
         const test_support::x_window dialog = x.other_windows().front().id;
         std::this_thread::sleep_for(800ms);  // the dialog lists its folder
@@ -141,8 +141,8 @@ TEST_F(ViewState, ASavedStateShowsTheSamePictureInTheViewerAndInTheSnapshot)
         xdotool(x, "key Down Right Return");
         xdotool(x, "mousemove 400 400 mousedown 1 mousemove 437 380 mousemove 460 371 mouseup 1");
         xdotool(x, "mousemove 450 450 click 4 click 4");  // two notches in
-        xdotool(x, "mousemove 275 108 click 1");
-        xdotool(x, "mousemove 320 195 click 1");  // Centre the Model
+        xdotool(x, "mousemove 363 108 click 1");
+        xdotool(x, "mousemove 410 195 click 1");  // Centre the Model
         xdotool(x, "key c");                      // colours by magnitude
         before = still_view(x);
         view_menu_to_file(x, save_state_item, state);

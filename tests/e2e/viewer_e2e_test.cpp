@@ -500,7 +500,7 @@ TEST_F(Viewer, FileAndModelHoldTheirOwnItemsOnly)
     EXPECT_LE(item, 40);
     EXPECT_EQ(model, file) << "Model does not hold two items";
     EXPECT_EQ(data, lines) << "Data does not hold one item";
-    EXPECT_EQ(view, lines + 7 * item) << "View does not hold its eight items";
+    EXPECT_EQ(view, lines + 9 * item) << "View does not hold its ten items";
 
     // Data's one item is Export...: its dialog opens.
     xdotool("mousemove 320 108 click 1");
