@@ -10,7 +10,7 @@ packages=(
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 man-db desktop-file-utils)
+  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-matplotlib man-db desktop-file-utils)
 fi
 
 missing=()

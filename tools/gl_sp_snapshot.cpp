@@ -146,6 +146,9 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     int32_t x = options.x_angle;
     int32_t y = options.y_angle;
     int32_t z = options.z_angle;
+    // The legends in the whole picture.
+    scene_placement placement;
+    placement.overlay = whole_drawable(options.width, options.height);
     // The first frame computes the kept arrays: its grid points drive the bar,
     // and then the vertices Mesa is handed while it draws them. The frames
     // after it draw those arrays again, and are counted themselves.
@@ -164,7 +167,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
             y = spin_step(y, y_rate);
             z = spin_step(z, z_rate);
         }
-        scene->draw(x, y, z, &control);
+        scene->draw(x, y, z, &control, placement);
         use.frame_glyphs = 0;
         use.traced_bytes = 0;
     }
@@ -173,7 +176,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         x = spin_step(x, x_rate);
         y = spin_step(y, y_rate);
         z = spin_step(z, z_rate);
-        scene->draw(x, y, z);
+        scene->draw(x, y, z, nullptr, placement);
         drawing.advance_to(frame);
     }
     drawing.finish();

@@ -56,6 +56,7 @@ struct frame_strip {
     const double* magnitudes;  // |F| at each point, F the line's field
     const float* colors;       // RGBA per point as drawn: the kind's colour, or by magnitude
     item_coloring coloring;
+    int32_t n;  // the model parameter it was traced with
 };
 
 // A sink for readers outside the renderer's own loops (walk_frame in

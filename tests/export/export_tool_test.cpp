@@ -265,7 +265,7 @@ TEST(PolydataSink, GlyphsLinesAndNonFiniteSegments)
         const std::vector<double> magnitudes(points.size() / 3, 1.0);
         const std::vector<float> colors(points.size() / 3 * 4, 0.5f);
         sink.strip(frame_strip{kind, static_cast<int64_t>(points.size() / 3), points.data(), magnitudes.data(),
-                               colors.data(), item_coloring::table});
+                               colors.data(), item_coloring::table, 9});
     };
     glyph(glyph_kind::b, {0, 0, 0}, {1, 0, 0});
     glyph(glyph_kind::j, {nan, 0, 0}, {1, 0, 0});  // left out
