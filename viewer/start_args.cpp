@@ -24,6 +24,8 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
             out.version = true;
         } else if (std::strcmp(arg, "--no-vsync") == 0) {
             out.vsync = false;
+        } else if (std::strcmp(arg, "--show-settings") == 0) {
+            out.show_settings = true;
         } else if (arg[0] == '-') {
             error = bad_argument(arg, "unknown option (see --help)");
             return false;
@@ -38,7 +40,7 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
 const char* start_usage()
 {
     static const std::string usage = std::string(
-                                         "usage: gl_sp [--no-vsync] [NAME=VALUE ...]\n"
+                                         "usage: gl_sp [--no-vsync] [--show-settings] [NAME=VALUE ...]\n"
                                          "       gl_sp --help | --version\n"
                                          "\n"
                                          "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
@@ -47,6 +49,8 @@ const char* start_usage()
                                          "  gl_sp rez=5 follow_boost=1\n"
                                          "A bad word is named on one line and the viewer exits with status 2.\n"
                                          "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
+                                         "  --show-settings  the settings line in the view from the start (View >\n"
+                                         "              Show Settings, Ctrl+I)\n"
                                          "\n") +
                                      setting_words_help() + "\nkeys:\n" + keys_help_text();
     return usage.c_str();

@@ -2,14 +2,15 @@
 
 // The viewer's command line: NAME=VALUE words that set the starting display
 // settings (the tools' parser, names and errors: render/settings_args.h) and
-// the options --help, --version and --no-vsync.
+// the options --help, --version, --no-vsync and --show-settings.
 
 #include <string>
 
 struct start_args {
     bool help = false;
     bool version = false;
-    bool vsync = true;  // swap interval 1; --no-vsync: 0
+    bool vsync = true;           // swap interval 1; --no-vsync: 0
+    bool show_settings = false;  // --show-settings: the settings line on the canvas
 };
 
 // Reads the options and applies the setting words (all or none). False, with

@@ -12,7 +12,7 @@
 
 // Contents: label text and ticks; placement; drawing.
 
-const char* const legend_footnote = "* not SI: model's B read as tesla";
+const char* const legend_footnote[2] = {"* not SI: model's", "  B read as tesla"};
 
 // ---------------------------------------------------------------------------
 // Label text and ticks
@@ -131,7 +131,8 @@ legend_placement place_legends(const legend_layout* legends, int count, const ov
     const float size = p.text_size;
     const float line = stroke_line_height(size);
     const float note_size = size - 1.0f;
-    const float note_width = text_width(legend_footnote, note_size);
+    const float note_width =
+        std::max(text_width(legend_footnote[0], note_size), text_width(legend_footnote[1], note_size));
 
     float widths[glyph_kinds::quantity_count] = {};
     float total = 0.0f;
@@ -144,7 +145,8 @@ legend_placement place_legends(const legend_layout* legends, int count, const ov
     const float top = static_cast<float>(a.bottom + a.height) - margin;
     // The bar takes what the text leaves of about three quarters of the
     // visible height, within 60 .. 320 pixels.
-    const float text_height = (lines_above + lines_below) * line + stroke_line_height(note_size) + 2.0f * padding;
+    const float text_height =
+        (lines_above + lines_below) * line + 2.0f * stroke_line_height(note_size) + 2.0f * padding;
     const float bar_height = std::clamp(0.75f * static_cast<float>(a.height) - text_height, 60.0f, 320.0f);
     const float height = text_height + bar_height;
 
@@ -249,6 +251,9 @@ void draw_legends(const legend_layout* legends, int count, const overlay_area& a
     begin_overlay(area);
     draw_backdrop(p.backdrop.left, p.backdrop.bottom, p.backdrop.right, p.backdrop.top);
     for (int i = 0; i < count; ++i) draw_one(legends[i], p.panel[i], p.bar[i], p.text_size);
-    draw_stroke_text(legend_footnote, p.backdrop.left + padding, p.backdrop.bottom + padding, p.text_size - 1.0f, grey);
+    const float note = p.text_size - 1.0f;
+    draw_stroke_text(legend_footnote[0], p.backdrop.left + padding,
+                     p.backdrop.bottom + padding + stroke_line_height(note), note, grey);
+    draw_stroke_text(legend_footnote[1], p.backdrop.left + padding, p.backdrop.bottom + padding, note, grey);
     end_overlay();
 }

@@ -46,8 +46,8 @@ legend_layout make_legend(field_quantity quantity, const magnitude_range& range,
 // positive and finite. `out` holds at least 16 characters.
 void format_magnitude(double value, char* out);
 
-// The footnote under the panels.
-extern const char* const legend_footnote;
+// The footnote under the panels, two lines.
+extern const char* const legend_footnote[2];
 
 // Where the panels go, in drawable pixels (y up), for `count` legends in
 // `area`: the backdrop's box, and per panel its box and its bar's. Font

@@ -140,6 +140,12 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
     begin_scene_frame(x_angle, y_angle, z_angle, placement);
     drawer.draw(frame.arrays(), frame.version());
     end_scene_frame();
+    // The legends again where this thread knows the frame's ranges (it drew
+    // the frame): a repaint computes nothing.
+    frame_ranges ranges;
+    if (frame.values().color_by_magnitude && remembered_frame_ranges(frame.values(), ranges)) {
+        draw_frame_legends(frame.values(), ranges, placement.overlay);
+    }
     return true;
 }
 
