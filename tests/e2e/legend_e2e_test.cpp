@@ -69,8 +69,8 @@ TEST_P(LegendInWindow, EveryPartOfTheLegendIsInsideTheWindow)
     ASSERT_TRUE(x.start({GL_SP_PATH, "color_by_magnitude=1"}, {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="}, log));
     const auto [width, height] = GetParam();
     const unsigned long window = x.main_window();
-    ASSERT_TRUE(x.xdotool("windowsize " + std::to_string(window) + " " + std::to_string(width) + " " +
-                          std::to_string(height)));
+    ASSERT_TRUE(
+        x.xdotool("windowsize " + std::to_string(window) + " " + std::to_string(width) + " " + std::to_string(height)));
     // The window at its new size and a legend drawn for it: the bars' ends
     // show up in the right half.
     test_support::screen_picture p;

@@ -164,7 +164,7 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Zoom Out", command_code::zoom_out, view, "Ctrl+-", false},
         {"View", "Centre the Model", command_code::centre_model, view, "", false},
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
-        {"View", "Show Settings", command_code::show_settings, window, "", true},
+        {"View", "Show Settings", command_code::show_settings, window, "Ctrl+I", false},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
@@ -235,6 +235,9 @@ TEST_F(MainWindow, TheTitleShowsEveryCommandWhileShowSettingsIsOn)
     const auto title_has = [&](const char* part) {
         return wait_until([&] { return test_window_title(window).find(part) != std::string::npos; }, 2000);
     };
+    // Off at start: the plain title; on, the status line.
+    EXPECT_EQ(test_window_title(window), sp_window_title);
+    test_choose_item(item("View", "Show Settings"));
     EXPECT_TRUE(title_has("rez 11 |"));
     test_press_key(window, "+");
     EXPECT_TRUE(title_has("rez 12 |")) << test_window_title(window);
