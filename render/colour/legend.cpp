@@ -235,6 +235,8 @@ void draw_one(const legend_layout& l, const legend_box& panel, const legend_box&
     for (int i = 0; i < l.tick_count; ++i) {
         if (l.ticks[i].exponent % step != 0) continue;
         const float ty = bar.bottom + static_cast<float>(l.ticks[i].position) * (bar.top - bar.bottom);
+        // A decade at an end of the bar is written there already.
+        if (ty - bar.bottom < 0.6f * size || bar.top - ty < 0.6f * size) continue;
         std::snprintf(text, sizeof text, "%d", l.ticks[i].exponent);
         // The digits' middle (5 of the cell's 8 units) on the tick.
         draw_stroke_text(text, bar.right + tick_length + 3.0f, ty - size * 5.0f / 8.0f, size, white);
