@@ -41,16 +41,18 @@
     line(j_field_line, 9, "J field line", j_chain, j, follow_j)
 
 // The quantities that colour glyphs by their magnitude, in the order of their
-// legends: quantity(name, legend title).
-#define GL_SP_QUANTITIES(quantity) \
-    quantity(b,   "|B|")           \
-    quantity(j,   "|J|")           \
-    quantity(jxb, "|JxB|")
+// legends: quantity(name, legend title, units). The model's B is on its own
+// scale, read as tesla (not SI: marked '*'); J = curl B / mu0 and J x B are in
+// SI units for B in tesla, so they carry the mark too.
+#define GL_SP_QUANTITIES(quantity)    \
+    quantity(b,   "|B|",   "T*")      \
+    quantity(j,   "|J|",   "A/m^2*")  \
+    quantity(jxb, "|JxB|", "N/m^3*")
 // clang-format on
 
 enum class field_quantity : int8_t {
     none = -1,
-#define GL_SP_QUANTITY_ENUM(name, title) name,
+#define GL_SP_QUANTITY_ENUM(name, ...) name,
     GL_SP_QUANTITIES(GL_SP_QUANTITY_ENUM)
 #undef GL_SP_QUANTITY_ENUM
 };
@@ -143,7 +145,7 @@ constexpr const glyph_kind_info& info(glyph_kind kind) { return *detail::by_valu
 constexpr const char* title(field_quantity q)
 {
     switch (q) {
-#define GL_SP_QUANTITY_TITLE(name, title) \
+#define GL_SP_QUANTITY_TITLE(name, title, units) \
     case field_quantity::name: return title;
         GL_SP_QUANTITIES(GL_SP_QUANTITY_TITLE)
 #undef GL_SP_QUANTITY_TITLE
@@ -152,8 +154,21 @@ constexpr const char* title(field_quantity q)
     return "";
 }
 
+// The units of a quantity's magnitude in the legend ("T*"; '*': not SI).
+constexpr const char* units(field_quantity q)
+{
+    switch (q) {
+#define GL_SP_QUANTITY_UNITS(name, title, units) \
+    case field_quantity::name: return units;
+        GL_SP_QUANTITIES(GL_SP_QUANTITY_UNITS)
+#undef GL_SP_QUANTITY_UNITS
+    case field_quantity::none: break;
+    }
+    return "";
+}
+
 inline constexpr int quantity_count = 0
-#define GL_SP_QUANTITY_COUNT(name, title) +1
+#define GL_SP_QUANTITY_COUNT(name, ...) +1
     GL_SP_QUANTITIES(GL_SP_QUANTITY_COUNT)
 #undef GL_SP_QUANTITY_COUNT
     ;

@@ -10,7 +10,7 @@ packages=(
   libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy man-db time bc desktop-file-utils
+  packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy python3-matplotlib man-db time bc desktop-file-utils
     ffmpeg)  # only the tests run ffmpeg: the snapshot tool's --mp4 encodes through it when it is on PATH
   # What ParaView's pvbatch links, for the test of the ParaView script
   # (ParaView itself is unpacked by scripts/paraview.sh, not installed).

@@ -45,6 +45,7 @@
 #include "render/settings/display_settings.h"
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
+#include "render/frame/drawn_ranges.h"
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "tools/frame_progress.h"

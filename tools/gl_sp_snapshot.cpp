@@ -212,6 +212,15 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     int32_t x = options.x_angle;
     int32_t y = options.y_angle;
     int32_t z = options.z_angle;
+    // The legends in the picture written: the whole drawable, or a state's
+    // part of it that the window showed (its top left corner).
+    placement.overlay = whole_drawable(options.width, options.height);
+    if (picture_width != options.width || picture_height != options.height) {
+        placement.overlay.left = 0;
+        placement.overlay.bottom = options.height - picture_height;
+        placement.overlay.width = picture_width;
+        placement.overlay.height = picture_height;
+    }
     // The first frame computes the kept arrays: its grid points drive the bar,
     // and then the vertices Mesa is handed while it draws them. The frames
     // after it draw those arrays again, and are counted themselves.

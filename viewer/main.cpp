@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     if (args.version) return print_and_close((std::string(start_version()) + "\n").c_str());
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
     if (args.has_state) set_start_view_state(args.state);
+    render_loop::set_start_show_status(args.show_settings);
     // The viewer draws through the real GL.
     use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.

@@ -2,6 +2,9 @@
 
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
+#include "viewer/status_line.h"
+#include "viewer/status_overlay.h"
+#include "viewer/visible_area.h"
 
 #include "platform/Alert.h"
 #include "platform/GLView.h"
@@ -22,6 +25,7 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 std::atomic<int32_t> start_swap_interval{1};
+std::atomic<bool> start_status{false};
 
 // Adds a turn of `degrees` to a pending turn, kept within -359 .. 359.
 void add_turn(std::atomic<int32_t>& pending, int32_t degrees)
@@ -49,6 +53,7 @@ void render_loop::exit_flag::store(bool value, std::memory_order order)
 render_loop::render_loop(BGLView& surface)
     : read_board_sem(create_sem(0, "read")), write_board_sem(create_sem(1, "write")), surface_(surface)
 {
+    show_status_.store(start_status.load(relaxed), relaxed);
 }
 
 render_loop::~render_loop() = default;
@@ -56,6 +61,10 @@ render_loop::~render_loop() = default;
 void render_loop::set_swap_interval(int32_t interval) { start_swap_interval.store(interval, relaxed); }
 
 int32_t render_loop::swap_interval() { return start_swap_interval.load(relaxed); }
+
+void render_loop::set_start_show_status(bool on) { start_status.store(on, relaxed); }
+
+bool render_loop::start_show_status() { return start_status.load(relaxed); }
 
 void render_loop::start()
 {
@@ -169,10 +178,46 @@ scene_placement render_loop::placement() const
     return p;
 }
 
+overlay_area render_loop::visible_overlay() const
+{
+    const BWindow* window = surface_.Window();
+    if (!window) return whole_drawable(drawable_width_, drawable_height_);
+    return visible_area(surface_.Frame(), window->Bounds(), drawable_width_, drawable_height_);
+}
+
+bool render_loop::lay_out_status_overlay(const int32_t angles[3], const scene_placement& placement, status_layout& out)
+{
+    if (!show_status_.load(relaxed)) return false;
+    view_status status;
+    status.settings = read_display_values();
+    status.x_spin = xSpin.load(relaxed);
+    status.y_spin = ySpin.load(relaxed);
+    status.z_spin = zSpin.load(relaxed);
+    status.stopped = exitFlag.load(relaxed);
+    status.frames_per_second = frames_per_second();
+    float cx = 0.0f, cy = 0.0f;
+    model_centre_pixel(angles[0], angles[1], angles[2], placement, loaded_box_, drawable_width_, drawable_height_, cx,
+                       cy);
+    try {
+        out = lay_out_status(status_line(status), placement.overlay, cx, cy);
+    } catch (const std::bad_alloc&) {
+        return false;  // no line this frame; the frame itself is whole
+    }
+    return true;
+}
+
+void render_loop::set_show_status(bool on)
+{
+    show_status_.store(on, relaxed);
+    request_repaint();
+}
+
 void render_loop::update_box()
 {
     int32_t width = 0, height = 0;
     surface_.GetDrawableSize(&width, &height);
+    drawable_width_ = width;
+    drawable_height_ = height;
     const scene_box box = scene_box_for(width, height, zoom_.load(relaxed));
     if (box == loaded_box_) return;
     load_scene_box(box);
@@ -187,7 +232,14 @@ void render_loop::Display()
     }
     surface_.LockGL();
     update_box();
-    const scene_placement place = placement();
+    scene_placement place = placement();
+    const overlay_area seen = visible_overlay();
+    place.overlay = seen;
+    const int32_t angles[3] = {xAngle, yAngle, zAngle};
+    status_layout status;
+    const bool status_on = lay_out_status_overlay(angles, place, status);
+    // The legends beside the settings line, never under it.
+    if (status_on) place.overlay = area_clear_of(seen, status);
     control_.points_total.store(0, relaxed);
     control_.points_done.store(0, relaxed);
     frame_started_.store(system_time(), relaxed);
@@ -208,6 +260,7 @@ void render_loop::Display()
     frame_started_.store(0, relaxed);
     // A frame cut short by a stop request is never shown.
     if (whole && !control_.stop_requested()) {
+        if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
         drawn_placement_ = place;
         drawn_angles_[0] = xAngle;
@@ -375,7 +428,14 @@ void render_loop::repaint_last_frame()
     if (!kept_ || !last_frame_kept_ || !visible_.load(relaxed) || quitting_.load(relaxed)) return;
     surface_.LockGL();
     update_box();
-    if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], drawn_placement_)) {
+    scene_placement place = drawn_placement_;
+    const overlay_area seen = visible_overlay();
+    place.overlay = seen;
+    status_layout status;
+    const bool status_on = lay_out_status_overlay(drawn_angles_, place, status);
+    if (status_on) place.overlay = area_clear_of(seen, status);
+    if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], place)) {
+        if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
     }
     surface_.UnlockGL();
@@ -394,8 +454,10 @@ int32_t render_loop::drawThread()
             std::lock_guard<std::mutex> lock(repaint_mutex_);
             if (!exitFlag.load(relaxed)) continue;
             drawing_ = false;
-            // A repaint asked for while the last frame was being finished is owed.
-            if (repaint_pending_ && !quitting_.load(relaxed)) repaint_last_frame();
+            // A repaint asked for while the last frame was being finished is
+            // owed; with the settings shown, the last frame again with
+            // "stopped" in them.
+            if ((repaint_pending_ || show_status_.load(relaxed)) && !quitting_.load(relaxed)) repaint_last_frame();
             repaint_pending_ = false;
             return 1;
         }

@@ -90,6 +90,7 @@
 #include <mutex>
 
 class BGLView;
+struct status_layout;
 class kept_scene;
 
 class render_loop {
@@ -126,6 +127,10 @@ public:
     // blank; 0: do not). Set before the view is attached.
     static void set_swap_interval(int32_t interval);
     static int32_t swap_interval();
+    // Whether views start with the settings drawn on the canvas
+    // (--show-settings). Set before the view is attached.
+    static void set_start_show_status(bool on);
+    static bool start_show_status();
 
     // Spawns and resumes calcThread, then drawThread, at normal priority.
     // Called once, after the GL state is set, in the thread that attaches the
@@ -166,6 +171,10 @@ public:
     // The view as shown: the angles of the last frame swapped (those set by
     // set_camera until one is), the spin rates, the zoom and the centring.
     view_camera camera() const;
+    // The settings line on the canvas (status_overlay.h) on or off; after
+    // Escape it reads "stopped - View > Resume Drawing". Any thread.
+    void set_show_status(bool on);
+    bool show_status() const { return show_status_.load(relaxed); }
     // The picture again, as soon as possible (see Repaints above).
     void request_repaint();
     // Ends the idle sleep now.
@@ -228,6 +237,12 @@ private:
     // from the loaded one. With the GL locked.
     void update_box();
     scene_placement placement() const;
+    // The part of the drawable the window shows. With the GL locked.
+    overlay_area visible_overlay() const;
+    // The settings line's layout over a frame at these angles, false when it
+    // is off; the placement's overlay is the part of the drawable seen.
+    // With the GL locked (after update_box).
+    bool lay_out_status_overlay(const int32_t angles[3], const scene_placement& placement, status_layout& out);
     // Draws the last frame again and swaps, computing nothing. With the
     // drawing thread ended (or by it, as it ends).
     void repaint_last_frame();
@@ -255,6 +270,8 @@ private:
     // Drawing thread's (see above).
     std::unique_ptr<kept_scene> kept_;
     scene_box loaded_box_{};
+    int32_t drawable_width_ = 0;  // at the last update_box
+    int32_t drawable_height_ = 0;
     scene_placement drawn_placement_{};  // of the last frame shown
     int32_t drawn_angles_[3] = {0, 0, 0};
     bool last_frame_kept_ = false;  // the kept arrays hold the last frame shown
@@ -272,6 +289,7 @@ private:
     std::atomic<int32_t> shown_angles_[3] = {0, 0, 0};  // of the last frame swapped
     std::atomic<double> zoom_{1.0};
     std::atomic<bool> centre_model_{false};
+    std::atomic<bool> show_status_{false};
     std::atomic<bool> visible_{true};
     std::atomic<bool> quitting_{false};  // ExitThreads: no repaint is owed any more
 

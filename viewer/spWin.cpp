@@ -154,8 +154,11 @@ spWin::spWin()
     view->AddItem(centre_item_);
     colour_item_ = item_to(glView, "Colour by Magnitude", command_code::colour_by_magnitude);
     view->AddItem(colour_item_);
-    // Off at start, unmarked.
-    view->AddItem(item_to(this, "Show Settings", command_code::show_settings));
+    // Off at start, unmarked, unless started with --show-settings.
+    BMenuItem* settings_item = item_to(this, "Show Settings", command_code::show_settings, 'I', B_CONTROL_KEY);
+    view->AddItem(settings_item);
+    show_settings_ = render_loop::start_show_status();
+    settings_item->SetMarked(show_settings_);
     view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
     view->AddItem(item_to(this, "Save View State...", command_code::save_view_state));
     view->AddItem(item_to(this, "Open View State...", command_code::open_view_state));
@@ -220,6 +223,7 @@ void spWin::MessageReceived(BMessage* message)
     switch (message->what) {
     case command_code::show_settings: {
         show_settings_ = !show_settings_;
+        glView->loop().set_show_status(show_settings_);
         void* source = nullptr;
         if (message->FindPointer("source", &source) == B_OK && source)
             static_cast<BMenuItem*>(source)->SetMarked(show_settings_);

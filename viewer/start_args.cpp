@@ -31,6 +31,8 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
             }
             if (!read_view_state_file(argv[++i], out.state, error)) return false;
             out.has_state = true;
+        } else if (std::strcmp(arg, "--show-settings") == 0) {
+            out.show_settings = true;
         } else if (arg[0] == '-') {
             error = bad_argument(arg, "unknown option (see --help)");
             return false;
@@ -55,7 +57,7 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
 const char* start_usage()
 {
     static const std::string usage = std::string(
-                                         "usage: gl_sp [--no-vsync] [--state FILE] [NAME=VALUE ...]\n"
+                                         "usage: gl_sp [--no-vsync] [--show-settings] [--state FILE] [NAME=VALUE ...]\n"
                                          "       gl_sp --help | --version\n"
                                          "\n"
                                          "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
@@ -64,6 +66,8 @@ const char* start_usage()
                                          "  gl_sp rez=5 follow_boost=1\n"
                                          "A bad word is named on one line and the viewer exits with status 2.\n"
                                          "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
+                                         "  --show-settings  the settings line in the view from the start (View >\n"
+                                         "              Show Settings, Ctrl+I)\n"
                                          "  --state FILE  start from a view state saved by View > Save View State...\n"
                                          "              (its settings, angles, spin, zoom and centring; NAME=VALUE words\n"
                                          "              change its settings)\n"

@@ -2,8 +2,9 @@
 
 // The viewer's command line: NAME=VALUE words that set the starting display
 // settings (the tools' parser, names and errors: render/settings_args.h) and
-// the options --help, --version, --no-vsync and --state FILE (a view state,
-// render/scene/view_state.h: its settings first, the words after it).
+// the options --help, --version, --no-vsync, --show-settings and --state FILE
+// (a view state, render/scene/view_state.h: its settings first, the words
+// after it).
 
 #include "render/scene/view_state.h"
 
@@ -12,8 +13,9 @@
 struct start_args {
     bool help = false;
     bool version = false;
-    bool vsync = true;  // swap interval 1; --no-vsync: 0
-    bool has_state = false;  // --state FILE: its settings are applied, its camera is in `state`
+    bool vsync = true;           // swap interval 1; --no-vsync: 0
+    bool show_settings = false;  // --show-settings: the settings line on the canvas
+    bool has_state = false;      // --state FILE: its settings are applied, its camera is in `state`
     view_state state{};
 };
 

@@ -34,7 +34,7 @@ std::string shown_word(const char* word, bool field_lines)
 
 std::string spin_part(const view_status& s)
 {
-    if (s.stopped) return "stopped";
+    if (s.stopped) return "stopped - View > Resume Drawing";
     std::string spin;
     const float rates[3] = {s.x_spin, s.y_spin, s.z_spin};
     const char axes[3] = {'x', 'y', 'z'};

@@ -14,7 +14,7 @@ void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
     for (int slot = 0; slot < glyph_kinds::glyph_count; ++slot) {
         const glyph_kind_info& k = glyph_kinds::glyphs[slot];
         if (k.quantity == field_quantity::none) continue;
-        magnitude_color(magnitude_of(m, k.quantity), range_of(ranges, k.quantity), k.rgba[3], colors_[slot]);
+        magnitude_color(magnitude_of(m, k.quantity), range_of(ranges, k.quantity), magnitude_alpha, colors_[slot]);
     }
     on_ = true;
 }
@@ -22,7 +22,8 @@ void point_colors::set(const frame_ranges& ranges, const point_magnitudes& m)
 void frame_coloring::make_ranges()
 {
     if (made_) return;
-    ranges_ = frame_ranges_of(read_display_values(), control_);
+    const display_values v = read_display_values();
+    ranges_ = maker_ ? maker_(v, control_) : with_user_ends(grid_ranges_of(grid_of(v)), v.color_min, v.color_max);
     made_ = true;
 }
 
@@ -44,10 +45,18 @@ const magnitude_range* frame_coloring::line_range(bool b_line)
     return b_line ? &ranges_.b : &ranges_.j;
 }
 
-int frame_legends(const display_values& v, legend_layout out[3], const frame_control* control)
+bool frame_coloring::link_color(glyph_kind kind, const point_magnitudes& m, float rgba[4])
+{
+    if (!on_ || deferred_ || !colored_kind(kind)) return false;
+    make_ranges();
+    const field_quantity q = glyph_kinds::info(kind).quantity;
+    magnitude_color(magnitude_of(m, q), range_of(ranges_, q), magnitude_alpha, rgba);
+    return true;
+}
+
+int frame_legends(const display_values& v, const frame_ranges& ranges, legend_layout out[3])
 {
     if (!v.color_by_magnitude) return 0;
-    if (control && control->stop_requested()) return 0;
     // A quantity has its legend when the setting of any of its kinds is on.
     bool drawn[glyph_kinds::quantity_count] = {};
     auto note = [&](field_quantity q, bool on) {
@@ -59,19 +68,17 @@ int frame_legends(const display_values& v, legend_layout out[3], const frame_con
     GL_SP_LINE_KINDS(GL_SP_NOTE_LINE)
 #undef GL_SP_NOTE_GLYPH
 #undef GL_SP_NOTE_LINE
-    const frame_ranges ranges = frame_ranges_of(v, control);
-    if (control && control->stop_requested()) return 0;  // the ranges may be partial
     int count = 0;
     for (int i = 0; i < glyph_kinds::quantity_count; ++i) {
         const auto q = static_cast<field_quantity>(i);
-        if (drawn[i]) out[count++] = make_legend(glyph_kinds::title(q), range_of(ranges, q));
+        if (drawn[i]) out[count++] = make_legend(q, range_of(ranges, q), v.color_min > 0.0, v.color_max > 0.0);
     }
     return count;
 }
 
-void draw_frame_legends(const display_values& v, const frame_control* control)
+void draw_frame_legends(const display_values& v, const frame_ranges& ranges, const overlay_area& area)
 {
     legend_layout legends[glyph_kinds::quantity_count];
-    const int count = frame_legends(v, legends, control);
-    for (int i = 0; i < count; ++i) draw_legend(legends[i], 1.0f, count - 1 - i);
+    const int count = frame_legends(v, ranges, legends);
+    draw_legends(legends, count, area);
 }

@@ -4,22 +4,23 @@
 // points a frame visits, the colours one grid point gives its glyphs, chain
 // links and field lines, and the legends the scene draws for them.
 //
-// Every field glyph and chain link of a grid point carries the field at that
-// point (a chain link puts the grid point's own components on the basis of its
-// start), so B glyphs and B chain links are coloured by |B| there, J glyphs
-// and J chain links by |J|, the J x B glyph by |J x B|: the physical field
-// (physical_field.h) at the radius and polar angle the frame stores. A traced
-// line's points are coloured by |F| at each point. The range of each quantity
-// is its smallest and largest value over everything the frame colours with it
-// (its grid points and, with field lines, every point of every line drawn), so
-// the extremes take the map's two ends. Axes and basis glyphs keep their
-// table colours; every coloured glyph keeps its kind's alpha.
+// A grid point's field glyphs are coloured by the field at the grid point: B
+// glyphs by |B| there, J glyphs by |J|, the J x B glyph by |J x B|, the
+// physical field (physical_field.h) at the radius and polar angle the frame
+// stores. Each chain link is coloured by the field at its own start (its
+// radius and polar angle as its basis takes them), and a traced line's
+// points by |F| at each point. The range of each quantity is its smallest and
+// largest value over everything the frame colours with it, its symmetry
+// points left out (frame_ranges.h), so the extremes take the map's two ends;
+// the user's ends replace them when set. Axes and basis glyphs keep their
+// table colours; magnitude colours are opaque (magnitude_alpha).
 
 #include "geometry/glyph_kinds.h"
 #include "render/colour/color_map.h"
 #include "render/colour/frame_ranges.h"
 #include "render/settings/display_settings.h"
 #include "render/colour/legend.h"
+#include "render/colour/overlay_area.h"
 
 #include <cstdint>
 
@@ -53,8 +54,11 @@ private:
 class frame_coloring {
 public:
     enum class timing { now, deferred };
-    explicit frame_coloring(timing when = timing::now, const frame_control* control = nullptr)
-        : deferred_(when == timing::deferred), control_(control)
+    // `maker` makes the frame's ranges when they are first needed (without
+    // one: the grid's, with the user's ends).
+    explicit frame_coloring(timing when = timing::now, const frame_control* control = nullptr,
+                            frame_range_maker maker = nullptr)
+        : deferred_(when == timing::deferred), control_(control), maker_(maker)
     {
     }
 
@@ -67,6 +71,9 @@ public:
     bool deferred() const { return deferred_; }
     // The range of a line's field, or null when colours are off or deferred.
     const magnitude_range* line_range(bool b_line);
+    // The colour of a chain link of `kind` whose start has magnitudes `m`:
+    // false when colours are off or deferred (`rgba` untouched).
+    bool link_color(glyph_kind kind, const point_magnitudes& m, float rgba[4]);
 
 private:
     void make_ranges();
@@ -75,19 +82,18 @@ private:
     bool on_ = false;
     bool deferred_ = false;
     const frame_control* control_ = nullptr;  // its stop ends the tracing for the ranges
+    frame_range_maker maker_ = nullptr;
     point_magnitudes magnitudes_{};
     point_colors colors_;
 };
 
 // The legends of the quantities the frame colours (B when its glyphs, chains
 // or lines are drawn, J likewise, J x B with its glyph), in the order B, J,
-// J x B, each with the frame's range (frame_ranges_of: those the frame just
-// made on this thread, remembered): written to `out`, their number returned;
-// none when colours are off, and none when the control's stop is requested
-// (before or while ranges that were not remembered are traced).
-int frame_legends(const display_values& values, legend_layout out[glyph_kinds::quantity_count],
-                  const frame_control* control = nullptr);
+// J x B, each with its range of `ranges` (the frame's, frame_ranges_of):
+// written to `out`, their number returned; none when colours are off.
+int frame_legends(const display_values& values, const frame_ranges& ranges,
+                  legend_layout out[glyph_kinds::quantity_count]);
 
-// Draws them side by side at the window's right edge, the last one at the
-// edge. Drawn after the scene, in window coordinates (see draw_legend).
-void draw_frame_legends(const display_values& values, const frame_control* control = nullptr);
+// Draws them in the visible part of the drawable (legend.h). Drawn after the
+// scene.
+void draw_frame_legends(const display_values& values, const frame_ranges& ranges, const overlay_area& area);

@@ -1,7 +1,6 @@
 #include "render/colour/frame_ranges.h"
 
 #include "geometry/sp.h"
-#include "render/field/field_lines.h"
 #include "render/field/field_model.h"
 #include "render/field/physical_field.h"
 #include "render/settings/frame_control.h"
@@ -11,17 +10,45 @@
 #include <cmath>
 #include <limits>
 
-// The ranges of a frame with its traced lines: those of its grid widened by
-// every point of every line it draws, each line traced from its grid point's
-// Cartesian copy exactly as the frame traces it, so the ranges are the ones
-// the frame's own colours take.
-
 // ---------------------------------------------------------------------------
-// The grid's ranges
+// Symmetry points and the grid's ranges
 
 namespace {
 
-void widen_by(magnitude_range& range, double m)
+constexpr uint8_t bit(field_quantity q) { return static_cast<uint8_t>(1u << static_cast<int>(q)); }
+constexpr uint8_t all_quantities = bit(field_quantity::b) | bit(field_quantity::j) | bit(field_quantity::jxb);
+
+// Within a few float roundings of a whole number, or of 0.
+bool near_whole(double r)
+{
+    const double whole = std::round(r);
+    return std::fabs(r - whole) <= 4e-7 * std::max(1.0, std::fabs(r));
+}
+
+uint8_t vanishing(int32_t n, double r, double sin_theta)
+{
+    if (!(std::fabs(r) > 1e-30)) return all_quantities;  // the origin (or NaN)
+    const bool axis = std::fabs(sin_theta) <= 1e-6;
+    uint8_t out = axis ? bit(field_quantity::jxb) : 0;
+    if (near_whole(r)) {
+        out |= bit(field_quantity::b) | bit(field_quantity::jxb);
+        if (n == 0 || axis) out |= bit(field_quantity::j);
+    }
+    return out;
+}
+
+}  // namespace
+
+uint8_t vanishing_quantities(int32_t n, double r, double theta) { return vanishing(n, r, std::sin(theta)); }
+
+uint8_t vanishing_quantities_at(int32_t n, double x, double y, double z)
+{
+    const double axial = std::sqrt(x * x + y * y);
+    const double r = std::sqrt(x * x + y * y + z * z);
+    return vanishing(n, r, r > 0.0 ? axial / r : 0.0);
+}
+
+void widen_range(magnitude_range& range, double m)
 {
     if (m > 0.0 && std::isfinite(m)) {
         range.min = std::min(range.min, m);
@@ -29,7 +56,27 @@ void widen_by(magnitude_range& range, double m)
     }
 }
 
-}  // namespace
+frame_ranges empty_ranges()
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return {{inf, -inf}, {inf, -inf}, {inf, -inf}};
+}
+
+frame_ranges with_user_ends(const frame_ranges& found, double color_min, double color_max)
+{
+    frame_ranges out = found;
+    for (magnitude_range* r : {&out.b, &out.j, &out.jxb}) {
+        if (color_min > 0.0 && std::isfinite(color_min)) {
+            r->min = color_min;
+            if (!(r->max >= color_min)) r->max = color_min;
+        }
+        if (color_max > 0.0 && std::isfinite(color_max)) {
+            r->max = color_max;
+            if (!(r->min <= color_max)) r->min = color_max;
+        }
+    }
+    return out;
+}
 
 point_magnitudes magnitudes_at(int32_t n, float r, float theta)
 {
@@ -39,15 +86,14 @@ point_magnitudes magnitudes_at(int32_t n, float r, float theta)
     // components' cross product.
     const vec3d bv{b.r, b.theta, b.phi};
     const vec3d jv{j.r, j.theta, j.phi};
-    return {norm(bv), norm(jv), norm(cross(jv, bv))};
+    return {norm(bv), norm(jv), norm(cross(jv, bv)), vanishing_quantities(n, r, theta)};
 }
 
 frame_grid grid_of(const display_values& v) { return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n}; }
 
 frame_ranges grid_ranges_of(const frame_grid& grid)
 {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    frame_ranges ranges{{inf, -inf}, {inf, -inf}, {inf, -inf}};
+    frame_ranges ranges = empty_ranges();
     const int64_t first_shell = grid.one_shell ? static_cast<int64_t>(grid.rez) - 1 : 0;
     const int64_t offset = grid.one_shell ? grid.shell_distance : 0;
     // The radii and angles as the frame rounds them; the field does not depend
@@ -58,9 +104,9 @@ frame_ranges grid_ranges_of(const frame_grid& grid)
             const float theta = sampling_grid::row_theta(grid.rez, j);
             if (grid.upper_half && sampling_grid::beyond_equator(theta)) break;
             const point_magnitudes m = magnitudes_at(grid.n, r, theta);
-            widen_by(ranges.b, m.b);
-            widen_by(ranges.j, m.j);
-            widen_by(ranges.jxb, m.jxb);
+            if (!left_out_of(m.left_out, field_quantity::b)) widen_range(ranges.b, m.b);
+            if (!left_out_of(m.left_out, field_quantity::j)) widen_range(ranges.j, m.j);
+            if (!left_out_of(m.left_out, field_quantity::jxb)) widen_range(ranges.jxb, m.jxb);
         }
     }
     return ranges;
@@ -85,70 +131,9 @@ const magnitude_range& range_of(const frame_ranges& r, field_quantity q)
 }
 
 // ---------------------------------------------------------------------------
-// The lines' ranges
+// The remembered ranges
 
 namespace {
-
-void widen(magnitude_range& range, const field_line& line)
-{
-    if (line.size() < 2) return;  // drawn only with two points or more
-    for (double m : line.magnitude) {
-        if (m > 0.0 && std::isfinite(m)) {
-            range.min = std::min(range.min, m);
-            range.max = std::max(range.max, m);
-        }
-    }
-}
-
-// This thread's buffers for the lines traced for the ranges.
-field_line_workspace& range_workspace()
-{
-    thread_local field_line_workspace workspace;
-    return workspace;
-}
-
-const field_line& trace_from(field_kind kind, const float p[3], int32_t n, int64_t chain_length,
-                             const frame_control* control)
-{
-    field_line_workspace& workspace = range_workspace();
-    prepare_workspace(workspace, chain_length);
-    workspace.options.stop = control ? &control->stop : nullptr;
-    field_line& line = kind == field_kind::b ? workspace.b : workspace.j;
-    const vec3d seed{p[0], p[1], p[2]};
-    trace_field_line(kind, n, seed, line_length_for_chain(chain_length), workspace.options, line);
-    return line;
-}
-
-// Widens the ranges by the lines of every grid point the frame of `v`
-// visits, in the order of its walk. False when a stop was requested before
-// the last of them.
-bool trace_for_ranges(const display_values& v, frame_ranges& out, const frame_control* control)
-{
-    const int32_t rez = v.rez;
-    if (rez <= 0) return true;
-    const int64_t first_shell = v.render_shell ? static_cast<int64_t>(rez) - 1 : 0;
-    const int64_t offset = v.render_shell ? v.shell_distance : 0;
-    const int64_t length = chain_length(v.follow, v.follow_boost);
-    for (int64_t i = first_shell; i < rez; ++i) {
-        const float r = sampling_grid::shell_radius(rez, offset + i);
-        for (int32_t j = 0; j < rez; ++j) {
-            const float theta = sampling_grid::row_theta(rez, j);
-            if (v.render_half && sampling_grid::beyond_equator(theta)) break;
-            // The seed as the frame makes it: the grid point's Cartesian copy
-            // from the sine and cosine of its stored angles.
-            const field_point f = field_at(r, theta);
-            for (int32_t k = 0; k < rez; ++k) {
-                if (control && control->stop_requested()) return false;
-                const double phi = sampling_grid::step_phi(rez, k);
-                float p[3];
-                polar_to_cartesian(f.sin_theta, f.cos_theta, std::sin(phi), std::cos(phi), r, p[0], p[1], p[2]);
-                if (v.follow_b) widen(out.b, trace_from(field_kind::b, p, v.n, length, control));
-                if (v.follow_j) widen(out.j, trace_from(field_kind::j, p, v.n, length, control));
-            }
-        }
-    }
-    return !(control && control->stop_requested());
-}
 
 struct remembered_ranges {
     bool valid = false;
@@ -172,14 +157,10 @@ void remember_frame_ranges(const display_values& values, const frame_ranges& ran
     last.ranges = ranges;
 }
 
-frame_ranges frame_ranges_of(const display_values& values, const frame_control* control)
+bool remembered_frame_ranges(const display_values& values, frame_ranges& out)
 {
-    remembered_ranges& last = last_ranges();
-    if (last.valid && last.values == values) return last.ranges;
-    frame_ranges ranges = grid_ranges_of(grid_of(values));
-    if (values.field_lines && (values.follow_b || values.follow_j)) {
-        if (!trace_for_ranges(values, ranges, control)) return ranges;
-    }
-    remember_frame_ranges(values, ranges);
-    return ranges;
+    const remembered_ranges& last = last_ranges();
+    if (!last.valid || !(last.values == values)) return false;
+    out = last.ranges;
+    return true;
 }

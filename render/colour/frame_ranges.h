@@ -1,10 +1,15 @@
 #pragma once
 
 // The range of each quantity over what a frame colours with it: |B|, |J| and
-// |J x B| from the physical field at the radius and polar angle the frame
-// stores, over the grid points the frame visits and, with traced lines, every
-// point of every line it draws. The colours and legends (frame_colors.h) are
-// made from these ranges.
+// |J x B| from the physical field at the radius and polar angle of each
+// coloured glyph's own point (a grid point's glyphs, each chain link's start)
+// and of every point of every traced line drawn. Points where a quantity
+// vanishes by the model's symmetry are left out of its range (they would
+// stretch it over tens of empty decades): the origin (no field at all), the
+// spheres of whole-number radius (B and J x B; J too with n = 0 or on the
+// axis) and the z axis (J x B). The user's ends (color_min, color_max)
+// replace the ends found. The colours and legends (frame_colors.h) are made
+// from these ranges; the frame's walk makes them (render/frame/drawn_ranges.h).
 
 #include "geometry/glyph_kinds.h"
 #include "render/colour/color_map.h"
@@ -19,12 +24,33 @@ struct frame_ranges {
     magnitude_range jxb;
 };
 
-// |B|, |J| and |J x B| at a radius and polar angle.
+// |B|, |J| and |J x B| at a radius and polar angle, and the quantities that
+// vanish there by symmetry (bit 1 << quantity), left out of the ranges.
 struct point_magnitudes {
     double b;
     double j;
     double jxb;
+    uint8_t left_out = 0;
 };
+
+// The quantities (bits 1 << quantity) that vanish by symmetry at the point of
+// radius r and polar angle theta, or at the Cartesian point (x, y, z), for
+// the model parameter n. Whole-number radii and the axis are those the
+// frame's floats hit: within a few float roundings.
+uint8_t vanishing_quantities(int32_t n, double r, double theta);
+uint8_t vanishing_quantities_at(int32_t n, double x, double y, double z);
+constexpr bool left_out_of(uint8_t left_out, field_quantity q)
+{
+    return q != field_quantity::none && (left_out & (1u << static_cast<int>(q))) != 0;
+}
+
+// Widens `range` by a magnitude (nothing for one not positive and finite).
+void widen_range(magnitude_range& range, double m);
+// The ranges before anything widens them (none valid).
+frame_ranges empty_ranges();
+// The ranges with the user's ends put in: each end set (positive) replaces
+// the one found; an end found beyond a set one follows it.
+frame_ranges with_user_ends(const frame_ranges& found, double color_min, double color_max);
 
 // A quantity's member of each (none: B's).
 double magnitude_of(const point_magnitudes& m, field_quantity q);
@@ -35,18 +61,17 @@ point_magnitudes magnitudes_at(int32_t n, float r, float theta);
 frame_grid grid_of(const display_values& v);
 
 // Each quantity's range over the grid's points (invalid where no point has a
-// positive, finite value).
+// positive, finite value), its symmetry points left out.
 frame_ranges grid_ranges_of(const frame_grid& grid);
 
-// The ranges of the frame of `values`: those of its grid widened by the B and
-// J lines it draws, traced for this on the calling thread (the frame drawn
-// glyph by glyph needs them before its first glyph). The last values asked
-// for or computed (compute_frame) on a thread are remembered with their
-// ranges, so the legends of a frame drawn again cost nothing. With a control
-// whose stop is requested while the lines are traced, the tracing ends there
-// and the partial ranges are not remembered.
-struct frame_control;
-frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
-// Remembers `ranges` as those of the frame of `values` on this thread, for
-// frame_ranges_of to give back (a frame that made them as it was computed).
+// The last frame's ranges on this thread, remembered with its values so that
+// the legends of a frame drawn again cost nothing: remember_frame_ranges
+// keeps them, remembered_frame_ranges gives them back for the same values.
 void remember_frame_ranges(const display_values& values, const frame_ranges& ranges);
+bool remembered_frame_ranges(const display_values& values, frame_ranges& out);
+
+// How a frame's ranges are made for the values of a frame (the frame room's
+// frame_ranges_of, which walks the frame): colour-room code that needs them
+// is handed one.
+struct frame_control;
+using frame_range_maker = frame_ranges (*)(const display_values& values, const frame_control* control);

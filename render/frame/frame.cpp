@@ -3,6 +3,7 @@
 #include "gl/gl_table.h"
 #include "render/frame/frame_arrays.h"
 #include "render/frame/frame_field_lines.h"
+#include "render/frame/drawn_ranges.h"
 #include "render/frame/frame_walk.h"
 #include "render/frame/draw_queue.h"
 #include "render/frame/gl_drawer.h"
@@ -67,7 +68,7 @@ bool draw_frame(frame_control* control)
     const gl_table& g = gl();
     g.enable(GL_BLEND);
     g.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    frame_coloring coloring(frame_coloring::timing::now, control);
+    frame_coloring coloring(frame_coloring::timing::now, control, &frame_ranges_of);
     frame_drawer out{gl_drawer{g}, control};
     return frame_walk::walk_live(out, &coloring, control);
 }
@@ -77,7 +78,7 @@ bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertice
     const gl_table& g = gl();
     g.enable(GL_BLEND);
     g.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    frame_coloring coloring(frame_coloring::timing::now, control);
+    frame_coloring coloring(frame_coloring::timing::now, control, &frame_ranges_of);
     frame_drawer out{gl_drawer{g}, control, &queue, block_vertices};
     return frame_walk::walk_live(out, &coloring, control);
 }
@@ -85,7 +86,7 @@ bool draw_frame(frame_control* control, draw_queue& queue, int64_t block_vertice
 bool record_frame_arrays(frame_arrays& out, frame_control* control)
 {
     out.clear();
-    frame_coloring coloring(frame_coloring::timing::now, control);
+    frame_coloring coloring(frame_coloring::timing::now, control, &frame_ranges_of);
     array_sink sink(out, nullptr, control);
     return frame_walk::walk_live(sink, &coloring, control);
 }

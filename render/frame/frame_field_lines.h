@@ -19,12 +19,14 @@
 
 // A vertex whose magnitude colour is made once the frame's ranges are known:
 // `count` vertices from `vertex` take the colour of `magnitude` in the range
-// of `kind`'s quantity, with that kind's alpha.
+// of `kind`'s quantity; `counted` says whether the magnitude counts towards
+// that range (not at a point where it vanishes by symmetry).
 struct deferred_color {
     int64_t vertex;
     int32_t count;
     glyph_kind kind;
     double magnitude;
+    bool counted;
 };
 
 // A sink that appends the frame's items to arrays, each glyph in the colour
@@ -46,7 +48,8 @@ public:
         out_.append(g.rgba, g.origin, g.tip);
         if (pending_ && g.coloring == item_coloring::deferred) {
             const field_quantity q = glyph_kinds::info(g.kind).quantity;
-            pending_->push_back({out_.vertex_count() - 2, 2, g.kind, magnitude_of(*g.magnitudes, q)});
+            pending_->push_back({out_.vertex_count() - 2, 2, g.kind, magnitude_of(*g.magnitudes, q),
+                                 !left_out_of(g.magnitudes->left_out, q)});
         }
     }
     void axes(const frame_axes& a)

@@ -57,6 +57,7 @@ struct frame_strip {
     const double* magnitudes;  // |F| at each point, F the line's field
     const float* colors;       // RGBA per point as drawn: the kind's colour, or by magnitude
     item_coloring coloring;
+    int32_t n;                     // the model parameter it was traced with
     const vec3d* exact = nullptr;  // the points in double, as traced (the floats are these rounded once)
 };
 

@@ -333,7 +333,26 @@ void emit_line(sink& out, const point_site& at, field_kind field, const float p[
         coloring = item_coloring::deferred;
     }
     out.strip(frame_strip{kind, static_cast<int64_t>(line.size()), line.points.data(), line.magnitude.data(),
-                          tracer.point_colors(line, kind, range), coloring, line.exact.data()});
+                          tracer.point_colors(line, kind, range), coloring, n, line.exact.data()});
+}
+
+// A chain link from `o` to `t` while colours are on: coloured by the field at
+// its own start, whose radius and polar angle are those cart2sp gives `o`
+// (the ones its basis was made from), or deferred with those magnitudes.
+template <class settings, class sink>
+void link_glyph(const settings& s, sink& out, const point_site& at, glyph_kind kind, const float* o, const float* t)
+{
+    const double dx = o[0], dy = o[1], dz = o[2];
+    const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    const float theta = static_cast<float>(std::atan2(std::sqrt(dx * dx + dy * dy), dz));
+    const point_magnitudes m = magnitudes_at(s.n(), r, theta);
+    float rgba[4];
+    frame_glyph g{kind, o, t, glyph_kinds::info(kind).rgba, item_coloring::deferred, at.r, at.theta, &m};
+    if (at.coloring->link_color(kind, m, rgba)) {
+        g.rgba = rgba;
+        g.coloring = item_coloring::magnitude;
+    }
+    out.glyph(g);
 }
 
 // ---------------------------------------------------------------------------
@@ -370,11 +389,16 @@ void trace_chain(const settings& s, sink& out, const point_site& at, const local
     } else {
         basis_at_tip(seed_tip, b);
     }
+    const bool colored = at.coloring && at.coloring->on();
     for (int64_t step = 0;;) {
         terms.refresh(s);
         float tip[3];
         field_tip(b, terms.k, s.normalize(), tip);
-        out.glyph(glyph_at(at, kind, b.o, tip));
+        if (colored) {
+            link_glyph(s, out, at, kind, b.o, tip);
+        } else {
+            out.glyph(glyph_at(at, kind, b.o, tip));
+        }
         if (++step >= length) break;
         if (step % links_per_stop_check == 0 && stop_seen(out)) break;
         basis_at_tip(tip, b);

@@ -21,7 +21,7 @@ const float* line_tracer::point_colors(const field_line& line, glyph_kind kind, 
     float* c = colors.data();
     for (size_t i = 0; i < count; ++i, c += 4) {
         if (range) {
-            magnitude_color(line.magnitude[i], *range, table.rgba[3], c);
+            magnitude_color(line.magnitude[i], *range, magnitude_alpha, c);
         } else {
             std::memcpy(c, table.rgba, 4 * sizeof(float));
         }

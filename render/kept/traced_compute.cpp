@@ -107,7 +107,7 @@ void run_color_task(void* context, int64_t task)
     for (const deferred_color& d : slice.pending) {
         float rgba[4];
         const glyph_kind_info& k = glyph_kinds::info(d.kind);
-        magnitude_color(d.magnitude, range_of(w.ranges, k.quantity), k.rgba[3], rgba);
+        magnitude_color(d.magnitude, range_of(w.ranges, k.quantity), magnitude_alpha, rgba);
         float* c = slice.arrays.colors.data() + d.vertex * frame_arrays::floats_per_color;
         for (int32_t v = 0; v < d.count; ++v) std::memcpy(c + 4 * v, rgba, sizeof rgba);
     }
@@ -172,18 +172,20 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
         return compute_outcome::too_large;
     }
     if (values.color_by_magnitude) {
-        // The grid's ranges widened by every line point drawn; the glyphs'
-        // magnitudes are the grid's own and change nothing.
-        w.ranges = grid_ranges_of(grid_of(values));
+        // Every coloured glyph, chain link and line point drawn, as
+        // frame_ranges_of counts them, and the user's ends.
+        frame_ranges found = empty_ranges();
         for (int64_t t = 0; t < tasks; ++t) {
             for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
-                magnitude_range& r = d.kind == glyph_kind::j_field_line ? w.ranges.j : w.ranges.b;
-                if (d.count == 1 && d.magnitude > 0.0 && std::isfinite(d.magnitude)) {
-                    r.min = std::min(r.min, d.magnitude);
-                    r.max = std::max(r.max, d.magnitude);
-                }
+                if (!d.counted) continue;
+                const field_quantity q = glyph_kinds::info(d.kind).quantity;
+                widen_range(q == field_quantity::j     ? found.j
+                            : q == field_quantity::jxb ? found.jxb
+                                                       : found.b,
+                            d.magnitude);
             }
         }
+        w.ranges = with_user_ends(found, values.color_min, values.color_max);
         remember_frame_ranges(values, w.ranges);
         run(run_color_task);
     }

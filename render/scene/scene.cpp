@@ -5,6 +5,7 @@
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
 #include "render/frame/draw_queue.h"
+#include "render/frame/drawn_ranges.h"
 #include "render/settings/frame_control.h"
 
 #include "gl/gl_table.h"
@@ -86,7 +87,10 @@ void draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_p
         const scene_matrix pushed;
         draw_frame();
     }
-    if (read_setting(setting::color_by_magnitude)) draw_frame_legends(read_display_values());
+    if (read_setting(setting::color_by_magnitude)) {
+        const display_values v = read_display_values();
+        draw_frame_legends(v, frame_ranges_of(v), placement.overlay);
+    }
 }
 
 bool draw_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, frame_control* control,
@@ -121,7 +125,11 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
     // holds, with the ranges it made; a stopped frame is never shown and gets
     // none.
     if (!whole || (control && control->stop_requested())) return false;
-    if (frame.values().color_by_magnitude) draw_frame_legends(frame.values(), control);
+    if (frame.values().color_by_magnitude) {
+        const frame_ranges ranges = frame_ranges_of(frame.values(), control);
+        if (control && control->stop_requested()) return false;  // the ranges may be partial
+        draw_frame_legends(frame.values(), ranges, placement.overlay);
+    }
     return !(control && control->stop_requested());
 }
 
@@ -132,6 +140,12 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
     begin_scene_frame(x_angle, y_angle, z_angle, placement);
     drawer.draw(frame.arrays(), frame.version());
     end_scene_frame();
+    // The legends again where this thread knows the frame's ranges (it drew
+    // the frame): a repaint computes nothing.
+    frame_ranges ranges;
+    if (frame.values().color_by_magnitude && remembered_frame_ranges(frame.values(), ranges)) {
+        draw_frame_legends(frame.values(), ranges, placement.overlay);
+    }
     return true;
 }
 

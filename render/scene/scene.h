@@ -5,6 +5,8 @@
 // frame, and the spin step. Shared by the view and the offscreen tools so that
 // both draw exactly the same picture.
 
+#include "render/colour/overlay_area.h"
+
 #include <cstdint>
 
 struct frame_control;
@@ -41,6 +43,9 @@ struct scene_placement {
     // The field's origin at the view's centre: the start-up translation by
     // (-6, -6, -6) is left out.
     bool centre_model = false;
+    // Where the legends go: the drawable and the part of it the user sees
+    // (default: a drawable of unknown size, all of it seen).
+    overlay_area overlay{};
 };
 
 // Culling, depth test, vertex arrays, flat shading, black clear colour,

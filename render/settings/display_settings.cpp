@@ -9,6 +9,9 @@ namespace setting {
 GL_SP_DISPLAY_SETTINGS(GL_SP_DEFINE_COUNT, GL_SP_DEFINE_FLAG)
 #undef GL_SP_DEFINE_COUNT
 #undef GL_SP_DEFINE_FLAG
+#define GL_SP_DEFINE_REAL(name, initial, ...) std::atomic<double> name{initial};
+GL_SP_REAL_SETTINGS(GL_SP_DEFINE_REAL)
+#undef GL_SP_DEFINE_REAL
 }  // namespace setting
 
 namespace {
@@ -32,6 +35,13 @@ const setting_ref table[] = {
 };
 constexpr int table_size = sizeof(table) / sizeof(table[0]);
 
+const real_setting_ref real_table[] = {
+#define GL_SP_REAL_REF(name, initial, meaning) {#name, &setting::name, meaning},
+    GL_SP_REAL_SETTINGS(GL_SP_REAL_REF)
+#undef GL_SP_REAL_REF
+};
+constexpr int real_table_size = sizeof(real_table) / sizeof(real_table[0]);
+
 std::atomic<uint64_t> change_count{0};
 
 void count_change() { change_count.fetch_add(1, std::memory_order_release); }
@@ -42,6 +52,7 @@ void reset_display_settings()
 {
 #define GL_SP_RESET(name, initial, ...) setting::name.store(initial, std::memory_order_relaxed);
     GL_SP_DISPLAY_SETTINGS(GL_SP_RESET, GL_SP_RESET)
+    GL_SP_REAL_SETTINGS(GL_SP_RESET)
 #undef GL_SP_RESET
     count_change();
 }
@@ -51,6 +62,7 @@ display_values read_display_values()
     display_values v;
 #define GL_SP_READ(name, initial, ...) v.name = setting::name.load(std::memory_order_relaxed);
     GL_SP_DISPLAY_SETTINGS(GL_SP_READ, GL_SP_READ)
+    GL_SP_REAL_SETTINGS(GL_SP_READ)
 #undef GL_SP_READ
     return v;
 }
@@ -72,6 +84,12 @@ void set_setting(std::atomic<bool>& setting, bool on)
 void set_count(std::atomic<int32_t>& count, int32_t value)
 {
     count.store(value, std::memory_order_relaxed);
+    count_change();
+}
+
+void set_real(std::atomic<double>& setting, double value)
+{
+    setting.store(value, std::memory_order_relaxed);
     count_change();
 }
 
@@ -106,6 +124,20 @@ const setting_ref* settings_table(int* size)
 const setting_ref* find_setting(const char* name)
 {
     for (const setting_ref& s : table) {
+        if (std::strcmp(s.name, name) == 0) return &s;
+    }
+    return nullptr;
+}
+
+const real_setting_ref* real_settings_table(int* size)
+{
+    *size = real_table_size;
+    return real_table;
+}
+
+const real_setting_ref* find_real_setting(const char* name)
+{
+    for (const real_setting_ref& s : real_table) {
         if (std::strcmp(s.name, name) == 0) return &s;
     }
     return nullptr;

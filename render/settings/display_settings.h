@@ -26,6 +26,9 @@ namespace setting {
 GL_SP_DISPLAY_SETTINGS(GL_SP_DECLARE_COUNT, GL_SP_DECLARE_FLAG)
 #undef GL_SP_DECLARE_COUNT
 #undef GL_SP_DECLARE_FLAG
+#define GL_SP_DECLARE_REAL(name, initial, ...) extern std::atomic<double> name;
+GL_SP_REAL_SETTINGS(GL_SP_DECLARE_REAL)
+#undef GL_SP_DECLARE_REAL
 }  // namespace setting
 
 // Relaxed load of a setting, at its point of use.
@@ -47,6 +50,9 @@ struct display_values {
     GL_SP_DISPLAY_SETTINGS(GL_SP_VALUE_COUNT, GL_SP_VALUE_FLAG)
 #undef GL_SP_VALUE_COUNT
 #undef GL_SP_VALUE_FLAG
+#define GL_SP_VALUE_REAL(name, initial, ...) double name = initial;
+    GL_SP_REAL_SETTINGS(GL_SP_VALUE_REAL)
+#undef GL_SP_VALUE_REAL
     bool operator==(const display_values&) const = default;
 };
 display_values read_display_values();
@@ -64,6 +70,8 @@ void flip_setting(std::atomic<bool>& setting);
 void set_setting(std::atomic<bool>& setting, bool on);
 // Stores `value` (start-up words and tools; no command sets a count outright).
 void set_count(std::atomic<int32_t>& count, int32_t value);
+// Stores `value` in a real-valued setting.
+void set_real(std::atomic<double>& setting, double value);
 // Adds `step`; a count already near the largest 32-bit value stops there
 // instead of overflowing.
 void raise_count(std::atomic<int32_t>& count, int32_t step);
@@ -88,3 +96,12 @@ struct setting_ref {
 // The settings in the list's order (counts first, then switches).
 const setting_ref* settings_table(int* size);
 const setting_ref* find_setting(const char* name);
+
+// The real-valued settings, by name, in a table of their own.
+struct real_setting_ref {
+    const char* name;
+    std::atomic<double>* value;
+    const char* meaning;
+};
+const real_setting_ref* real_settings_table(int* size);
+const real_setting_ref* find_real_setting(const char* name);

@@ -37,4 +37,13 @@
     flag(follow_jxb, false, "", "kept from the original program; draws nothing")                 \
     flag(field_lines, false, "", "true field lines instead of the chains")                       \
     flag(color_by_magnitude, false, "colour-by-magnitude", "colours by the field's magnitude")
+
+// The real-valued settings, in a list of their own so that every reader of
+// the list above keeps its two kinds: the colour range's two ends, which
+// replace the ends taken from what is drawn while positive (0: not set).
+//
+//   real(name, initial, meaning)          a double, 0 or positive and finite
+#define GL_SP_REAL_SETTINGS(real)                                                                \
+    real(color_min, 0.0, "low end of the colour range (0: from what is drawn)")                  \
+    real(color_max, 0.0, "high end of the colour range (0: from what is drawn)")
 // clang-format on

@@ -131,7 +131,10 @@ protected:
     // `env` adds to or overrides the viewer's environment: the X display of
     // the test's Xvfb, no Qt platform asked for. `argv` is the program and
     // its words.
-    void start_viewer(const std::vector<std::string>& env = {}, const std::vector<std::string>& argv = {GL_SP_PATH})
+    // The settings shown (--show-settings): the title carries them, and the
+    // tests read the viewer's state there.
+    void start_viewer(const std::vector<std::string>& env = {},
+                      const std::vector<std::string>& argv = {GL_SP_PATH, "--show-settings"})
     {
         std::vector<std::string> changes = {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM="};
         changes.insert(changes.end(), env.begin(), env.end());
@@ -191,6 +194,14 @@ protected:
             },
             change_limit * 2, 0ms))
             << "the spin did not stop";
+    }
+
+    // View > Show Settings off (Ctrl+I): the settings' line leaves the view,
+    // whose pictures then show the scene alone.
+    void hide_settings()
+    {
+        xdotool("key ctrl+i");
+        ASSERT_TRUE(poll_until([&] { return title().find("| rez") == std::string::npos; }, 3000ms)) << title();
     }
 
     // Types a path into the file dialog that has just opened and accepts it.
@@ -379,6 +390,7 @@ TEST_F(Viewer, ADragTurnsTheSceneAndResetViewBringsBackTheStart)
 {
     start_viewer();
     stop_spin();
+    hide_settings();
     xdotool("key ctrl+0");
     std::this_thread::sleep_for(300ms);
     const picture start = screenshot();
@@ -409,6 +421,7 @@ TEST_F(Viewer, TheWheelZoomsInAndOut)
 {
     start_viewer();
     stop_spin();
+    hide_settings();
     xdotool("key ctrl+0");
     xdotool("mousemove 363 108 click 1");  // View
     xdotool("mousemove 400 195 click 1");  // Centre the Model

@@ -303,7 +303,7 @@ TEST(PolydataSink, GlyphsLinesAndNonFiniteSegments)
             for (size_t i = 0; i < points.size(); i += 3)
                 exact.push_back({points[i] + 0.25, points[i + 1], points[i + 2]});
             sink.strip(frame_strip{kind, static_cast<int64_t>(points.size() / 3), points.data(), magnitudes.data(),
-                                   colors.data(), item_coloring::table, exact.data()});
+                                   colors.data(), item_coloring::table, 9, exact.data()});
         };
         glyph(glyph_kind::b, {0, 0, 0}, {1, 0, 0});
         glyph(glyph_kind::j, {nan, 0, 0}, {1, 0, 0});  // left out

@@ -182,8 +182,8 @@ TEST_F(Installed, ViewerRunsFromThePrefixAndExportsWhatTheInstalledToolWrites)
     ASSERT_TRUE(x.open(160, (folder_ / "xvfb.log").string())) << "could not start Xvfb";
     const fs::path log = folder_ / "viewer.log";
     // Started from a folder of its own, with nothing of the build on the path.
-    ASSERT_TRUE(x.start({bin("gl_sp").string()}, {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM=", "PATH=/usr/bin:/bin"},
-                        log.string()))
+    ASSERT_TRUE(x.start({bin("gl_sp").string(), "--show-settings"},
+                        {"QT_QPA_PLATFORM=", "GL_SP_TEST_PLATFORM=", "PATH=/usr/bin:/bin"}, log.string()))
         << "the installed viewer's window never appeared\n"
         << read_file(log);
     auto red_axes = [&] {

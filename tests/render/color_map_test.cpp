@@ -12,19 +12,23 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace {
 
 // Distance along the map's polyline of control colours, found by sampling it.
 double along_map(const float rgba[4])
 {
+    // The first position that shows the colour.
     double best = 1e9, where = -1.0;
     for (int i = 0; i <= 4096; ++i) {
         float c[4];
         map_color_at(i / 4096.0, 1.0f, c);
         const double d = std::hypot(c[0] - rgba[0], c[1] - rgba[1], c[2] - rgba[2]);
-        if (d < best) {
+        if (d < best - 1e-9) {
             best = d;
             where = i / 4096.0;
         }
@@ -42,7 +46,8 @@ TEST(ColorMap, LargerMagnitudesLieFurtherAlong)
         EXPECT_EQ(c[3], 0.3f);
         const double t = along_map(c);
         EXPECT_GT(t, previous) << "magnitude " << m;
-        EXPECT_NEAR(t, map_position(m, range), 1.0 / 2048);
+        // The map is 256 steps: a position finds its own entry's colour.
+        EXPECT_NEAR(t, std::floor(map_position(m, range) * 256.0) / 256.0, 1.0 / 2048);
         previous = t;
     }
     // The map runs dark purple to yellow and gets lighter all the way.
@@ -54,6 +59,49 @@ TEST(ColorMap, LargerMagnitudesLieFurtherAlong)
     // Equal steps on the log scale: a decade is a decade wherever it is.
     EXPECT_NEAR(map_position(1e0, range) - map_position(1e-1, range), 1.0 / 8, 1e-12);
     EXPECT_NEAR(map_position(1e5, range) - map_position(1e4, range), 1.0 / 8, 1e-12);
+}
+
+// The table is viridis entry for entry: a few entries against matplotlib's
+// own listed map, read by python3 at test time (python3-matplotlib), and the
+// lookup matplotlib makes for a map of 256 colours (entry floor(256 t)).
+TEST(ColorMap, IsViridisEntryForEntry)
+{
+    const int entries[] = {0, 25, 32, 153, 160, 242, 255};
+    std::string script = "from matplotlib._cm_listed import _viridis_data as d; print(len(d))";
+    for (int e : entries) script += "; print(*d[" + std::to_string(e) + "])";
+    std::string out;
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string command = std::string(python) + " -c \"" + script + "\" 2>/dev/null";
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buf[256];
+            out.clear();
+            while (std::fgets(buf, sizeof buf, p)) out += buf;
+            if (pclose(p) == 0) break;
+            out.clear();
+        }
+    }
+    if (out.empty()) GTEST_SKIP() << "python3 with matplotlib is not installed (scripts/setup.sh --test installs it)";
+    std::istringstream in(out);
+    int count = 0;
+    in >> count;
+    ASSERT_EQ(count, color_map_entries);
+    for (int e : entries) {
+        SCOPED_TRACE(e);
+        double want[3];
+        in >> want[0] >> want[1] >> want[2];
+        ASSERT_TRUE(in);
+        const float* c = color_map_entry(e);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], want[k], 5e-7);
+        // The positions that look the entry up: its first and its last.
+        float at[4];
+        map_color_at(e / 256.0, 1.0f, at);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(at[k], c[k]);
+        map_color_at((e + 0.999) / 256.0, 1.0f, at);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(at[k], c[k]);
+    }
+    float end[4];
+    map_color_at(1.0, 1.0f, end);
+    EXPECT_EQ(end[0], color_map_entry(255)[0]);
 }
 
 TEST(ColorMap, ClampsOutsideTheRangeAndBadValuesToTheEnds)
@@ -121,16 +169,16 @@ TEST(ColorMap, FrameRangeSpansTheGridPointsMagnitudes)
 TEST(Legend, LabelsAndBarShowTheGivenRange)
 {
     struct item {
-        field_kind kind;
+        field_quantity kind;
         magnitude_range range;
         const char* title;
         const char* low;
         const char* high;
     };
     const item table[] = {
-        {field_kind::b, {0.0123456, 2.5}, "|B|", "1.23e-2", "2.50e0"},
-        {field_kind::j, {4.5e3, 9.9961e7}, "|J|", "4.50e3", "1.00e8"},
-        {field_kind::b, {1e-12, 1e-12}, "|B|", "1.00e-12", "1.00e-12"},
+        {field_quantity::b, {0.0123456, 2.5}, "|B|", "1.23e-2", "2.50e0"},
+        {field_quantity::j, {4.5e3, 9.9961e7}, "|J|", "4.50e3", "1.00e8"},
+        {field_quantity::b, {1e-12, 1e-12}, "|B|", "1.00e-12", "1.00e-12"},
     };
     for (const item& i : table) {
         const legend_layout l = make_legend(i.kind, i.range);
@@ -150,7 +198,8 @@ TEST(Legend, LabelsAndBarShowTheGivenRange)
     // The bar runs from the map's low end at the bottom to its high end at the top.
     glrecord::recorder rec;
     glrecord::set_sink(&rec);
-    draw_legend(make_legend(field_kind::j, table[1].range), 0.8f);
+    const legend_layout drawn = make_legend(field_quantity::j, table[1].range);
+    draw_legends(&drawn, 1, whole_drawable(800, 800));
     glrecord::set_sink(nullptr);
     std::vector<const glrecord::gl_record*> bar_colors;
     bool in_quads = false, any_text = false;
@@ -167,8 +216,8 @@ TEST(Legend, LabelsAndBarShowTheGivenRange)
     }
     ASSERT_EQ(bar_colors.size(), static_cast<size_t>(legend_bar_segments));
     float low[4], high[4];
-    map_color_at(0.0, 0.8f, low);
-    map_color_at(1.0, 0.8f, high);
+    map_color_at(0.0, 1.0f, low);
+    map_color_at(1.0, 1.0f, high);
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(bar_colors.front()->f[c], low[c]);
         EXPECT_EQ(bar_colors.back()->f[c], high[c]);

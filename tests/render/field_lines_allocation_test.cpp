@@ -23,7 +23,7 @@ TEST(FieldLinesAllocation, GridPointsDrawWithoutAllocating)
             if (line.size() < 2) continue;
             const glyph_kind kind = field == field_kind::b ? glyph_kind::b_field_line : glyph_kind::j_field_line;
             drawer.strip(frame_strip{kind, static_cast<int64_t>(line.size()), line.points.data(), line.magnitude.data(),
-                                     tracer.point_colors(line, kind, nullptr), item_coloring::table});
+                                     tracer.point_colors(line, kind, nullptr), item_coloring::table, 9});
         }
     };
     draw_lines_at(1, 1);  // grows the colour buffer

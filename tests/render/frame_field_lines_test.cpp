@@ -13,6 +13,8 @@
 #include "render/frame/frame_arrays.h"
 #include "render/kept/frame_cache.h"
 #include "render/colour/frame_colors.h"
+#include "render/frame/drawn_ranges.h"
+#include "tests/support/reference_field.h"
 #include "render/kept/frame_compute.h"
 #include "render/settings/frame_control.h"
 #include "render/field/physical_field.h"
@@ -133,12 +135,12 @@ TEST(MagnitudeColours, LargerFieldsLieFurtherAlongAndTheLegendsSpanTheFrame)
         if (!std::isfinite(m[kind]) || !(m[kind] > 0.0)) continue;
         const float* c = arrays.colors.data() + 8 * g;
         ASSERT_EQ(std::memcmp(c, c + 4, 4 * sizeof(float)), 0) << "both ends of a glyph in one colour";
-        ASSERT_EQ(c[3], color_for_index(color_b + kind).rgba[3]) << "the kind's alpha";
+        ASSERT_EQ(c[3], magnitude_alpha) << "magnitude colours are opaque";
         kinds[kind].push_back({m[kind], c});
     }
 
     legend_layout legends[3];
-    ASSERT_EQ(frame_legends(read_display_values(), legends), 3);
+    ASSERT_EQ(frame_legends(read_display_values(), frame_ranges_of(read_display_values()), legends), 3);
     const char* titles[3] = {"|B|", "|J|", "|JxB|"};
     float first[4], last[4];
     map_color_at(0.0, 1.0f, first);
@@ -176,7 +178,8 @@ TEST(MagnitudeColours, LargerFieldsLieFurtherAlongAndTheLegendsSpanTheFrame)
                            std::memcmp(c, color_for_index(color_basis).rgba, 4 * sizeof(float)) == 0;
         ASSERT_TRUE(table) << "glyph " << g;
     }
-    EXPECT_EQ(frame_legends(read_display_values(), legends), 0) << "no field drawn, no legend";
+    EXPECT_EQ(frame_legends(read_display_values(), frame_ranges_of(read_display_values()), legends), 0)
+        << "no field drawn, no legend";
     reset_display_settings();
 }
 
@@ -206,7 +209,7 @@ TEST(MagnitudeColours, LinePointsAndChainLinks)
             const float* p = lines.vertices.data() + 3 * v;
             const double m = norm(field_at_point(field_kind::b, 9, {p[0], p[1], p[2]}));
             float expected[4];
-            magnitude_color(m, ranges.b, color_for_index(color_b_chain).rgba[3], expected);
+            magnitude_color(m, ranges.b, magnitude_alpha, expected);
             // The point is stored rounded; its colour was made from the exact one.
             for (int c = 0; c < 4; ++c) ASSERT_NEAR(lines.colors[4 * v + c], expected[c], 1e-5) << v;
             ++checked;
@@ -214,18 +217,33 @@ TEST(MagnitudeColours, LinePointsAndChainLinks)
     }
     EXPECT_GT(checked, 1000);
 
+    // Each chain link by the field at its own start, against the tests' own
+    // evaluation of the field there.
     use_words({"color_by_magnitude=1", "render_axes=0", "follow=3", "render_j=0", "follow_j=0"});
     frame_arrays chains;
     ASSERT_EQ(compute_frame(read_display_values(), chains, no_budget), compute_outcome::done);
     ASSERT_EQ(chains.glyphs, 121 * 4);
+    const frame_ranges chain_ranges = frame_ranges_of(read_display_values());
+    int differing = 0;
     for (int64_t point = 0; point < 121; ++point) {
         const float* b = chains.colors.data() + 8 * (4 * point);
         for (int link = 1; link <= 3; ++link) {
-            const float* c = chains.colors.data() + 8 * (4 * point + link);
-            ASSERT_EQ(std::memcmp(b, c, 3 * sizeof(float)), 0) << point << " " << link;
-            ASSERT_EQ(c[3], color_for_index(color_b_chain).rgba[3]);
+            const int64_t g = 4 * point + link;
+            const float* c = chains.colors.data() + 8 * g;
+            const float* o = chains.vertices.data() + 6 * g;
+            const double m = static_cast<double>(test_support::reference_magnitudes_at_point(9, o[0], o[1], o[2]).b);
+            float expected[4];
+            magnitude_color(m, chain_ranges.b, magnitude_alpha, expected);
+            // The link's start is stored in floats, as the frame takes it.
+            const double position = map_position(m, chain_ranges.b);
+            const double entry = position * 256.0;
+            if (std::fabs(entry - std::round(entry)) > 1e-3) {
+                ASSERT_EQ(std::memcmp(expected, c, 4 * sizeof(float)), 0) << point << " " << link;
+            }
+            differing += std::memcmp(b, c, 3 * sizeof(float)) != 0;
         }
     }
+    EXPECT_GT(differing, 121) << "links are not all in their grid point's colour";
     reset_display_settings();
 }
 
@@ -281,11 +299,11 @@ TEST(TracedRanges, AStopEndsTheTracingAndLeavesNothingRemembered)
     frame_control control;
     control.stop.store(true);
     const frame_ranges cut = frame_ranges_of(values, &control);
-    const frame_ranges grid = grid_ranges_of(grid_of(values));
-    EXPECT_EQ(cut.b.max, grid.b.max) << "no line traced after the stop";
-    EXPECT_EQ(cut.j.max, grid.j.max);
+    EXPECT_FALSE(cut.b.valid()) << "nothing measured after the stop";
+    EXPECT_FALSE(cut.j.valid());
     const frame_ranges whole = frame_ranges_of(values);
-    EXPECT_GT(whole.b.max, cut.b.max) << "the cut ranges were remembered";
+    EXPECT_TRUE(whole.b.valid()) << "the cut ranges were remembered";
+    EXPECT_GT(whole.b.max, grid_ranges_of(grid_of(values)).b.max) << "the lines widen the range";
 
     reset_display_settings();
 }

@@ -89,7 +89,8 @@ frame_strip traced_strip(field_kind field, const magnitude_range* range)
                        line.points.data(),
                        line.magnitude.data(),
                        tracer.point_colors(line, kind, range),
-                       range ? item_coloring::magnitude : item_coloring::table};
+                       range ? item_coloring::magnitude : item_coloring::table,
+                       9};
 }
 
 TEST_F(GlDrawer, ALineIsOneStripInItsChainsColour)
@@ -113,7 +114,7 @@ TEST_F(GlDrawer, ALineIsOneStripInItsChainsColour)
     }
 }
 
-TEST_F(GlDrawer, MagnitudeColoursEachPointOfALineWithTheChainsAlpha)
+TEST_F(GlDrawer, MagnitudeColoursEachPointOfALineOpaque)
 {
     const frame_strip plain = traced_strip(field_kind::j, nullptr);
     magnitude_range range{1e300, 0.0};
@@ -123,7 +124,7 @@ TEST_F(GlDrawer, MagnitudeColoursEachPointOfALineWithTheChainsAlpha)
     }
     const frame_strip s = traced_strip(field_kind::j, &range);
     drawer.strip(s);
-    const float alpha = glyph_kinds::info(glyph_kind::j_chain).rgba[3];
+    const float alpha = magnitude_alpha;
     expect_color(recorder.calls[0], gl_call::color4fv, glyph_kinds::info(glyph_kind::j_chain).rgba);
     int64_t point = 0;
     for (size_t i = 2; i < recorder.calls.size(); ++i) {

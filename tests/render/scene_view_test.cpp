@@ -9,6 +9,8 @@
 #include "render/scene/scene.h"
 #include "render/frame/frame_layout.h"
 #include "render/kept/frame_cache.h"
+#include "render/colour/frame_colors.h"
+#include "render/frame/drawn_ranges.h"
 #include "render/settings/frame_control.h"
 
 #include <GL/gl.h>
@@ -352,11 +354,20 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
     array_drawer drawer(procs);
     worker_pool pool(2);
     kept_frame frame(&pool, 100);  // every frame is too large to keep
-    ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer));
+    scene_placement placement;
+    placement.overlay = whole_drawable(160, 160);
+    ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer, nullptr, placement));
     ASSERT_EQ(frame.update(), kept_frame::state::too_large);
     const picture whole = ctx.read();
-    // The last legend's bar: x 0.81 .. 0.83, y 0.25 .. 0.75 of the drawable.
-    const int x0 = 131, x1 = 133, y0 = 45, y1 = 115;
+    // The last legend's bar, a pixel in from its edges (the picture is top down).
+    legend_layout legends[glyph_kinds::quantity_count];
+    const int count = frame_legends(read_display_values(), frame_ranges_of(read_display_values()), legends);
+    ASSERT_EQ(count, 2);
+    const legend_box box = place_legends(legends, count, placement.overlay).bar[count - 1];
+    const int x0 = static_cast<int>(box.left) + 1, x1 = static_cast<int>(box.right) - 1;
+    const int y0 = 160 - static_cast<int>(box.top) + 1, y1 = 160 - static_cast<int>(box.bottom) - 1;
+    ASSERT_GT(x1 - x0, 5);
+    ASSERT_GT(y1 - y0, 30);
     const int bar = (x1 - x0) * (y1 - y0);
     ASSERT_EQ(differing(whole, picture{whole.width, whole.height, std::vector<uint8_t>(whole.rgb.size(), 0)}, x0, y0,
                         x1, y1, 0, 0),
@@ -371,7 +382,7 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
             control.request_stop();
         });
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        stopped = !draw_kept_scene(20, 30, 0, frame, drawer, &control);
+        stopped = !draw_kept_scene(20, 30, 0, frame, drawer, &control, placement);
         stopper.join();
     }
     ASSERT_TRUE(stopped) << "the stop never came inside the frame";

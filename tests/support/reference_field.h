@@ -10,6 +10,9 @@
 // in Cartesian components. On the z axis (x = y = 0) the limit is taken
 // directly: only the e_r terms remain and e_r = sign(z) e_z, so the fields
 // are along z. Not for the origin.
+//
+// reference_magnitudes_at gives |B|, |J| and |J x B| at a radius and polar
+// angle, from the same formulas on the spherical basis.
 
 #include <cmath>
 
@@ -53,6 +56,33 @@ inline reference_fields reference_at(int n, double px, double py, double pz)
     out.b = cartesian(b);
     out.j = cartesian(j);
     return out;
+}
+
+struct reference_magnitudes {
+    long double b, j, jxb;
+};
+
+inline reference_magnitudes reference_magnitudes_at(int n, long double r, long double t)
+{
+    const long double pi = 3.141592653589793238462643383279L;
+    const long double mu0 = static_cast<long double>(1.256637e-6f);  // the model's mu0 is a float
+    const long double s = std::sin(pi * r);
+    const long double cot = std::cos(pi * r) / s;
+    const long double fb = -s * s / (0.09L * pi * r * r);
+    const long double fj = s * s / (0.027L * pi * mu0 * r * r * r);
+    const long double pr = pi * r;
+    const long double b[3] = {fb * n * std::cos(t), -fb * n * pr * cot * std::sin(t), fb * pr * std::sin(t)};
+    const long double j[3] = {-2 * fj * pr * std::cos(t), 2 * fj * pr * pr * cot * std::sin(t),
+                              fj * n * std::sin(t) * (pr * pr * cot * cot - pr * pr - 1)};
+    const long double c[3] = {j[1] * b[2] - j[2] * b[1], j[2] * b[0] - j[0] * b[2], j[0] * b[1] - j[1] * b[0]};
+    auto size = [](const long double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    return {size(b), size(j), size(c)};
+}
+
+inline reference_magnitudes reference_magnitudes_at_point(int n, long double x, long double y, long double z)
+{
+    const long double r = std::sqrt(x * x + y * y + z * z);
+    return reference_magnitudes_at(n, r, std::atan2(std::sqrt(x * x + y * y), z));
 }
 
 }  // namespace test_support

@@ -162,7 +162,7 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"Lines", "Field Lines", command_code::field_lines, view, "", false},
         {"Data", "Export...", command_code::export_frame, window, "", false},
-        {"View", "Show Settings", command_code::show_settings, window, "", false},
+        {"View", "Show Settings", command_code::show_settings, window, "Ctrl+I", false},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
         {"View", "Save View State...", command_code::save_view_state, window, "", false},
         {"View", "Open View State...", command_code::open_view_state, window, "", false},
