@@ -34,7 +34,9 @@
 //      B_END, B_PAGE_UP, B_PAGE_DOWN. A control character typed with Ctrl
 //      is no key. Tab never moves the focus.
 //  [x] Mouse (the GL widget): B_MOUSE_DOWN, B_MOUSE_MOVED (while a button
-//      is held), B_MOUSE_UP and B_MOUSE_WHEEL_CHANGED to the key view.
+//      is held), B_MOUSE_UP (each with "x", "y", "buttons" and the
+//      "modifiers" held: B_SHIFT_KEY, B_CONTROL_KEY, B_COMMAND_KEY) and
+//      B_MOUSE_WHEEL_CHANGED to the key view.
 //  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts
 //      (B_COMMAND_KEY = Alt, implied without Ctrl; B_CONTROL_KEY = Ctrl;
 //      B_SHIFT_KEY), marks, radio mode (an exclusive QActionGroup: radio

@@ -2,6 +2,7 @@
 
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
+#include "tools/number_words.h"
 
 #include <cstring>
 #include <string>
@@ -104,8 +105,10 @@ const char* snapshot_usage()
     static const std::string usage =
         std::string(
             "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] "
+            "[--seed X,Y,Z ...] [NAME=VALUE ...]\n"
+            "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [--seed X,Y,Z ...] "
             "[NAME=VALUE ...]\n"
-            "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]\n"
+            "--seed draws the B and J lines through a point (as follow_b and follow_j say) over the frame.\n"
             "--puncture draws where the frame's traced lines (field_lines=1) and the J lines of the tori where "
             "they\n"
             "close after at most N turns (--closing N) cross the half-plane phi = 0, as (rho, z).\n"
@@ -159,6 +162,16 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
         }
         if (std::strncmp(word, "--", 2) != 0) {
             options.setting_words.push_back(argv[i]);
+            continue;
+        }
+        if (std::strcmp(word, "--seed") == 0) {
+            vec3d seed{};
+            if (i + 1 >= argc) {
+                error = bad_argument(word, "needs a value: X,Y,Z");
+                return false;
+            }
+            if (!parse_seed(argv[++i], seed, error)) return false;
+            options.seeds.push_back(seed);
             continue;
         }
         const option_rule* rule = nullptr;

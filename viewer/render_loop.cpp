@@ -120,10 +120,33 @@ void render_loop::update_box()
 {
     int32_t width = 0, height = 0;
     surface_.GetDrawableSize(&width, &height);
-    const scene_box box = scene_box_for(width, height, zoom_.load(relaxed));
+    const double zoom = zoom_.load(relaxed);
+    const scene_box box = scene_box_for(width, height, zoom);
+    loaded_zoom_ = zoom;
     if (box == loaded_box_) return;
     load_scene_box(box);
     loaded_box_ = box;
+}
+
+scene_view render_loop::current_view(const scene_placement& place)
+{
+    scene_view view;
+    surface_.GetDrawableSize(&view.width, &view.height);
+    view.zoom = loaded_zoom_;
+    view.x_angle = xAngle;
+    view.y_angle = yAngle;
+    view.z_angle = zAngle;
+    view.placement = place;
+    return view;
+}
+
+bool render_loop::draw_overlay(const scene_view& view)
+{
+    marks_.seeds_if_changed(overlay_seeds_version_, overlay_seeds_);
+    if (marks_.pins_if_changed(overlay_pins_version_, overlay_pins_)) overlay_.set_pins(overlay_pins_);
+    if (!overlay_.update_lines(read_display_values(), overlay_seeds_, overlay_seeds_version_, &control_)) return false;
+    overlay_.draw(view);
+    return true;
 }
 
 void render_loop::Display()
@@ -146,6 +169,7 @@ void render_loop::Display()
         } else {
             whole = draw_scene(xAngle, yAngle, zAngle, &control_, place);
         }
+        if (whole && !control_.stop_requested()) whole = draw_overlay(current_view(place));
     } catch (const std::bad_alloc&) {
         frame_started_.store(0, relaxed);
         surface_.UnlockGL();
@@ -156,6 +180,8 @@ void render_loop::Display()
     // A frame cut short by a stop request is never shown.
     if (whole && !control_.stop_requested()) {
         surface_.SwapBuffers();
+        drawn_view_ = current_view(place);
+        marks_.set_shown_view(drawn_view_);
         drawn_placement_ = place;
         drawn_angles_[0] = xAngle;
         drawn_angles_[1] = yAngle;
@@ -289,6 +315,13 @@ void render_loop::repaint_last_frame()
     surface_.LockGL();
     update_box();
     if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], drawn_placement_)) {
+        // The overlay as it was drawn, at the drawable's new size.
+        drawn_view_ = current_view(drawn_placement_);
+        drawn_view_.x_angle = drawn_angles_[0];
+        drawn_view_.y_angle = drawn_angles_[1];
+        drawn_view_.z_angle = drawn_angles_[2];
+        overlay_.draw(drawn_view_);
+        marks_.set_shown_view(drawn_view_);
         surface_.SwapBuffers();
     }
     surface_.UnlockGL();

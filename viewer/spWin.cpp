@@ -23,6 +23,7 @@
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/OS.h"
+#include "platform/TextPanel.h"
 
 #include <string>
 #include <utility>
@@ -149,6 +150,17 @@ spWin::spWin()
     view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
     bar->AddItem(view);
 
+    // The probe's menus: Edit (the probes as text, the pins) and Lines (the
+    // seeded lines).
+    BMenu* edit = new BMenu("Edit", B_ITEMS_IN_COLUMN);
+    edit->AddItem(item_to(this, "Copy", command_code::copy_probes, 'c', B_CONTROL_KEY));
+    edit->AddItem(item_to(glView, "Clear Pins", command_code::clear_pins));
+    bar->AddItem(edit);
+    BMenu* lines = new BMenu("Lines", B_ITEMS_IN_COLUMN);
+    lines->AddItem(item_to(glView, "Seed Line at Next Click", command_code::seed_next_click));
+    lines->AddItem(item_to(glView, "Clear Seeded Lines", command_code::clear_seeds));
+    bar->AddItem(lines);
+
     BMenu* help = new BMenu("Help", B_ITEMS_IN_COLUMN);
     help->AddItem(item_to(this, "Keys...", command_code::show_keys));
     help->AddItem(item_to(be_app, "About", B_ABOUT_REQUESTED));
@@ -164,6 +176,7 @@ spWin::spWin()
         B_SAVE_PANEL, this, BMessage(command_code::export_frame_to), "Export the Frame",
         "VTK PolyData: the frame (*.vtp);;VTK ImageData: not the frame, the field on a 21 x 21 x 21 grid (*.vti)",
         "vtp");
+    probe_panel_ = std::make_unique<BTextPanel>("gl_sp: probe");
     SetPulseRate(status_pulse);
 }
 
@@ -211,10 +224,19 @@ void spWin::MessageReceived(BMessage* message)
     }
     case command_code::export_frame_to: {
         std::string path;
-        if (message->FindString("path", &path) == B_OK) exports_->start(path, command_code::export_done);
+        if (message->FindString("path", &path) == B_OK)
+            exports_->start(path, command_code::export_done, glView->loop().marks().seeds());
         return;
     }
     case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;
+    case command_code::probes_changed:
+        UpdateProbePanel(true);
+        probe_panel_->Show();
+        return;
+    case command_code::copy_probes:
+        UpdateProbePanel(true);
+        set_clipboard_text(probe_panel_->Text());
+        return;
     default: BWindow::MessageReceived(message); return;
     }
 }
@@ -225,6 +247,7 @@ void spWin::UpdateStatus()
     const display_values values = read_display_values();
     if (field_lines_item_->IsMarked() != values.field_lines) field_lines_item_->SetMarked(values.field_lines);
     if (colour_item_->IsMarked() != values.color_by_magnitude) colour_item_->SetMarked(values.color_by_magnitude);
+    UpdateProbePanel(false);
 
     if (!show_settings_) {
         SetTitle(sp_window_title);
@@ -267,4 +290,13 @@ void spWin::SavePicture(const std::string& path)
     // Written off this thread: a FIFO may wait for its reader for as long as
     // it likes. A failure comes back to the application as a box.
     pictures_.start(path, width, height, std::move(rgb), command_code::save_picture_done);
+}
+
+void spWin::UpdateProbePanel(bool changed)
+{
+    // The probes' values follow the model parameter n.
+    const int32_t n = read_setting(setting::n);
+    if (!changed && n == probe_panel_n_) return;
+    probe_panel_n_ = n;
+    probe_panel_->SetText(glView->loop().marks().panel_text(n));
 }

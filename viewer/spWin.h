@@ -23,6 +23,7 @@
 
 class BFilePanel;
 class BMenuItem;
+class BTextPanel;
 class frame_exports;
 class spView;
 
@@ -47,6 +48,8 @@ public:
 
 private:
     void UpdateStatus();
+    // The probe panel's text, made again when `changed` or n changed.
+    void UpdateProbePanel(bool changed);
     void SavePicture(const std::string& path);
 
     bool show_settings_ = true;
@@ -55,7 +58,9 @@ private:
     std::unique_ptr<BFilePanel> picture_panel_;
     std::unique_ptr<BFilePanel> export_panel_;
     picture_writer pictures_;
-    std::unique_ptr<frame_exports> exports_;  // File > Export..., each on a thread of its own
+    std::unique_ptr<frame_exports> exports_;   // File > Export..., each on a thread of its own
+    std::unique_ptr<BTextPanel> probe_panel_;  // the probe, the pins and the seeds
+    int32_t probe_panel_n_ = -1;               // the n of its text
 };
 
 // The window's title (with "Show Settings" off; on, the status line comes
