@@ -123,11 +123,12 @@ TEST_F(MainWindow, MenuTree)
         {"Current", "On", command_code::current_on, 0, 0, true, ""},
         {"Current", "Off", command_code::current_off, 0, 0, false, ""},
     };
-    // The original three menus, then the viewer's View and Help; each title
-    // with its mnemonic, none on X, Y or Z (the spin shortcuts' Alt letters).
-    const char* titles[] = {"File", "Rotation", "Model", "View", "Help"};
-    ASSERT_EQ(bar->CountItems(), 5);
-    for (int i = 0; i < 5; ++i) {
+    // The original three menus, then the viewer's View, Edit, Lines and
+    // Help; each title with its mnemonic, none on X, Y or Z (the spin
+    // shortcuts' Alt letters).
+    const char* titles[] = {"File", "Rotation", "Model", "View", "Edit", "Lines", "Help"};
+    ASSERT_EQ(bar->CountItems(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(bar->ItemAt(i)->Label(), titles[i]);
         EXPECT_EQ(test_item_text_in_ui(bar->ItemAt(i)), std::string("&") + titles[i]);
     }
@@ -166,11 +167,17 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"View", "Show Settings", command_code::show_settings, window, "", true},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
+        {"Edit", "Copy", command_code::copy_probes, window, "Ctrl+C", false},
+        {"Edit", "Clear Pins", command_code::clear_pins, view, "", false},
+        {"Lines", "Seed Line at Next Click", command_code::seed_next_click, view, "", false},
+        {"Lines", "Clear Seeded Lines", command_code::clear_seeds, view, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
     ASSERT_EQ(menu("View")->CountItems(), 7);
     ASSERT_EQ(menu("Help")->CountItems(), 2);
+    ASSERT_EQ(menu("Edit")->CountItems(), 2);
+    ASSERT_EQ(menu("Lines")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
         BMenuItem* it = menu(c.menu)->FindItem(c.label);
