@@ -10,20 +10,36 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QScrollBar>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/qt/GuiThread.h"
 
 namespace {
 
-// Beside the viewer's window (700 wide at x 100): the panel's first place.
+// Beside the viewer's window (700 wide at x 100): the panel's first place,
+// as wide as a probe's table where the screen has room (narrower on a
+// smaller screen; the text then scrolls).
 constexpr int first_left = 805;
 constexpr int first_top = 60;
-constexpr int first_width = 470;
+constexpr int first_width = 960;
+constexpr int least_width = 300;
 constexpr int first_height = 900;
+
+QRect first_place()
+{
+    int width = first_width;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        width = std::max(least_width, std::min(first_width, room.right() - first_left - 4));
+    }
+    return QRect(first_left, first_top, width, first_height);
+}
 
 void show_text(QPlainTextEdit* edit, const QString& text)
 {
@@ -77,7 +93,7 @@ void BTextPanel::show_native(Native* panel, const std::string& text)
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             edit->setAttribute(Qt::WA_ShowWithoutActivating);
-            edit->setGeometry(first_left, first_top, first_width, first_height);
+            edit->setGeometry(first_place());
             native->edit = edit;
         }
         show_text(native->edit, text);
