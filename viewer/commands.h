@@ -66,6 +66,9 @@ constexpr uint32_t clear_seeds = 'LCLS';
 constexpr uint32_t clear_pins = 'ECLP';
 constexpr uint32_t copy_probes = 'ECPY';
 constexpr uint32_t probes_changed = 'PRCH';
+// To the view, from its picker's thread: the drawn item a click picked
+// (viewer/probe_click.h).
+constexpr uint32_t probe_picked = 'PRPK';
 
 // The render loop's handshake: ask for one (stepFlag), or flip continuous
 // mode (continuousFlag) and mark the menu item that sent the message.

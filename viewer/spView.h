@@ -7,6 +7,7 @@
 // the window's thread and change the loop's rates and flags and the display
 // settings.
 
+#include "viewer/probe_click.h"
 #include "viewer/render_loop.h"
 
 #include "platform/GLView.h"
@@ -65,6 +66,7 @@ private:
 
     // A click without a drag picks the point under it (viewer/probe_click.h).
     void Click(float x, float y, int32_t modifiers);
+    probe_picker picker_;
     // Tells the window that the probe, the pins or the seeds changed.
     void PostProbesChanged();
     bool seed_armed_ = false;  // Lines > Seed Line at Next Click

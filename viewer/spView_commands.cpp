@@ -7,7 +7,6 @@
 
 #include "viewer/commands.h"
 #include "viewer/key_table.h"
-#include "viewer/probe_click.h"
 
 #include "render/settings/display_settings.h"
 
@@ -92,6 +91,9 @@ void spView::MessageReceived(BMessage* message)
         return;
     }
     case command_code::seed_next_click: seed_armed_ = true; return;
+    case command_code::probe_picked:
+        if (apply_pick(loop_.marks(), *message)) PostProbesChanged();
+        return;
     case command_code::clear_seeds:
         loop_.marks().clear_seeds();
         PostProbesChanged();
@@ -168,10 +170,13 @@ void spView::KeyDown(const char* bytes, int32_t numBytes)
 
 void spView::Click(float x, float y, int32_t modifiers)
 {
-    const bool seed = seed_armed_ || (modifiers & B_CONTROL_KEY) != 0;
-    const bool pin = (modifiers & B_SHIFT_KEY) != 0;
+    int32_t click = 0;
+    if (seed_armed_ || (modifiers & B_CONTROL_KEY) != 0) click |= click_seed;
+    if ((modifiers & B_SHIFT_KEY) != 0) click |= click_pin;
     seed_armed_ = false;
-    if (!probe_click(loop_.marks(), x, y, seed, pin)) return;
+    if (picker_.click(loop_.marks(), x, y, click, this, command_code::probe_picked) != probe_picker::outcome::picked) {
+        return;
+    }
     PostProbesChanged();
     loop_.wake();
 }

@@ -173,18 +173,30 @@ private:
 
 }  // namespace
 
+bool pick_shell(const scene_view& view, int32_t px, int32_t py, const display_values& values, scene_pick& pick)
+{
+    if (!values.render_shell || values.rez <= 0) return false;
+    if (!pick_sphere(view, px, py, drawn_shell_radius(values), values.render_half, pick.point)) return false;
+    pick.source = pick_source::shell;
+    return true;
+}
+
+scene_pick pick_item(const scene_view& view, int32_t px, int32_t py, const display_values& values,
+                     const std::vector<seeded_line>& seeded, frame_control* control)
+{
+    if (view.width <= 0 || view.height <= 0) return {};
+    nearest_item nearest(view, static_cast<double>(px) + 0.5, static_cast<double>(py) + 0.5);
+    if (!walk_frame(values, nearest, control)) return {};
+    emit_seeded_lines(seeded, nearest);
+    if (control && control->stop_requested()) return {};
+    return nearest.best();
+}
+
 scene_pick pick_scene(const scene_view& view, int32_t px, int32_t py, const display_values& values,
-                      const std::vector<seeded_line>& seeded)
+                      const std::vector<seeded_line>& seeded, frame_control* control)
 {
     scene_pick pick;
     if (view.width <= 0 || view.height <= 0) return pick;
-    if (values.render_shell && values.rez > 0 &&
-        pick_sphere(view, px, py, drawn_shell_radius(values), values.render_half, pick.point)) {
-        pick.source = pick_source::shell;
-        return pick;
-    }
-    nearest_item nearest(view, static_cast<double>(px) + 0.5, static_cast<double>(py) + 0.5);
-    walk_frame(values, nearest);
-    emit_seeded_lines(seeded, nearest);
-    return nearest.best();
+    if (pick_shell(view, px, py, values, pick)) return pick;
+    return pick_item(view, px, py, values, seeded, control);
 }

@@ -23,6 +23,7 @@
 #include "render/frame/seeded_lines.h"
 #include "render/scene/scene.h"
 #include "render/settings/display_settings.h"
+#include "render/settings/frame_control.h"
 
 #include <cstdint>
 #include <vector>
@@ -75,6 +76,12 @@ struct scene_pick {
 constexpr double pick_reach_pixels = 6.0;
 
 // The pick at pixel (px, py) of the frame of `values` with the seeded lines
-// `seeded` drawn over it.
+// `seeded` drawn over it, in two parts: the shell, at once; the drawn items,
+// which walks the whole frame (seconds for a large one): with a control, a
+// stop request ends the walk and nothing is picked.
+bool pick_shell(const scene_view& view, int32_t px, int32_t py, const display_values& values, scene_pick& pick);
+scene_pick pick_item(const scene_view& view, int32_t px, int32_t py, const display_values& values,
+                     const std::vector<seeded_line>& seeded, frame_control* control = nullptr);
+// Both: the shell where it is under the pixel, else the nearest item.
 scene_pick pick_scene(const scene_view& view, int32_t px, int32_t py, const display_values& values,
-                      const std::vector<seeded_line>& seeded);
+                      const std::vector<seeded_line>& seeded, frame_control* control = nullptr);
