@@ -177,7 +177,7 @@ TEST_F(Probe, AClickOnTheShellPicksThePointOfTheShellUnderThatPixel)
     EXPECT_TRUE(panel);
 }
 
-TEST_F(Probe, AClickOffTheShellPicksTheNearestDrawnItem)
+TEST_F(Probe, AClickOffTheShellOrWithAllShellsPicksTheNearestDrawnItem)
 {
     // Far outside the disc, on the x axis's red line (from the origin's pixel
     // (240, 560) out to x = 11: pixel 533): a point of the axis, y = z = 0.
@@ -189,6 +189,22 @@ TEST_F(Probe, AClickOffTheShellPicksTheNearestDrawnItem)
     double x = 0, y = 0;
     pixel_of(got, x, y);
     EXPECT_NEAR(x, 500.5, 1.0);
+
+    // All shells drawn ('s'): inside the disc too the pick is the point of
+    // a drawn glyph near the pixel, now on a sphere of its own.
+    xdotool("key s");
+    ASSERT_TRUE(poll_until([&] { return x_.title().find("all shells") != std::string::npos; }, change_limit));
+    std::this_thread::sleep_for(1000ms);
+    click(300, 500);
+    picked item;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            item = probe_of(copied_text("probe x "));
+            return item.found && item.x != got.x;
+        },
+        change_limit));
+    pixel_of(item, x, y);
+    EXPECT_LE(std::hypot(x - 300.5, y - 500.5), 6.0 + 1e-6);
 }
 
 TEST_F(Probe, AShiftClickPinsAMarkedProbeAndACtrlClickSeedsALineFromThePick)
