@@ -48,6 +48,9 @@
 //      stop: critical). A transient of the front window (no minimise or
 //      maximise), centred on it. Go(nullptr) returns at once.
 //  [x] BFilePanel: a save panel, Qt's own QFileDialog, never modal.
+//  [x] BTextPanel: a tool window of read-only fixed-width text, a
+//      QPlainTextEdit (its text kept by the kit); set_clipboard_text, the
+//      CLIPBOARD selection through QClipboard.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //
