@@ -9,6 +9,7 @@
 //
 //   glyph(name, value, printed, red, green, blue, alpha, quantity, setting)
 //   line(name, value, printed, colour of, quantity, setting)
+//   seeded(name, value, printed, red, green, blue, alpha, quantity)
 //
 //   value     the kind's number: a glyph's colour index (0 to 6), and in the
 //             VTK PolyData file the cell data `kind` of glyphs and lines alike
@@ -20,6 +21,12 @@
 //             below), or none
 //   setting   the display setting that draws it (a line: while field_lines
 //             is set)
+//
+// The seeded lines are the B and J lines through the points a user seeds
+// (the viewer's Ctrl-click, the tools' --seed): drawn over the frame in a
+// colour of their own, opaque, whatever field_lines and the magnitude colours
+// say; follow_b and follow_j choose which are traced. No frame of the grid
+// has them, so the frame's counts leave them out.
 //
 // A new quantity is a line of GL_SP_QUANTITIES, its kinds here, and its
 // magnitude at a grid point (render/colour/frame_colors.h).
@@ -39,6 +46,10 @@
 #define GL_SP_LINE_KINDS(line)                                                     \
     line(b_field_line, 8, "B field line", b_chain, b, follow_b)                    \
     line(j_field_line, 9, "J field line", j_chain, j, follow_j)
+
+#define GL_SP_SEEDED_LINE_KINDS(seeded)                                            \
+    seeded(seeded_b_line, 10, "seeded B line", 1.0f, 0.55f, 0.0f, 1.0f, b)         \
+    seeded(seeded_j_line, 11, "seeded J line", 1.0f, 0.25f, 1.0f, 1.0f, j)
 
 // The quantities that colour glyphs by their magnitude, in the order of their
 // legends: quantity(name, legend title, units). The model's B is on its own
@@ -60,6 +71,7 @@ enum class field_quantity : int8_t {
 enum class glyph_kind : int32_t {
 #define GL_SP_GLYPH_KIND_ENUM(name, value, ...) name = value,
     GL_SP_GLYPH_KINDS(GL_SP_GLYPH_KIND_ENUM) GL_SP_LINE_KINDS(GL_SP_GLYPH_KIND_ENUM)
+        GL_SP_SEEDED_LINE_KINDS(GL_SP_GLYPH_KIND_ENUM)
 #undef GL_SP_GLYPH_KIND_ENUM
 };
 
@@ -69,7 +81,8 @@ struct glyph_kind_info {
     float rgba[4];
     bool translucent;  // true: set with glColor4fv; false: glColor3fv with rgb
     field_quantity quantity;
-    bool line;  // a traced field line (a line strip), not a glyph
+    bool line;            // a traced field line (a line strip), not a glyph
+    bool seeded = false;  // a line through a user's seed
 };
 
 namespace glyph_kinds {
@@ -104,9 +117,24 @@ inline constexpr glyph_kind_info lines[] = {
 #undef GL_SP_LINE_KIND_INFO
 };
 
-// Every kind, glyphs first: its place in this order is its slot.
-inline constexpr int count = glyph_count + sizeof lines / sizeof lines[0];
-constexpr const glyph_kind_info& at(int slot) { return slot < glyph_count ? glyphs[slot] : lines[slot - glyph_count]; }
+inline constexpr int line_count = sizeof lines / sizeof lines[0];
+
+inline constexpr glyph_kind_info seeded_lines[] = {
+#define GL_SP_SEEDED_LINE_KIND_INFO(name, value, printed, r, g, b, a, quantity) \
+    {glyph_kind::name, printed, {r, g, b, a}, a != 1.0f, field_quantity::quantity, true, true},
+    GL_SP_SEEDED_LINE_KINDS(GL_SP_SEEDED_LINE_KIND_INFO)
+#undef GL_SP_SEEDED_LINE_KIND_INFO
+};
+
+// Every kind, glyphs first, then the lines, then the seeded lines: its place
+// in this order is its slot.
+inline constexpr int count = glyph_count + line_count + sizeof seeded_lines / sizeof seeded_lines[0];
+constexpr const glyph_kind_info& at(int slot)
+{
+    if (slot < glyph_count) return glyphs[slot];
+    if (slot < glyph_count + line_count) return lines[slot - glyph_count];
+    return seeded_lines[slot - glyph_count - line_count];
+}
 
 // A kind's number: a glyph's colour index, the export's cell kind.
 constexpr int32_t value(glyph_kind kind) { return static_cast<int32_t>(kind); }

@@ -34,7 +34,9 @@
 //      B_END, B_PAGE_UP, B_PAGE_DOWN. A control character typed with Ctrl
 //      is no key. Tab never moves the focus.
 //  [x] Mouse (the GL widget): B_MOUSE_DOWN, B_MOUSE_MOVED (while a button
-//      is held), B_MOUSE_UP and B_MOUSE_WHEEL_CHANGED to the key view.
+//      is held), B_MOUSE_UP (each with "x", "y", "buttons" and the
+//      "modifiers" held: B_SHIFT_KEY, B_CONTROL_KEY, B_COMMAND_KEY) and
+//      B_MOUSE_WHEEL_CHANGED to the key view.
 //  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts
 //      (B_COMMAND_KEY = Alt, implied without Ctrl; B_CONTROL_KEY = Ctrl;
 //      B_SHIFT_KEY), marks, radio mode (an exclusive QActionGroup: radio
@@ -46,6 +48,9 @@
 //      stop: critical). A transient of the front window (no minimise or
 //      maximise), centred on it. Go(nullptr) returns at once.
 //  [x] BFilePanel: a save or an open panel, Qt's own QFileDialog, never modal.
+//  [x] BTextPanel: a tool window of read-only fixed-width text, a
+//      QPlainTextEdit (its text kept by the kit); set_clipboard_text, the
+//      CLIPBOARD selection through QClipboard.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //

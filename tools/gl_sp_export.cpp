@@ -1,13 +1,16 @@
 // gl_sp_export: writes what one frame draws as VTK PolyData (.vtp), or the
 // field sampled on a Cartesian grid as VTK ImageData (.vti).
 //
-//   gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [--state FILE] [--paraview]
-//                [NAME=VALUE ...]
+//   gl_sp_export [--grid N] [--compress zlib|none] [--axes] [--seed X,Y,Z ...] --out FILE.vtp|FILE.vti
+//                [--state FILE] [--paraview] [NAME=VALUE ...]
 //
 // --state FILE takes the settings of a view state (render/scene/view_state.h;
 // the words change them); --paraview also writes FILE.py beside FILE.vtp, a
 // pvpython script that opens it in ParaView with the state's camera and the
-// frame's colours (export/paraview_script.h).
+// frame's colours (export/paraview_script.h). --seed (repeatable, .vtp only)
+// adds the B and J lines through a point (as follow_b and follow_j say) after
+// the frame's items, as cells of the kinds seeded_b_line and seeded_j_line,
+// each starting at its seed.
 //
 // A FIFO, a device or standard output by name (/dev/stdout) takes either
 // file whatever its name: the grid with --grid, else the frame.
@@ -46,11 +49,13 @@
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/drawn_ranges.h"
+#include "render/frame/seeded_lines.h"
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "tools/frame_progress.h"
 #include "tools/progress.h"
 #include "tools/output_room.h"
+#include "tools/number_words.h"
 #include "tools/standard_output.h"
 
 #include <cerrno>
@@ -71,11 +76,12 @@ constexpr int largest_grid = 1000;
 void usage(FILE* out)
 {
     std::fprintf(out,
-                 "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] --out FILE.vtp|FILE.vti [--state FILE]\n"
-                 "                    [--paraview] [NAME=VALUE ...]\n"
+                 "usage: gl_sp_export [--grid N] [--compress zlib|none] [--axes] [--seed X,Y,Z ...] --out FILE.vtp|FILE.vti\n"
+                 "                    [--state FILE] [--paraview] [NAME=VALUE ...]\n"
                  "--state FILE takes the settings of a view state (View > Save View State...); --paraview also "
                  "writes\nFILE.py beside FILE.vtp, a pvpython script opening it in ParaView with that view's camera "
-                 "and colours\n(it keeps the axes, as --axes does, so that ParaView shows what the view showed).\n%s",
+                 "and colours\n(it keeps the axes, as --axes does, so that ParaView shows what the view showed).\n"
+                 "--seed adds the B and J lines through a point (as follow_b and follow_j say) after the frame.\n%s",
                  setting_words_help().c_str());
 }
 
@@ -123,6 +129,7 @@ int main(int argc, char** argv)
     std::vector<char*> words;
     view_state state;
     bool has_state = false, paraview = false;
+    std::vector<vec3d> seeds;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -171,6 +178,18 @@ int main(int argc, char** argv)
                              bad_argument(value, "--compress takes zlib or none").c_str());
                 return 2;
             }
+        } else if (std::strcmp(a, "--seed") == 0) {
+            vec3d seed{};
+            std::string error;
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "needs a value: X,Y,Z").c_str());
+                return 2;
+            }
+            if (!parse_seed(argv[++i], seed, error)) {
+                std::fprintf(stderr, "gl_sp_export: %s\n", error.c_str());
+                return 2;
+            }
+            seeds.push_back(seed);
         } else if (a[0] == '-' && a[1] == '-') {
             std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument(a, "unknown option (see --help)").c_str());
             return 2;
@@ -199,6 +218,10 @@ int main(int argc, char** argv)
     // The line that tells what was written goes to standard error when the
     // file itself goes to standard output.
     FILE* const report = same_as_standard_output(out_path) ? stderr : stdout;
+    if (type == vtk_file_type::image && !seeds.empty()) {
+        std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--seed", "applies to .vtp files only").c_str());
+        return 2;
+    }
     if (type == vtk_file_type::polydata && grid != 0) {
         std::fprintf(stderr, "gl_sp_export: %s\n", bad_argument("--grid", "applies to .vti files only").c_str());
         return 2;
@@ -260,6 +283,7 @@ int main(int argc, char** argv)
             frame_control control;
             const frame_progress computing("writing", control);
             walk_frame(values, capture, &control);
+            emit_seeded_lines(trace_seeded_lines(seeded_settings_of(values), seeds, &control), capture);
         } catch (const std::bad_alloc&) {
             std::fprintf(stderr, "gl_sp_export: not enough memory for the frame's %lld glyphs%s\n",
                          static_cast<long long>(glyphs), values.field_lines ? " and traced lines" : "");

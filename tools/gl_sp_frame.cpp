@@ -160,6 +160,7 @@ int main(int argc, char** argv)
         for (int slot = 0; slot < glyph_kinds::count; ++slot) {
             const glyph_kind_info& kind = glyph_kinds::at(slot);
             if (kind.line && !lines) continue;
+            if (kind.seeded) continue;  // a frame of the grid has none
             if (std::printf("%s: %lld\n", kind.printed, static_cast<long long>(counter.count(kind.kind))) < 0) {
                 output.note_failure();
             }

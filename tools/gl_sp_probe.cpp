@@ -19,7 +19,7 @@
 #include "render/settings/display_settings.h"
 #include "render/settings/settings_args.h"
 #include "tools/number_words.h"
-#include "tools/probe_text.h"
+#include "render/field/probe_text.h"
 #include "tools/standard_output.h"
 
 #include <cstdio>

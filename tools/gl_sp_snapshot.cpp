@@ -1,8 +1,9 @@
 // gl_sp_snapshot: draws the viewer's scene offscreen with Mesa (surfaceless
 // EGL, no display needed) and writes it as a PNG.
 //
-//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [NAME=VALUE ...]
-//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
+//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [--seed X,Y,Z ...]
+//                  [NAME=VALUE ...]
+//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [--seed X,Y,Z ...] [NAME=VALUE ...]
 //
 // With --puncture the picture is the puncture plot of the lines gl_sp_topology
 // reads for the same settings (export/puncture_plot.h), traced on every core
@@ -35,6 +36,7 @@
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 #include "render/scene/view_state.h"
+#include "render/scene/scene_overlay.h"
 #include "render/frame/frame_field_lines.h"
 #include "render/kept/traced_compute.h"
 #include "render/kept/worker_pool.h"
@@ -95,7 +97,7 @@ struct memory_use {
 std::vector<uint8_t> puncture_picture(const snapshot_options& options)
 {
     const display_values v = read_display_values();
-    const std::vector<line_request> requests = frame_line_requests(v, options.closing_turns, {});
+    const std::vector<line_request> requests = frame_line_requests(v, options.closing_turns, options.seeds);
     worker_pool pool;
     const std::vector<line_reading> lines = read_lines(v.n, requests, trace_options{}, &pool);
     puncture_plot plot;
@@ -252,6 +254,18 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         drawing.advance_to(frame);
     }
     drawing.finish();
+    if (!options.seeds.empty()) {
+        // The seeded lines over the last frame, as the viewer draws them.
+        scene_overlay overlay;
+        overlay.update_lines(read_display_values(), options.seeds, 1);
+        scene_view view;
+        view.width = options.width;
+        view.height = options.height;
+        view.x_angle = x;
+        view.y_angle = y;
+        view.z_angle = z;
+        overlay.draw(view);
+    }
 
     std::vector<uint8_t> pixels;
     if (series > 0) {

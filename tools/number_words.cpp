@@ -2,7 +2,6 @@
 
 #include "render/field/probe.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +83,11 @@ bool check_domain(const vec3d& p, const std::string& what, std::string& error)
     return false;
 }
 
-std::string shortest_number(double v)
+bool parse_seed(const char* word, vec3d& seed, std::string& error)
 {
-    char text[64];
-    const std::to_chars_result done = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, done.ptr);
+    vec3d p{};
+    if (!parse_point_triple(word, p, error)) return false;
+    if (!check_domain(p, "seed " + quoted(word), error)) return false;
+    seed = p;
+    return true;
 }

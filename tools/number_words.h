@@ -5,6 +5,7 @@
 // number as strtod reads it (no leading or trailing space, nothing after it),
 // and finite. A point must lie in the probe's domain (render/field/probe.h).
 
+#include "render/field/json_text.h"  // shortest_number
 #include "render/field/physical_field.h"
 
 #include <string>
@@ -20,9 +21,10 @@ bool parse_point_triple(const char* word, vec3d& point, std::string& error);
 // point by `what` ("point 2", "seed '20,0,0'").
 bool check_domain(const vec3d& p, const std::string& what, std::string& error);
 
+// A --seed value: a point "X,Y,Z" as above, in the model's domain (the
+// error names it as "seed 'X,Y,Z'"). The one reader of seeds for every tool.
+bool parse_seed(const char* word, vec3d& seed, std::string& error);
+
 // `text` in single quotes, its control characters written as \n, \t or
 // \xNN, so that a message naming it stays on one line.
 std::string quoted_word(const std::string& text);
-
-// The shortest text that reads back as the same double.
-std::string shortest_number(double v);

@@ -2,6 +2,7 @@
 
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
+#include "tools/number_words.h"
 
 #include <cstring>
 #include <string>
@@ -149,13 +150,15 @@ const char* snapshot_usage()
     static const std::string usage =
         std::string(
             "usage: gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] "
+            "[--seed X,Y,Z ...] [NAME=VALUE ...]\n"
+            "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [--seed X,Y,Z ...] "
             "[NAME=VALUE ...]\n"
-            "       gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]\n"
             "       gl_sp_snapshot --turntable N | --sweep NAME=FROM:TO:STEP --out DIR [--mp4 FILE] [--size WxH] "
             "[--angles X,Y,Z] [NAME=VALUE ...]\n"
             "--turntable writes N frames (1 to 360) of a full turn about the vertical axis, --sweep a frame per "
             "value\nof a settings word, as DIR/frame_0000.png ...; --mp4 encodes them with ffmpeg when it is on "
             "PATH.\n"
+            "--seed draws the B and J lines through a point (as follow_b and follow_j say) over the frame.\n"
             "--puncture draws where the frame's traced lines (field_lines=1) and the J lines of the tori where "
             "they\n"
             "close after at most N turns (--closing N) cross the half-plane phi = 0, as (rho, z).\n"
@@ -274,6 +277,16 @@ bool parse_snapshot_args(int argc, char** argv, snapshot_options& options, std::
             if (!read_view_state_file(argv[++i], options.state, error)) return false;
             options.has_state = true;
             view_option = "--state";
+            continue;
+        }
+        if (std::strcmp(word, "--seed") == 0) {
+            vec3d seed{};
+            if (i + 1 >= argc) {
+                error = bad_argument(word, "needs a value: X,Y,Z");
+                return false;
+            }
+            if (!parse_seed(argv[++i], seed, error)) return false;
+            options.seeds.push_back(seed);
             continue;
         }
         const option_rule* rule = nullptr;

@@ -2,8 +2,9 @@
 
 // The command line of gl_sp_snapshot:
 //
-//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [NAME=VALUE ...]
-//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [NAME=VALUE ...]
+//   gl_sp_snapshot [--out FILE.png] [--size WxH] [--angles X,Y,Z] [--frames N] [--state FILE] [--seed X,Y,Z ...]
+//                  [NAME=VALUE ...]
+//   gl_sp_snapshot --puncture [--closing N] [--out FILE.png] [--size WxH] [--seed X,Y,Z ...] [NAME=VALUE ...]
 //
 // --angles are the starting angles in whole degrees. Without --frames one frame
 // is drawn at exactly these angles. With --frames N the viewer's spin (+2
@@ -24,6 +25,13 @@
 // lines (field_lines=1) and, with --closing N (1 to 10), the J lines of the
 // tori where they close after at most N turns. --angles and --frames do not
 // apply to it.
+//
+// --seed (repeatable) adds a seed of lines: the B and J lines through it (as
+// follow_b and follow_j say) are drawn over the frame, as the viewer draws a
+// Ctrl-click's (render/frame/seeded_lines.h), and a puncture plot has their
+// crossings too. Seeds are read as gl_sp_topology reads them.
+
+#include "render/field/physical_field.h"
 
 #include "render/scene/view_state.h"
 
@@ -46,6 +54,7 @@ struct snapshot_options {
     view_state state{};
     bool size_given = false;
     bool angles_given = false;
+    std::vector<vec3d> seeds;          // --seed
     std::vector<char*> setting_words;  // not checked here: see apply_setting_words
     bool out_given = false;
     // --turntable N: N frames of a full turn about the vertical (y) axis, frame

@@ -70,8 +70,7 @@ bool parse_topology_args(int argc, char** argv, topology_options& options, std::
         const char* value = argv[++i];
         if (std::strcmp(word, "--seed") == 0) {
             vec3d p{};
-            if (!parse_point_triple(value, p, error)) return false;
-            if (!check_domain(p, "seed " + quoted(value), error)) return false;
+            if (!parse_seed(value, p, error)) return false;
             options.seeds.push_back(p);
         } else if (std::strcmp(word, "--closing") == 0) {
             long turns = 0;

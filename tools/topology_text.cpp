@@ -1,7 +1,7 @@
 #include "tools/topology_text.h"
 
 #include "render/field/puncture.h"
-#include "tools/json_text.h"
+#include "render/field/json_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -65,6 +65,20 @@ constexpr uint32_t save_view_state_to = 'VSTT';
 constexpr uint32_t open_view_state = 'VSTO';
 constexpr uint32_t open_view_state_from = 'VSTF';
 
+// The probe and the seeded lines. To the view: Lines > "Seed Line at Next
+// Click" (the next click seeds a line, as a Ctrl-click does) and "Clear
+// Seeded Lines", Edit > "Clear Pins". To the window: Edit > "Copy" (the probe
+// panel's text to the clipboard), and from the view, "probes_changed" after a
+// click picked a point or a list changed (the panel shows it).
+constexpr uint32_t seed_next_click = 'LSNC';
+constexpr uint32_t clear_seeds = 'LCLS';
+constexpr uint32_t clear_pins = 'ECLP';
+constexpr uint32_t copy_probes = 'ECPY';
+constexpr uint32_t probes_changed = 'PRCH';
+// To the view, from its picker's thread: the drawn item a click picked
+// (viewer/probe_click.h).
+constexpr uint32_t probe_picked = 'PRPK';
+
 // The render loop's handshake: ask for one (stepFlag), or flip continuous
 // mode (continuousFlag) and mark the menu item that sent the message.
 constexpr uint32_t step = 'STEP';

@@ -5,6 +5,7 @@
 #include "export/vtk_file.h"
 #include "render/frame/frame.h"
 #include "render/frame/frame_layout.h"
+#include "render/frame/seeded_lines.h"
 #include "render/settings/display_settings.h"
 
 #include "platform/Application.h"
@@ -16,7 +17,8 @@ namespace {
 
 // Writes the file; empty when written, else why not. A stop makes the walk
 // or the write give up; the caller then drops what this returns.
-std::string write_export(const std::string& path, const display_values& values, frame_control& control)
+std::string write_export(const std::string& path, const display_values& values, const std::vector<vec3d>& seeds,
+                         frame_control& control)
 {
     std::string error;
     const vtk_provenance provenance = provenance_of(values);
@@ -34,6 +36,9 @@ std::string write_export(const std::string& path, const display_values& values, 
         vtp_file file(folder, provenance, options, values.field_lines);
         polydata_sink frame(file, options.axes);
         if (!walk_frame(values, frame, &control)) return "the export was stopped";
+        bool stopped = false;
+        emit_seeded_lines(trace_seeded_lines(seeded_settings_of(values), seeds, &control, &stopped), frame);
+        if (stopped) return "the export was stopped";
         if (!file.finish(error)) return "cannot write '" + path + "': " + error;
         write_vtp_file(path, file, error, {}, &control.stop);
     } catch (const std::bad_alloc&) {
@@ -46,14 +51,14 @@ std::string write_export(const std::string& path, const display_values& values, 
 
 frame_exports::~frame_exports() { stop_all(); }
 
-void frame_exports::start(const std::string& path, uint32_t reply)
+void frame_exports::start(const std::string& path, uint32_t reply, std::vector<vec3d> seeds)
 {
     forget_ended();
     auto j = std::make_unique<job>();
     job* running = j.get();
     const display_values values = read_display_values();
-    j->thread = std::thread([running, path, values, reply] {
-        const std::string error = write_export(path, values, running->control);
+    j->thread = std::thread([running, path, values, reply, seeds = std::move(seeds)] {
+        const std::string error = write_export(path, values, seeds, running->control);
         if (!running->control.stop_requested()) {
             BMessage done(reply);
             done.AddString("error", error);

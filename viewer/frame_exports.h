@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "render/field/physical_field.h"
 
 #include "render/settings/frame_control.h"
 
@@ -33,7 +36,9 @@ public:
     // outlives the window) with the string field "error": empty when the
     // file was written, else one line that says why not. An export ended by
     // stop_all posts nothing.
-    void start(const std::string& path, uint32_t reply);
+    // `seeds`: the points whose seeded lines the file holds after the
+    // frame's items (render/frame/seeded_lines.h).
+    void start(const std::string& path, uint32_t reply, std::vector<vec3d> seeds = {});
 
     // Asks every export in progress to stop (the frame at its next grid
     // point, the file at its next few thousand values) and waits until they

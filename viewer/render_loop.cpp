@@ -218,10 +218,33 @@ void render_loop::update_box()
     surface_.GetDrawableSize(&width, &height);
     drawable_width_ = width;
     drawable_height_ = height;
-    const scene_box box = scene_box_for(width, height, zoom_.load(relaxed));
+    const double zoom = zoom_.load(relaxed);
+    const scene_box box = scene_box_for(width, height, zoom);
+    loaded_zoom_ = zoom;
     if (box == loaded_box_) return;
     load_scene_box(box);
     loaded_box_ = box;
+}
+
+scene_view render_loop::current_view(const scene_placement& place)
+{
+    scene_view view;
+    surface_.GetDrawableSize(&view.width, &view.height);
+    view.zoom = loaded_zoom_;
+    view.x_angle = xAngle;
+    view.y_angle = yAngle;
+    view.z_angle = zAngle;
+    view.placement = place;
+    return view;
+}
+
+bool render_loop::draw_overlay(const scene_view& view)
+{
+    marks_.seeds_if_changed(overlay_seeds_version_, overlay_seeds_);
+    if (marks_.pins_if_changed(overlay_pins_version_, overlay_pins_)) overlay_.set_pins(overlay_pins_);
+    if (!overlay_.update_lines(read_display_values(), overlay_seeds_, overlay_seeds_version_, &control_)) return false;
+    overlay_.draw(view);
+    return true;
 }
 
 void render_loop::Display()
@@ -251,6 +274,7 @@ void render_loop::Display()
         } else {
             whole = draw_scene(xAngle, yAngle, zAngle, &control_, place);
         }
+        if (whole && !control_.stop_requested()) whole = draw_overlay(current_view(place));
     } catch (const std::bad_alloc&) {
         frame_started_.store(0, relaxed);
         surface_.UnlockGL();
@@ -262,6 +286,8 @@ void render_loop::Display()
     if (whole && !control_.stop_requested()) {
         if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
+        drawn_view_ = current_view(place);
+        marks_.set_shown_view(drawn_view_);
         drawn_placement_ = place;
         drawn_angles_[0] = xAngle;
         drawn_angles_[1] = yAngle;
@@ -435,6 +461,13 @@ void render_loop::repaint_last_frame()
     const bool status_on = lay_out_status_overlay(drawn_angles_, place, status);
     if (status_on) place.overlay = area_clear_of(seen, status);
     if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], place)) {
+        // The overlay as it was drawn, at the drawable's new size.
+        drawn_view_ = current_view(drawn_placement_);
+        drawn_view_.x_angle = drawn_angles_[0];
+        drawn_view_.y_angle = drawn_angles_[1];
+        drawn_view_.z_angle = drawn_angles_[2];
+        overlay_.draw(drawn_view_);
+        marks_.set_shown_view(drawn_view_);
         if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
     }

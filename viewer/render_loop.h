@@ -79,6 +79,8 @@
 #include "render/settings/frame_control.h"
 #include "render/scene/scene.h"
 #include "render/scene/view_state.h"
+#include "render/scene/scene_overlay.h"
+#include "viewer/probe_marks.h"
 #include "render/settings/display_settings.h"
 
 #include "platform/OS.h"
@@ -201,6 +203,11 @@ public:
     // True once the drawing thread draws from a kept frame.
     bool uses_kept_frame() const { return uses_kept_frame_.load(relaxed); }
 
+    // The probe, the pins and the seeds: the seeded lines and the pins'
+    // markers are drawn over every frame (render/scene/scene_overlay.h), and
+    // the view of each frame shown is kept there for the next click's pick.
+    probe_marks& marks() { return marks_; }
+
     std::atomic<bool> continuousFlag{false};  // every frame ends with a handshake try
     std::atomic<bool> stepFlag{true};         // a handshake is requested
     exit_flag exitFlag{*this};                // both threads leave their loops
@@ -248,6 +255,11 @@ private:
     void repaint_last_frame();
     // Counts a shown frame for the rate.
     void count_frame();
+    // The view of the frame being drawn, with the box loaded.
+    scene_view current_view(const scene_placement& place);
+    // The seeded lines and the pins' markers over the frame just drawn;
+    // false when a stop request ended the lines' tracing. With the GL locked.
+    bool draw_overlay(const scene_view& view);
     // After a frame ran out of memory: remembers its settings and shows the box.
     void frame_failed();
     // Whether the settings are still those of the frame that ran out of memory.
@@ -272,6 +284,13 @@ private:
     scene_box loaded_box_{};
     int32_t drawable_width_ = 0;  // at the last update_box
     int32_t drawable_height_ = 0;
+    double loaded_zoom_ = 1.0;  // the zoom of loaded_box_
+    scene_overlay overlay_;
+    std::vector<vec3d> overlay_seeds_;
+    uint64_t overlay_seeds_version_ = 0;
+    uint64_t overlay_pins_version_ = 0;
+    std::vector<vec3d> overlay_pins_;
+    scene_view drawn_view_{};            // of the last frame shown
     scene_placement drawn_placement_{};  // of the last frame shown
     int32_t drawn_angles_[3] = {0, 0, 0};
     bool last_frame_kept_ = false;  // the kept arrays hold the last frame shown
@@ -291,6 +310,7 @@ private:
     std::atomic<bool> centre_model_{false};
     std::atomic<bool> show_status_{false};
     std::atomic<bool> visible_{true};
+    probe_marks marks_;
     std::atomic<bool> quitting_{false};  // ExitThreads: no repaint is owed any more
 
     // What the loop reports.

@@ -32,4 +32,8 @@ void spView::SpinCalc() { loop_.SpinCalc(); }
 
 void spView::Display() { loop_.Display(); }
 
-void spView::ExitThreads() { loop_.ExitThreads(); }
+void spView::ExitThreads()
+{
+    picker_.stop_all();
+    loop_.ExitThreads();
+}

@@ -7,6 +7,7 @@
 // the window's thread and change the loop's rates and flags and the display
 // settings.
 
+#include "viewer/probe_click.h"
 #include "viewer/render_loop.h"
 #include "viewer/shown_state.h"
 
@@ -63,9 +64,19 @@ private:
         bool active = false;
         float x = 0.0f, y = 0.0f;              // the last point, view coordinates
         float carry_x = 0.0f, carry_y = 0.0f;  // degrees not yet handed on
+        float press_x = 0.0f, press_y = 0.0f;  // where the button went down
+        bool travelled = false;                // moved off the press by more than a click's slack
+        int32_t modifiers = 0;                 // held when the button went down
     };
     void MouseMessage(BMessage* message);
     drag_state drag_;
+
+    // A click without a drag picks the point under it (viewer/probe_click.h).
+    void Click(float x, float y, int32_t modifiers);
+    probe_picker picker_;
+    // Tells the window that the probe, the pins or the seeds changed.
+    void PostProbesChanged();
+    bool seed_armed_ = false;  // Lines > Seed Line at Next Click
 
     // Marks the menu item named as a continuous-run message's source, if it
     // really is one of this window's menu items.

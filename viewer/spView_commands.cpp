@@ -46,6 +46,9 @@ bool window_holds_item(const BWindow* window, const void* item)
 // Degrees of turn per pixel of a drag, and the zoom of one wheel notch or one
 // Zoom In.
 constexpr float drag_degrees_per_pixel = 0.5f;
+// A press and release no further apart than this (pixels, each way) is a
+// click, not a drag.
+constexpr float click_slack = 2.0f;
 constexpr float zoom_step = 1.1f;
 
 }  // namespace
@@ -88,6 +91,18 @@ void spView::MessageReceived(BMessage* message)
             loop_.zoom_by(std::pow(zoom_step, -notches));
         return;
     }
+    case command_code::seed_next_click: seed_armed_ = true; return;
+    case command_code::probe_picked:
+        if (apply_pick(loop_.marks(), *message)) PostProbesChanged();
+        return;
+    case command_code::clear_seeds:
+        loop_.marks().clear_seeds();
+        PostProbesChanged();
+        return;
+    case command_code::clear_pins:
+        loop_.marks().clear_pins();
+        PostProbesChanged();
+        return;
     case command_code::step: loop_.stepFlag.store(true, relaxed); return;
     case command_code::continuous_run: {
         const bool now = !loop_.continuousFlag.load(relaxed);
@@ -119,12 +134,16 @@ void spView::MouseMessage(BMessage* message)
     }
     const bool left = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0;
     if (message->what == B_MOUSE_DOWN && left && !drag_.active) {
-        drag_ = drag_state{true, x, y, 0.0f, 0.0f};
+        int32_t modifiers = 0;
+        message->FindInt32("modifiers", &modifiers);
+        drag_ = drag_state{true, x, y, 0.0f, 0.0f, x, y, false, modifiers};
         return;
     }
     if (!drag_.active) return;
+    if (std::abs(x - drag_.press_x) > click_slack || std::abs(y - drag_.press_y) > click_slack) drag_.travelled = true;
     if (message->what == B_MOUSE_UP && !left) {
         drag_.active = false;
+        if (!drag_.travelled) Click(drag_.press_x, drag_.press_y, drag_.modifiers);
         return;
     }
     // Whole degrees go to the loop; the rest waits for the next move.
@@ -148,4 +167,22 @@ void spView::KeyDown(const char* bytes, int32_t numBytes)
         return;
     }
     if (numBytes == 1) BGLView::KeyDown(bytes, numBytes);
+}
+
+void spView::Click(float x, float y, int32_t modifiers)
+{
+    int32_t click = 0;
+    if (seed_armed_ || (modifiers & B_CONTROL_KEY) != 0) click |= click_seed;
+    if ((modifiers & B_SHIFT_KEY) != 0) click |= click_pin;
+    seed_armed_ = false;
+    if (picker_.click(loop_.marks(), x, y, click, this, command_code::probe_picked) != probe_picker::outcome::picked) {
+        return;
+    }
+    PostProbesChanged();
+    loop_.wake();
+}
+
+void spView::PostProbesChanged()
+{
+    if (BWindow* window = Window()) window->PostMessage(command_code::probes_changed);
 }

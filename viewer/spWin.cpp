@@ -24,6 +24,7 @@
 #include "platform/Menu.h"
 #include "platform/Message.h"
 #include "platform/OS.h"
+#include "platform/TextPanel.h"
 
 #include <string>
 #include <utility>
@@ -140,6 +141,9 @@ spWin::spWin()
     BMenu* lines = new BMenu("Lines", B_ITEMS_IN_COLUMN);
     field_lines_item_ = item_to(glView, "Field Lines", command_code::field_lines);
     lines->AddItem(field_lines_item_);
+    // The lines seeded by a click.
+    lines->AddItem(item_to(glView, "Seed Line at Next Click", command_code::seed_next_click));
+    lines->AddItem(item_to(glView, "Clear Seeded Lines", command_code::clear_seeds));
     bar->AddItem(lines);
 
     BMenu* data = new BMenu("Data", B_ITEMS_IN_COLUMN);
@@ -166,6 +170,12 @@ spWin::spWin()
     view->AddItem(item_to(glView, "Resume Drawing", command_code::resume_drawing, 'r', B_CONTROL_KEY));
     bar->AddItem(view);
 
+    // The probe's menu: the probes as text, the pins.
+    BMenu* edit = new BMenu("Edit", B_ITEMS_IN_COLUMN);
+    edit->AddItem(item_to(this, "Copy", command_code::copy_probes, 'c', B_CONTROL_KEY));
+    edit->AddItem(item_to(glView, "Clear Pins", command_code::clear_pins));
+    bar->AddItem(edit);
+
     BMenu* help = new BMenu("Help", B_ITEMS_IN_COLUMN);
     help->AddItem(item_to(this, "Keys...", command_code::show_keys));
     help->AddItem(item_to(be_app, "About", B_ABOUT_REQUESTED));
@@ -190,6 +200,7 @@ spWin::spWin()
         glView->loop().set_camera(state->camera);
         MarkCamera();
     }
+    probe_panel_ = std::make_unique<BTextPanel>("gl_sp: probe");
     SetPulseRate(status_pulse);
 }
 
@@ -238,7 +249,8 @@ void spWin::MessageReceived(BMessage* message)
     }
     case command_code::export_frame_to: {
         std::string path;
-        if (message->FindString("path", &path) == B_OK) exports_->start(path, command_code::export_done);
+        if (message->FindString("path", &path) == B_OK)
+            exports_->start(path, command_code::export_done, glView->loop().marks().seeds());
         return;
     }
     case command_code::save_view_state: state_save_panel_->Show("gl_sp.state"); return;
@@ -256,6 +268,14 @@ void spWin::MessageReceived(BMessage* message)
         return;
     }
     case command_code::show_keys: show_box("Keys", keys_box_text().c_str(), B_INFO_ALERT); return;
+    case command_code::probes_changed:
+        UpdateProbePanel(true);
+        probe_panel_->Show();
+        return;
+    case command_code::copy_probes:
+        UpdateProbePanel(true);
+        set_clipboard_text(probe_panel_->Text());
+        return;
     default: BWindow::MessageReceived(message); return;
     }
 }
@@ -266,6 +286,7 @@ void spWin::UpdateStatus()
     const display_values values = read_display_values();
     if (field_lines_item_->IsMarked() != values.field_lines) field_lines_item_->SetMarked(values.field_lines);
     if (colour_item_->IsMarked() != values.color_by_magnitude) colour_item_->SetMarked(values.color_by_magnitude);
+    UpdateProbePanel(false);
 
     // The title stays the one fixed line; the status text is kept for the
     // view to show.
@@ -333,4 +354,13 @@ void spWin::MarkCamera()
         if (BMenuItem* item = spin_menus_[axis]->ItemAt(index)) item->SetMarked(true);
     }
     centre_item_->SetMarked(loop.centre_model());
+}
+
+void spWin::UpdateProbePanel(bool changed)
+{
+    // The probes' values follow the model parameter n.
+    const int32_t n = read_setting(setting::n);
+    if (!changed && n == probe_panel_n_) return;
+    probe_panel_n_ = n;
+    probe_panel_->SetText(glView->loop().marks().panel_text(n));
 }

@@ -25,6 +25,7 @@
 class BFilePanel;
 class BMenu;
 class BMenuItem;
+class BTextPanel;
 class frame_exports;
 class spView;
 
@@ -53,6 +54,8 @@ public:
 
 private:
     void UpdateStatus();
+    // The probe panel's text, made again when `changed` or n changed.
+    void UpdateProbePanel(bool changed);
     void SavePicture(const std::string& path);
     // Open View State: the file's settings and camera, and the marks that
     // show them (the spins, Centre the Model).
@@ -70,7 +73,9 @@ private:
     std::unique_ptr<BFilePanel> state_save_panel_;
     std::unique_ptr<BFilePanel> state_open_panel_;
     picture_writer pictures_;
-    std::unique_ptr<frame_exports> exports_;  // Data > Export..., each on a thread of its own
+    std::unique_ptr<frame_exports> exports_;   // Data > Export..., each on a thread of its own
+    std::unique_ptr<BTextPanel> probe_panel_;  // the probe, the pins and the seeds
+    int32_t probe_panel_n_ = -1;               // the n of its text
 };
 
 // The window's title: the program, its author and their address, ending in

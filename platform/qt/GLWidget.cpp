@@ -49,6 +49,11 @@ void post_mouse(BWindow* window, uint32_t what, const QMouseEvent* event)
     message.AddFloat("x", float(event->position().x()));
     message.AddFloat("y", float(event->position().y()));
     message.AddInt32("buttons", kit_buttons(event->buttons()));
+    int32_t modifiers = 0;
+    if (event->modifiers() & Qt::ShiftModifier) modifiers |= B_SHIFT_KEY;
+    if (event->modifiers() & Qt::ControlModifier) modifiers |= B_CONTROL_KEY;
+    if (event->modifiers() & Qt::AltModifier) modifiers |= B_COMMAND_KEY;
+    message.AddInt32("modifiers", modifiers);
     window->PostMessage(&message);
 }
 

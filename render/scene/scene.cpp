@@ -57,6 +57,11 @@ void load_scene_box(const scene_box& box)
 void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
     gl().clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    push_scene_transform(x_angle, y_angle, z_angle, placement);
+}
+
+void push_scene_transform(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
+{
     gl().push_matrix();
     gl().rotatef(static_cast<float>(x_angle), 1, 0, 0);
     gl().rotatef(static_cast<float>(y_angle), 0, 1, 0);

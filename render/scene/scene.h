@@ -59,6 +59,9 @@ void set_scene_gl_state();
 // model-view matrix is the frame's.
 void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
 void end_scene_frame();
+// begin_scene_frame without the clear: what is drawn over a frame (the seeded
+// lines) goes under the same matrix. end_scene_frame pops it.
+void push_scene_transform(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
 
 // Clears, pushes the matrix, rotates about x, y and z by whole degrees,
 // translates by (-6, -6, -6), draws the frame and pops; with colours by

@@ -123,6 +123,40 @@ std::string x_viewer::window_title(x_window window)
     return text;
 }
 
+std::string x_viewer::clipboard_text(std::chrono::milliseconds limit)
+{
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom into = XInternAtom(display_, "GL_SP_TEST_CLIPBOARD", False);
+    const Window requester = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display_, clipboard, utf8, into, requester, CurrentTime);
+    XFlush(display_);
+    std::string text;
+    XEvent event;
+    bool answered = false;
+    poll_until(
+        [&] {
+            while (XCheckTypedWindowEvent(display_, requester, SelectionNotify, &event)) answered = true;
+            return answered;
+        },
+        limit);
+    if (answered && event.xselection.property != 0) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requester, into, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+    }
+    XDestroyWindow(display_, requester);
+    XFlush(display_);
+    return text;
+}
+
 shown_window x_viewer::geometry(x_window window)
 {
     XWindowAttributes attrs;

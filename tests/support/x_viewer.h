@@ -99,6 +99,11 @@ public:
     // Any window's title ("" when it has none).
     std::string window_title(x_window window);
 
+    // The text on the clipboard (the CLIPBOARD selection, as UTF-8), asked
+    // of its owner as any X client asks; "" when there is none or the owner
+    // does not answer within `limit`.
+    std::string clipboard_text(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+
     // The screen's pixels in the rectangle given.
     screen_picture grab(int x, int y, int width, int height);
     // Runs `xdotool args` on this display; whether it ended with 0.

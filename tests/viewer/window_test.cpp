@@ -120,10 +120,10 @@ TEST_F(MainWindow, MenuTree)
         {"Current", "On", command_code::current_on, 0, 0, true, ""},
         {"Current", "Off", command_code::current_off, 0, 0, false, ""},
     };
-    // The original three menus, then the viewer's Lines, Data, View and Help;
-    // each title with its mnemonic, none on X, Y or Z (the spin shortcuts'
-    // Alt letters).
-    const char* titles[] = {"File", "Rotation", "Model", "Lines", "Data", "View", "Help"};
+    // The original three menus, then the viewer's Lines, Data, View, Edit and
+    // Help; each title with its mnemonic, none on X, Y or Z (the spin
+    // shortcuts' Alt letters).
+    const char* titles[] = {"File", "Rotation", "Model", "Lines", "Data", "View", "Edit", "Help"};
     ASSERT_EQ(bar->CountItems(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(bar->ItemAt(i)->Label(), titles[i]);
@@ -167,6 +167,10 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Save View State...", command_code::save_view_state, window, "", false},
         {"View", "Open View State...", command_code::open_view_state, window, "", false},
         {"View", "Resume Drawing", command_code::resume_drawing, view, "Ctrl+R", false},
+        {"Edit", "Copy", command_code::copy_probes, window, "Ctrl+C", false},
+        {"Edit", "Clear Pins", command_code::clear_pins, view, "", false},
+        {"Lines", "Seed Line at Next Click", command_code::seed_next_click, view, "", false},
+        {"Lines", "Clear Seeded Lines", command_code::clear_seeds, view, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
@@ -174,6 +178,8 @@ TEST_F(MainWindow, MenuTree)
     ASSERT_EQ(menu("Data")->CountItems(), 1);
     ASSERT_EQ(menu("View")->CountItems(), 10);
     ASSERT_EQ(menu("Help")->CountItems(), 2);
+    ASSERT_EQ(menu("Edit")->CountItems(), 2);
+    ASSERT_EQ(menu("Lines")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
         BMenuItem* it = menu(c.menu)->FindItem(c.label);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The text gl_sp_probe prints for one probe: a readable table, or one JSON
+// The text of one probe, as gl_sp_probe prints it and the viewer's probe
+// panel shows it: a readable table, or one JSON
 // object on one line with the keys x y z r theta phi psi, B J JxB (Cartesian
 // [x, y, z]), B_spherical J_spherical JxB_spherical ([r, theta, phi]),
 // B_magnitude J_magnitude JxB_magnitude, n, and not_defined (each value that

@@ -1,6 +1,6 @@
-#include "tools/probe_text.h"
+#include "render/field/probe_text.h"
 
-#include "tools/json_text.h"
+#include "render/field/json_text.h"
 
 #include <cstdio>
 

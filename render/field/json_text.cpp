@@ -1,9 +1,15 @@
-#include "tools/json_text.h"
+#include "render/field/json_text.h"
 
-#include "tools/number_words.h"
-
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+std::string shortest_number(double v)
+{
+    char text[64];
+    const std::to_chars_result done = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, done.ptr);
+}
 
 std::string json_number(double v) { return std::isfinite(v) ? shortest_number(v) : "null"; }
 

@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The shortest text that reads back as the same double.
+std::string shortest_number(double v);
+// The same, or null when it is not finite.
 std::string json_number(double v);
 // [x, y, z]
 std::string json_triple(double a, double b, double c);
