@@ -277,7 +277,8 @@ int main(int argc, char** argv)
                 "the frame's " + std::to_string(glyphs) + " glyphs take at least (the file and its temporary copy)")) {
             return 1;
         }
-        vtp_file file(spill_folder, provenance, options, values.field_lines);
+        // Traced lines, the frame's or the seeds', keep their double points.
+        vtp_file file(spill_folder, provenance, options, values.field_lines || !seeds.empty());
         polydata_sink capture(file, options.axes);
         try {
             frame_control control;

@@ -33,7 +33,7 @@ std::string write_export(const std::string& path, const display_values& values, 
     }
     try {
         const std::string folder = written_straight_into(path) ? std::string() : spill_folder_of(path);
-        vtp_file file(folder, provenance, options, values.field_lines);
+        vtp_file file(folder, provenance, options, values.field_lines || !seeds.empty());
         polydata_sink frame(file, options.axes);
         if (!walk_frame(values, frame, &control)) return "the export was stopped";
         bool stopped = false;

@@ -11,20 +11,23 @@ namespace {
 
 // A piece from exact[from] stepping by `step` (+1 or -1) to exact[to],
 // both included.
-seeded_line piece_of(const field_line& line, glyph_kind kind, const vec3d& seed, ptrdiff_t from, ptrdiff_t to)
+seeded_line piece_of(const field_line& line, glyph_kind kind, const vec3d& seed, int32_t n, ptrdiff_t from,
+                     ptrdiff_t to)
 {
-    seeded_line piece{kind, seed, line.closed(), {}, {}, {}};
+    seeded_line piece{kind, seed, line.closed(), {}, {}, {}, {}, n};
     const ptrdiff_t step = to >= from ? 1 : -1;
     const size_t count = static_cast<size_t>((to - from) * step + 1);
     piece.points.reserve(3 * count);
     piece.magnitudes.reserve(count);
     piece.colors.reserve(4 * count);
+    piece.exact.reserve(count);
     const float* rgba = glyph_kinds::info(kind).rgba;
     for (ptrdiff_t i = from;; i += step) {
         const vec3d& p = line.exact[static_cast<size_t>(i)];
         piece.points.push_back(static_cast<float>(p.x));
         piece.points.push_back(static_cast<float>(p.y));
         piece.points.push_back(static_cast<float>(p.z));
+        piece.exact.push_back(p);
         piece.magnitudes.push_back(line.magnitude[static_cast<size_t>(i)]);
         piece.colors.insert(piece.colors.end(), rgba, rgba + 4);
         if (i == to) break;
@@ -43,14 +46,14 @@ ptrdiff_t seed_index(const field_line& line, const vec3d& seed)
     return -1;
 }
 
-void add_pieces(const field_line& line, glyph_kind kind, const vec3d& seed, std::vector<seeded_line>& out)
+void add_pieces(const field_line& line, glyph_kind kind, const vec3d& seed, int32_t n, std::vector<seeded_line>& out)
 {
     if (line.size() < 2) return;  // the degenerate set: the seed alone
     const ptrdiff_t at = seed_index(line, seed);
     if (at < 0) return;
     const auto last = static_cast<ptrdiff_t>(line.size()) - 1;
-    if (at < last) out.push_back(piece_of(line, kind, seed, at, last));
-    if (at > 0) out.push_back(piece_of(line, kind, seed, at, 0));
+    if (at < last) out.push_back(piece_of(line, kind, seed, n, at, last));
+    if (at > 0) out.push_back(piece_of(line, kind, seed, n, at, 0));
 }
 
 }  // namespace
@@ -79,7 +82,8 @@ std::vector<seeded_line> trace_seeded_lines(const seeded_line_settings& s, const
                 if (stopped) *stopped = true;
                 return out;
             }
-            add_pieces(line, kind == field_kind::b ? glyph_kind::seeded_b_line : glyph_kind::seeded_j_line, seed, out);
+            add_pieces(line, kind == field_kind::b ? glyph_kind::seeded_b_line : glyph_kind::seeded_j_line, seed, s.n,
+                       out);
         }
     }
     return out;
@@ -88,8 +92,8 @@ std::vector<seeded_line> trace_seeded_lines(const seeded_line_settings& s, const
 void emit_seeded_lines(const std::vector<seeded_line>& lines, frame_item_sink& out)
 {
     for (const seeded_line& l : lines) {
-        out.strip(
-            frame_strip{l.kind, l.size(), l.points.data(), l.magnitudes.data(), l.colors.data(), item_coloring::table});
+        out.strip(frame_strip{l.kind, l.size(), l.points.data(), l.magnitudes.data(), l.colors.data(),
+                              item_coloring::table, l.n, l.exact.data()});
     }
 }
 

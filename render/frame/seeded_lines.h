@@ -41,6 +41,8 @@ struct seeded_line {
     std::vector<float> points;       // x, y, z per point, the seed first
     std::vector<double> magnitudes;  // |F| at each point
     std::vector<float> colors;       // RGBA per point: the kind's colour
+    std::vector<vec3d> exact;        // the points in double, as traced (`points` rounds them once)
+    int32_t n = 0;                   // the model parameter it was traced with
 
     int64_t size() const { return static_cast<int64_t>(points.size() / 3); }
 };
