@@ -82,8 +82,8 @@ const std::string& keys_box_text()
         for (const key_entry& k : key_table) t += std::string(k.keys) + "\t" + k.effect + "\n";
         t += "\n"
              "Menus: Alt+F, Alt+R, Alt+M, Alt+V, Alt+H or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
-             "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom\n"
-             "Mouse: left-drag turns the scene, the wheel zooms";
+             "View: Ctrl+0 reset view, Ctrl++ (or Ctrl+=) / Ctrl+- zoom, Ctrl+F fit to window\n"
+             "Mouse: left-drag turns the scene as a trackball, the wheel zooms about the pointer";
         return t;
     }();
     return text;

@@ -1,12 +1,13 @@
-// gl_sp: the viewer. gl_sp [--no-vsync] [NAME=VALUE ...] sets the starting
-// display settings; --help and --version print and exit. The picture is its
-// only output.
+// gl_sp: the viewer. gl_sp [--no-vsync] [camera options] [NAME=VALUE ...]
+// sets the starting camera and display settings; --help and --version print
+// and exit. The picture is its only output.
 
 #include "export/output_file.h"
 #include "gl/system_gl.h"
 #include "viewer/render_loop.h"
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
+#include "viewer/view_camera.h"
 
 #include <cerrno>
 #include <csignal>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     if (args.help) return print_and_close(start_usage());
     if (args.version) return print_and_close((std::string(start_version()) + "\n").c_str());
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
+    view_camera::set_start_options({args.centre_model, args.fit, args.triad, args.fixed_axis_drag});
     // The viewer draws through the real GL.
     use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.

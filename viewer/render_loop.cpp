@@ -1,7 +1,9 @@
 #include "viewer/render_loop.h"
 
+#include "render/scene/drawn_extent.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
+#include "render/scene/triad.h"
 
 #include "platform/Alert.h"
 #include "platform/GLView.h"
@@ -109,18 +111,21 @@ void render_loop::apply_view_requests()
     yAngle = (yAngle + y_turn) % 360;
 }
 
-scene_placement render_loop::placement() const
-{
-    scene_placement p;
-    p.centre_model = centre_model_.load(relaxed);
-    return p;
-}
+scene_placement render_loop::placement() const { return camera_.placement(); }
 
 void render_loop::update_box()
 {
     int32_t width = 0, height = 0;
     surface_.GetDrawableSize(&width, &height);
-    const scene_box box = scene_box_for(width, height, zoom_.load(relaxed));
+    drawable_width_ = width;
+    drawable_height_ = height;
+    const BRect frame = surface_.Frame();
+    const BWindow* window = surface_.Window();
+    const BRect bounds = window ? window->Bounds() : frame;
+    camera_.set_geometry(width, height,
+                         visible_area(frame.left, frame.top, frame.right, frame.bottom, bounds.Width(),
+                                      bounds.Height(), width, height));
+    const scene_box box = panned_box(width, height, camera_.snapshot().view);
     if (box == loaded_box_) return;
     load_scene_box(box);
     loaded_box_ = box;
@@ -140,6 +145,10 @@ void render_loop::Display()
     frame_started_.store(system_time(), relaxed);
     bool whole = false;
     try {
+        if (camera_.take_fit_request()) {
+            fit_frame();
+            update_box();
+        }
         if (kept_) {
             whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
             recomputes_.store(kept_->frame().recomputes(), relaxed);
@@ -155,6 +164,7 @@ void render_loop::Display()
     frame_started_.store(0, relaxed);
     // A frame cut short by a stop request is never shown.
     if (whole && !control_.stop_requested()) {
+        draw_triad_if_on(xAngle, yAngle, zAngle);
         surface_.SwapBuffers();
         drawn_placement_ = place;
         drawn_angles_[0] = xAngle;
@@ -198,14 +208,38 @@ void render_loop::turn_by(int32_t dx_degrees, int32_t dy_degrees)
     wake();
 }
 
+void render_loop::trackball_by(float dx_pixels, float dy_pixels)
+{
+    camera_.trackball(dx_pixels, dy_pixels);
+    wake();
+}
+
 void render_loop::zoom_by(float factor)
 {
     if (!(factor > 0.0f) || !std::isfinite(factor)) return;
-    double now = zoom_.load(relaxed);
-    double next;
-    do {
-        next = std::clamp(now * static_cast<double>(factor), min_scene_zoom, max_scene_zoom);
-    } while (!zoom_.compare_exchange_weak(now, next, relaxed));
+    camera_.zoom_by(factor);
+    wake();
+}
+
+void render_loop::zoom_at(float factor, float x, float y)
+{
+    if (!(factor > 0.0f) || !std::isfinite(factor) || !std::isfinite(x) || !std::isfinite(y)) return;
+    camera_.zoom_at(factor, x, y);
+    wake();
+}
+
+void render_loop::fit_to_window()
+{
+    camera_.request_fit();
+    wake();
+}
+
+void render_loop::look_along(look_axis axis)
+{
+    pending_x_turn_.store(0, relaxed);
+    pending_y_turn_.store(0, relaxed);
+    camera_.look_along(axis);
+    reset_pending_.store(true, relaxed);
     wake();
 }
 
@@ -213,15 +247,50 @@ void render_loop::reset_view()
 {
     pending_x_turn_.store(0, relaxed);
     pending_y_turn_.store(0, relaxed);
-    zoom_.store(1.0, relaxed);
+    camera_.reset();
     reset_pending_.store(true, relaxed);
     wake();
 }
 
 void render_loop::set_centre_model(bool on)
 {
-    centre_model_.store(on, relaxed);
+    camera_.set_centre_model(on);
     wake();
+}
+
+void render_loop::fit_frame()
+{
+    const view_camera::state now = camera_.snapshot();
+    const rotation view = view_rotation(now.turn, xAngle, yAngle, zAngle);
+    drawn_extent extent;
+    bool measured = false;
+    if (kept_) {
+        const kept_frame::state state = kept_->frame().update(&control_);
+        if (state == kept_frame::state::stopped) return;
+        if (kept_->frame().holds_frame()) {
+            extent = extent_of(kept_->frame().arrays(), view);
+            measured = true;
+        }
+    }
+    if (!measured && !extent_of_walk(read_display_values(), view, &control_, extent)) return;
+    if (!extent.any) return;
+    const double radius = extent.radius();
+    // While the scene spins, the sphere about the pivot that holds every
+    // vertex: the picture stays inside whatever the angles; still, what is
+    // drawn as it is seen now.
+    const eye_extent across =
+        spinning() ? eye_extent{-radius, -radius, radius, radius} : extent.about_centre(view);
+    constexpr double fill = 0.9;
+    camera_.apply_fit(extent.centre(), fit_extent(across, 1.05 * radius, camera_.visible(), drawable_width_,
+                                                  drawable_height_, fill, now.view));
+}
+
+void render_loop::draw_triad_if_on(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+{
+    const view_camera::state now = camera_.snapshot();
+    if (!now.triad) return;
+    draw_triad(view_rotation(now.turn, x_angle, y_angle, z_angle), camera_.visible(), drawable_width_,
+               drawable_height_);
 }
 
 void render_loop::set_visible(bool visible)
@@ -289,6 +358,7 @@ void render_loop::repaint_last_frame()
     surface_.LockGL();
     update_box();
     if (kept_->redraw(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2], drawn_placement_)) {
+        draw_triad_if_on(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2]);
         surface_.SwapBuffers();
     }
     surface_.UnlockGL();

@@ -69,6 +69,7 @@
 #include "render/settings/frame_control.h"
 #include "render/scene/scene.h"
 #include "render/settings/display_settings.h"
+#include "viewer/view_camera.h"
 
 #include "platform/OS.h"
 
@@ -131,14 +132,23 @@ public:
     void ExitThreads();
 
     // View controls. Any thread; each wakes the drawing thread.
-    // A drag: adds dx to the y angle and dy to the x angle (whole degrees);
-    // the spin goes on from there.
+    // A fixed-axis drag: adds dx to the y angle and dy to the x angle (whole
+    // degrees); the spin goes on from there.
     void turn_by(int32_t dx_degrees, int32_t dy_degrees);
-    // Scales the orthographic box about the view's centre: a factor above 1
-    // zooms in. The zoom stays within min_scene_zoom .. max_scene_zoom; a
-    // factor that is not a positive number is ignored.
+    // A trackball drag of (dx, dy) pixels (view_camera::trackball).
+    void trackball_by(float dx_pixels, float dy_pixels);
+    // Scales the orthographic box about the centre of the view's visible
+    // part, or, zoom_at, about the drawable pixel (x, y), which stays put: a
+    // factor above 1 zooms in. The zoom stays within min_scene_zoom ..
+    // max_scene_zoom; a factor that is not a positive number is ignored.
     void zoom_by(float factor);
-    // The angles back to 0 and the zoom to 1.
+    void zoom_at(float factor, float x, float y);
+    // Asks the drawing thread to fit the next frame into the visible part
+    // of the view: centred on what is drawn and scaled to fill it.
+    void fit_to_window();
+    // The view along an axis: the angles to 0, the turn of that view, a fit.
+    void look_along(look_axis axis);
+    // The angles back to 0, and the camera to the start (view_camera::reset).
     void reset_view();
     // On: the field's origin at the view's centre instead of the start-up
     // translation (-6, -6, -6).
@@ -159,8 +169,10 @@ public:
     // share is not known.
     double frame_progress() const;
 
-    double zoom() const { return zoom_.load(relaxed); }
-    bool centre_model() const { return centre_model_.load(relaxed); }
+    double zoom() const { return camera_.snapshot().view.zoom; }
+    bool centre_model() const { return camera_.centre_model(); }
+    view_camera& camera() { return camera_; }
+    const view_camera& camera() const { return camera_; }
     bool visible() const { return visible_.load(relaxed); }
     // Counts kept for watching the loop: frames swapped, and recomputes of
     // the kept frame (0 while frames are drawn glyph by glyph).
@@ -198,6 +210,11 @@ private:
     // from the loaded one. With the GL locked.
     void update_box();
     scene_placement placement() const;
+    // Carries out a fit asked for: the frame's extent under the current
+    // rotation into the camera. With the GL locked.
+    void fit_frame();
+    // The triad over the frame, when it is on. With the GL locked.
+    void draw_triad_if_on(int32_t x_angle, int32_t y_angle, int32_t z_angle);
     // Draws the last frame again and swaps, computing nothing. With the
     // drawing thread ended (or by it, as it ends).
     void repaint_last_frame();
@@ -237,8 +254,8 @@ private:
     std::atomic<int32_t> pending_x_turn_{0};
     std::atomic<int32_t> pending_y_turn_{0};
     std::atomic<bool> reset_pending_{false};
-    std::atomic<double> zoom_{1.0};
-    std::atomic<bool> centre_model_{false};
+    view_camera camera_;
+    int32_t drawable_width_ = 0, drawable_height_ = 0;  // drawing thread's, as update_box found them
     std::atomic<bool> visible_{true};
     std::atomic<bool> quitting_{false};  // ExitThreads: no repaint is owed any more
 

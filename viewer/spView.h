@@ -7,6 +7,7 @@
 // the window's thread and change the loop's rates and flags and the display
 // settings.
 
+#include "viewer/drag_gesture.h"
 #include "viewer/render_loop.h"
 
 #include "platform/GLView.h"
@@ -51,14 +52,15 @@ private:
         ~wake_after() { loop.wake(); }
     };
 
-    // A left-button drag turns the scene (window's thread).
-    struct drag_state {
-        bool active = false;
-        float x = 0.0f, y = 0.0f;              // the last point, view coordinates
-        float carry_x = 0.0f, carry_y = 0.0f;  // degrees not yet handed on
-    };
+    // A left-button drag turns the scene (window's thread): a trackball
+    // turn, or the fixed-axis turn of the angles; a click without motion
+    // turns nothing and goes to MouseClicked.
     void MouseMessage(BMessage* message);
-    drag_state drag_;
+    // A left click at (x, y), view coordinates: nothing yet, the place for
+    // picking a point.
+    void MouseClicked(float x, float y);
+    drag_gesture drag_;
+    float carry_x_ = 0.0f, carry_y_ = 0.0f;  // fixed-axis degrees not yet handed on
 
     // Marks the menu item named as a continuous-run message's source, if it
     // really is one of this window's menu items.

@@ -83,8 +83,32 @@ void spView::MessageReceived(BMessage* message)
     case B_MOUSE_UP: MouseMessage(message); return;
     case B_MOUSE_WHEEL_CHANGED: {
         float notches = 0.0f;
-        if (message->FindFloat("be:wheel_delta_y", &notches) == B_OK && std::isfinite(notches))
+        if (message->FindFloat("be:wheel_delta_y", &notches) != B_OK || !std::isfinite(notches)) return;
+        // About the pointer, where the backend says where it is.
+        float x = 0.0f, y = 0.0f;
+        if (message->FindFloat("x", &x) == B_OK && message->FindFloat("y", &y) == B_OK)
+            loop_.zoom_at(std::pow(zoom_step, -notches), x, y);
+        else
             loop_.zoom_by(std::pow(zoom_step, -notches));
+        return;
+    }
+    case command_code::fit_to_window: loop_.fit_to_window(); return;
+    case command_code::look_plus_x: loop_.look_along(look_axis::plus_x); return;
+    case command_code::look_minus_x: loop_.look_along(look_axis::minus_x); return;
+    case command_code::look_plus_y: loop_.look_along(look_axis::plus_y); return;
+    case command_code::look_minus_y: loop_.look_along(look_axis::minus_y); return;
+    case command_code::look_plus_z: loop_.look_along(look_axis::plus_z); return;
+    case command_code::look_minus_z: loop_.look_along(look_axis::minus_z); return;
+    case command_code::show_triad: {
+        const bool now = !loop_.camera().triad();
+        loop_.camera().set_triad(now);
+        MarkSource(message, now);
+        return;
+    }
+    case command_code::fixed_axis_drag: {
+        const bool now = !loop_.camera().fixed_axis_drag();
+        loop_.camera().set_fixed_axis_drag(now);
+        MarkSource(message, now);
         return;
     }
     case command_code::step: loop_.stepFlag.store(true, relaxed); return;
@@ -113,30 +137,38 @@ void spView::MouseMessage(BMessage* message)
     float x = 0.0f, y = 0.0f;
     int32_t buttons = 0;
     if (message->FindFloat("x", &x) != B_OK || message->FindFloat("y", &y) != B_OK ||
-        message->FindInt32("buttons", &buttons) != B_OK) {
+        message->FindInt32("buttons", &buttons) != B_OK || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
     const bool left = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0;
-    if (message->what == B_MOUSE_DOWN && left && !drag_.active) {
-        drag_ = drag_state{true, x, y, 0.0f, 0.0f};
+    drag_gesture::result step;
+    switch (message->what) {
+    case B_MOUSE_DOWN:
+        if (!drag_.active()) carry_x_ = carry_y_ = 0.0f;
+        step = drag_.press(x, y, left);
+        break;
+    case B_MOUSE_MOVED: step = drag_.move(x, y, left); break;
+    default: step = drag_.release(x, y, left); break;
+    }
+    if (step.clicked) {
+        MouseClicked(step.x, step.y);
         return;
     }
-    if (!drag_.active) return;
-    if (message->what == B_MOUSE_UP && !left) {
-        drag_.active = false;
+    if (step.dx == 0.0f && step.dy == 0.0f) return;
+    if (!loop_.camera().fixed_axis_drag()) {
+        loop_.trackball_by(step.dx, step.dy);
         return;
     }
     // Whole degrees go to the loop; the rest waits for the next move.
-    const float turn_x = (x - drag_.x) * drag_degrees_per_pixel + drag_.carry_x;
-    const float turn_y = (y - drag_.y) * drag_degrees_per_pixel + drag_.carry_y;
-    drag_.x = x;
-    drag_.y = y;
+    const float turn_x = step.dx * drag_degrees_per_pixel + carry_x_;
+    const float turn_y = step.dy * drag_degrees_per_pixel + carry_y_;
     const float whole_x = std::trunc(turn_x), whole_y = std::trunc(turn_y);
-    drag_.carry_x = turn_x - whole_x;
-    drag_.carry_y = turn_y - whole_y;
+    carry_x_ = turn_x - whole_x;
+    carry_y_ = turn_y - whole_y;
     if (whole_x != 0.0f || whole_y != 0.0f) loop_.turn_by(int32_t(whole_x), int32_t(whole_y));
-    if (!left) drag_.active = false;
 }
+
+void spView::MouseClicked(float, float) {}
 
 void spView::KeyDown(const char* bytes, int32_t numBytes)
 {

@@ -75,6 +75,27 @@ BMenuItem* item_to(BHandler* target, const char* label, uint32_t code, char shor
     return item;
 }
 
+// The camera's items at the end of the View menu: Fit to Window, the views
+// along the axes, the triad and the fixed-axis drag (marked as the camera
+// starts).
+void add_camera_items(BMenu* view, spView* target)
+{
+    view->AddItem(item_to(target, "Fit to Window", command_code::fit_to_window, 'f', B_CONTROL_KEY));
+    BMenu* look = new BMenu("Look Along", B_ITEMS_IN_COLUMN);
+    const std::pair<const char*, uint32_t> looks[] = {
+        {"+X", command_code::look_plus_x}, {"-X", command_code::look_minus_x}, {"+Y", command_code::look_plus_y},
+        {"-Y", command_code::look_minus_y}, {"+Z", command_code::look_plus_z}, {"-Z", command_code::look_minus_z},
+    };
+    for (const auto& [label, code] : looks) look->AddItem(item_to(target, label, code));
+    view->AddItem(new BMenuItem(look));
+    BMenuItem* triad = item_to(target, "Orientation Triad", command_code::show_triad);
+    view->AddItem(triad);
+    triad->SetMarked(target->loop().camera().triad());
+    BMenuItem* fixed = item_to(target, "Fixed-Axis Drag", command_code::fixed_axis_drag);
+    view->AddItem(fixed);
+    fixed->SetMarked(target->loop().camera().fixed_axis_drag());
+}
+
 // A box that blocks nothing: information, or a warning for a failure.
 void show_box(const std::string& title, const std::string& text, int32_t type = B_WARNING_ALERT)
 {
@@ -138,7 +159,9 @@ spWin::spWin()
     // menu titles and the spin items.
     BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
     view->AddItem(item_to(glView, "Reset View", command_code::reset_view, '0', B_CONTROL_KEY));
-    view->AddItem(item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY));
+    BMenuItem* zoom_in_item = item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY);
+    zoom_in_item->SetSecondShortcut('=', B_CONTROL_KEY);
+    view->AddItem(zoom_in_item);
     view->AddItem(item_to(glView, "Zoom Out", command_code::zoom_out, '-', B_CONTROL_KEY));
     view->AddItem(item_to(glView, "Centre the Model", command_code::centre_model));
     colour_item_ = item_to(glView, "Colour by Magnitude", command_code::colour_by_magnitude);
@@ -147,6 +170,7 @@ spWin::spWin()
     view->AddItem(settings_item);
     settings_item->SetMarked(true);
     view->AddItem(item_to(this, "Save Picture...", command_code::save_picture));
+    add_camera_items(view, glView);
     bar->AddItem(view);
 
     BMenu* help = new BMenu("Help", B_ITEMS_IN_COLUMN);

@@ -2,7 +2,7 @@
 
 // The viewer's command line: NAME=VALUE words that set the starting display
 // settings (the tools' parser, names and errors: render/settings_args.h) and
-// the options --help, --version and --no-vsync.
+// the options --help, --version, --no-vsync and the camera's.
 
 #include <string>
 
@@ -10,6 +10,13 @@ struct start_args {
     bool help = false;
     bool version = false;
     bool vsync = true;  // swap interval 1; --no-vsync: 0
+    // The camera's start (viewer/view_camera.h): --centre-model, --fit,
+    // --triad, --fixed-axis-drag. The camera is no display setting: the
+    // frame and the tools know nothing of it.
+    bool centre_model = false;
+    bool fit = false;
+    bool triad = false;
+    bool fixed_axis_drag = false;
 };
 
 // Reads the options and applies the setting words (all or none). False, with

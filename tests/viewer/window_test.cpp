@@ -54,6 +54,14 @@ protected:
             BMenu* m = bar->ItemAt(i)->Submenu();
             if (m && std::string(m->Name()) == name) return m;
         }
+        // A submenu of a menu of the bar (View > Look Along).
+        for (int32_t i = 0; i < bar->CountItems(); ++i) {
+            BMenu* m = bar->ItemAt(i)->Submenu();
+            for (int32_t j = 0; m && j < m->CountItems(); ++j) {
+                BMenu* sub = m->ItemAt(j)->Submenu();
+                if (sub && std::string(sub->Name()) == name) return sub;
+            }
+        }
         return nullptr;
     }
     BMenuItem* item(const char* submenu, const char* label)
@@ -166,10 +174,25 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"View", "Show Settings", command_code::show_settings, window, "", true},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
+        {"View", "Fit to Window", command_code::fit_to_window, view, "Ctrl+F", false},
+        {"View", "Orientation Triad", command_code::show_triad, view, "", false},
+        {"View", "Fixed-Axis Drag", command_code::fixed_axis_drag, view, "", false},
+        {"Look Along", "+X", command_code::look_plus_x, view, "", false},
+        {"Look Along", "-X", command_code::look_minus_x, view, "", false},
+        {"Look Along", "+Y", command_code::look_plus_y, view, "", false},
+        {"Look Along", "-Y", command_code::look_minus_y, view, "", false},
+        {"Look Along", "+Z", command_code::look_plus_z, view, "", false},
+        {"Look Along", "-Z", command_code::look_minus_z, view, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
-    ASSERT_EQ(menu("View")->CountItems(), 7);
+    ASSERT_EQ(menu("View")->CountItems(), 11);
+    ASSERT_EQ(menu("Look Along")->CountItems(), 6);
+    EXPECT_STREQ(menu("View")->ItemAt(8)->Label(), "Look Along");
+    // Zoom In answers Ctrl+= too, and shows its first key.
+    uint32_t second_modifiers = 0;
+    EXPECT_EQ(menu("View")->FindItem("Zoom In")->SecondShortcut(&second_modifiers), '=');
+    EXPECT_EQ(second_modifiers, static_cast<uint32_t>(B_CONTROL_KEY));
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
