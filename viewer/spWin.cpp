@@ -83,8 +83,8 @@ void add_camera_items(BMenu* view, spView* target)
     view->AddItem(item_to(target, "Fit to Window", command_code::fit_to_window, 'f', B_CONTROL_KEY));
     BMenu* look = new BMenu("Look Along", B_ITEMS_IN_COLUMN);
     const std::pair<const char*, uint32_t> looks[] = {
-        {"+X", command_code::look_plus_x}, {"-X", command_code::look_minus_x}, {"+Y", command_code::look_plus_y},
-        {"-Y", command_code::look_minus_y}, {"+Z", command_code::look_plus_z}, {"-Z", command_code::look_minus_z},
+        {"+X", command_code::look_plus_x},  {"-X", command_code::look_minus_x}, {"+Y", command_code::look_plus_y},
+        {"-Y", command_code::look_minus_y}, {"+Z", command_code::look_plus_z},  {"-Z", command_code::look_minus_z},
     };
     for (const auto& [label, code] : looks) look->AddItem(item_to(target, label, code));
     view->AddItem(new BMenuItem(look));

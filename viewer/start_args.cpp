@@ -42,8 +42,11 @@ const char* camera_word(const char* arg)
         const char* name;
         const char* option;
     } words[] = {
-        {"centre_model", "--centre-model"}, {"center_model", "--centre-model"}, {"fit", "--fit"},
-        {"triad", "--triad"},               {"fixed_axis_drag", "--fixed-axis-drag"},
+        {"centre_model", "--centre-model"},
+        {"center_model", "--centre-model"},
+        {"fit", "--fit"},
+        {"triad", "--triad"},
+        {"fixed_axis_drag", "--fixed-axis-drag"},
     };
     const char* equals = std::strchr(arg, '=');
     if (!equals) return nullptr;
@@ -52,6 +55,15 @@ const char* camera_word(const char* arg)
         if (name == w.name) return w.option;
     return nullptr;
 }
+
+// The camera's options in the usage.
+const char* const camera_usage =
+    "The camera (the View menu's items, at start):\n"
+    "  --centre-model     the field's origin at the view's centre\n"
+    "  --fit              fit the first frame to the window (View > Fit to Window)\n"
+    "  --triad            the orientation triad in the top left corner\n"
+    "  --fixed-axis-drag  a drag turns the x and y angles (no trackball)\n"
+    "\n";
 
 }  // namespace
 
@@ -85,7 +97,7 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
 const char* start_usage()
 {
     static const std::string usage = std::string(
-                                         "usage: gl_sp [--no-vsync] [--centre-model] [--fit] [--triad] [--fixed-axis-drag] [NAME=VALUE ...]\n"
+                                         "usage: gl_sp [--no-vsync] [camera options] [NAME=VALUE ...]\n"
                                          "       gl_sp --help | --version\n"
                                          "\n"
                                          "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
@@ -94,13 +106,8 @@ const char* start_usage()
                                          "  gl_sp rez=5 follow_boost=1\n"
                                          "A bad word is named on one line and the viewer exits with status 2.\n"
                                          "  --no-vsync  swap frames without waiting for the display (for measuring)\n"
-                                         "The camera (the View menu's items at start):\n"
-                                         "  --centre-model     the field's origin at the view's centre\n"
-                                         "  --fit              fit the first frame into the window (View > Fit to Window)\n"
-                                         "  --triad            the orientation triad in the top left corner\n"
-                                         "  --fixed-axis-drag  a drag turns about the scene's x and y axes, not as a trackball\n"
                                          "\n") +
-                                     setting_words_help() + "\nkeys:\n" + keys_help_text();
+                                     camera_usage + setting_words_help() + "\nkeys:\n" + keys_help_text();
     return usage.c_str();
 }
 

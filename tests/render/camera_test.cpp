@@ -68,9 +68,9 @@ TEST(Camera, TheViewRotationIsTheScenesRotationsAndOneGlRotateOfItsAxisAndAngle)
         vec3 turn_axis;
         int32_t x, y, z;
     } cases[] = {
-        {0, {0, 0, 1}, 0, 0, 0},     {0, {0, 0, 1}, 90, 0, 0},    {0, {0, 0, 1}, 30, -70, 200},
-        {45, {0, 1, 0}, 0, 0, 0},    {120, {1, 1, 1}, 10, 20, 30}, {179, {-1, 2, 0.5}, -358, 2, 0},
-        {180, {0, 0, 1}, 0, 0, 0},   {-60, {1, 0, 0}, 0, 90, 0},
+        {0, {0, 0, 1}, 0, 0, 0},   {0, {0, 0, 1}, 90, 0, 0},     {0, {0, 0, 1}, 30, -70, 200},
+        {45, {0, 1, 0}, 0, 0, 0},  {120, {1, 1, 1}, 10, 20, 30}, {179, {-1, 2, 0.5}, -358, 2, 0},
+        {180, {0, 0, 1}, 0, 0, 0}, {-60, {1, 0, 0}, 0, 90, 0},
     };
     for (const auto& c : cases) {
         const rotation turn = rotation_about(c.turn_axis, c.turn_degrees);
@@ -106,7 +106,9 @@ TEST(Camera, ATrackballDragTurnsAboutTheScreenAxisPerpendicularToIt)
         {-180, 0, {0, 1, 0}, {-1, 0, 0}},  // left
         {0, 180, {1, 0, 0}, {0, -1, 0}},   // down the screen: the front goes down (eye -y)
         {0, -180, {1, 0, 0}, {0, 1, 0}},   // up
-        {180 / std::sqrt(2.0), 180 / std::sqrt(2.0), {std::sqrt(0.5), std::sqrt(0.5), 0},
+        {180 / std::sqrt(2.0),
+         180 / std::sqrt(2.0),
+         {std::sqrt(0.5), std::sqrt(0.5), 0},
          {std::sqrt(0.5), -std::sqrt(0.5), 0}},  // down and right
     };
     for (const auto& c : cases) {
@@ -132,9 +134,9 @@ TEST(Camera, EachViewAlongAnAxisPutsItIntoTheScreenWithItsUpAxisUp)
         look_axis axis;
         vec3 into, up, right;
     } cases[] = {
-        {look_axis::plus_x, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  {look_axis::minus_x, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {look_axis::plus_y, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},   {look_axis::minus_y, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
-        {look_axis::plus_z, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},  {look_axis::minus_z, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {look_axis::plus_x, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {look_axis::minus_x, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {look_axis::plus_y, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {look_axis::minus_y, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
+        {look_axis::plus_z, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, {look_axis::minus_z, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
         const rotation r = look_along_turn(c.axis);
@@ -165,7 +167,8 @@ TEST(Camera, EyePointsLandWhereTheOrthographicBoxPutsThem)
     const struct {
         int32_t w, h;
         zoom_pan view;
-    } cases[] = {{800, 800, {}}, {800, 800, {2.0, 3.0, -1.5, 0}}, {1100, 500, {0.7, -4, 9, 0}}, {300, 900, {5, 0, 0, 0}}};
+    } cases[] = {
+        {800, 800, {}}, {800, 800, {2.0, 3.0, -1.5, 0}}, {1100, 500, {0.7, -4, 9, 0}}, {300, 900, {5, 0, 0, 0}}};
     for (const auto& c : cases) {
         const scene_box box = panned_box(c.w, c.h, c.view);
         // glOrtho(l, r, b, t): x = l at the left edge, y = t at the top edge.
@@ -282,9 +285,13 @@ TEST(Camera, TheFramesMatrixCallsAreTheOriginalsUntilTheCameraIsUsed)
         for (const auto& r : rec.calls) out.push_back(glrecord::format_record(r));
         return out;
     };
-    const std::vector<std::string> original = {
-        "glClear GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT", "glPushMatrix", "glRotatef 10 1 0 0",
-        "glRotatef 20 0 1 0", "glRotatef 30 0 0 1", "glTranslatef -6 -6 -6", "glPopMatrix"};
+    const std::vector<std::string> original = {"glClear GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT",
+                                               "glPushMatrix",
+                                               "glRotatef 10 1 0 0",
+                                               "glRotatef 20 0 1 0",
+                                               "glRotatef 30 0 0 1",
+                                               "glTranslatef -6 -6 -6",
+                                               "glPopMatrix"};
     const std::vector<std::string> got = calls(scene_placement{});
     ASSERT_EQ(got.size(), original.size());
     for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i], original[i]);

@@ -26,8 +26,9 @@ outcome play(const std::vector<event>& events)
     drag_gesture g;
     outcome o;
     for (const event& e : events) {
-        const drag_gesture::result r =
-            e.kind == 'd' ? g.press(e.x, e.y, e.left) : e.kind == 'm' ? g.move(e.x, e.y, e.left) : g.release(e.x, e.y, e.left);
+        const drag_gesture::result r = e.kind == 'd'   ? g.press(e.x, e.y, e.left)
+                                       : e.kind == 'm' ? g.move(e.x, e.y, e.left)
+                                                       : g.release(e.x, e.y, e.left);
         o.dx += r.dx;
         o.dy += r.dy;
         if (r.clicked) {
@@ -51,7 +52,11 @@ TEST(DragGesture, AClickIsNoTurnAndADragHandsOnAllItsMotion)
     } cases[] = {
         {"press and release in place", {{'d', 10, 20, true}, {'u', 10, 20, false}}, 0, 0, 1},
         {"a jitter within the slop", {{'d', 10, 20, true}, {'m', 12, 21, true}, {'u', 11, 22, false}}, 0, 0, 1},
-        {"a drag right", {{'d', 10, 20, true}, {'m', 12, 20, true}, {'m', 30, 20, true}, {'u', 40, 20, false}}, 30, 0, 0},
+        {"a drag right",
+         {{'d', 10, 20, true}, {'m', 12, 20, true}, {'m', 30, 20, true}, {'u', 40, 20, false}},
+         30,
+         0,
+         0},
         {"a drag that comes back is still no click",
          {{'d', 10, 20, true}, {'m', 30, 20, true}, {'m', 10, 20, true}, {'u', 10, 20, false}},
          0,
