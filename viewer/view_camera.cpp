@@ -66,9 +66,9 @@ void view_camera::zoom_by(double factor)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (visible_.empty() || width_ <= 0 || height_ <= 0) {
-        // No frame yet: about the view's centre, where the pan puts nothing.
-        state_.view =
-            zoom_about(state_.view, factor, 0.5 * width_, 0.5 * height_, std::max(width_, 1), std::max(height_, 1));
+        // No frame yet: about the box's centre (of any square drawable), so
+        // the pan stays as it is.
+        state_.view = zoom_about(state_.view, factor, 1.0, 1.0, 2, 2);
         return;
     }
     state_.view = zoom_about(state_.view, factor, 0.5 * (visible_.left + visible_.right),

@@ -31,9 +31,11 @@ using picture = test_support::screen_picture;
 #ifdef GL_SP_SANITIZED
 constexpr std::chrono::milliseconds settle{1200};
 constexpr std::chrono::milliseconds change_limit{60000};
+constexpr std::chrono::milliseconds quiet{3000};
 #else
 constexpr std::chrono::milliseconds settle{400};
 constexpr std::chrono::milliseconds change_limit{30000};
+constexpr std::chrono::milliseconds quiet{1000};
 #endif
 
 bool lit(int r, int g, int b) { return r + g + b > 60; }
@@ -140,14 +142,15 @@ protected:
         height_ = 680;
     }
 
-    // The visible part once two looks a little apart agree: the last
-    // command's frame drawn, however long it took.
+    // The visible part once two looks a second apart agree (longer than
+    // a large frame takes to draw from its kept arrays on a loaded
+    // machine): the last command's frame drawn, however long it took.
     picture settled()
     {
         picture last = visible();
         poll_until(
             [&] {
-                std::this_thread::sleep_for(300ms);
+                std::this_thread::sleep_for(quiet);
                 const picture now = visible();
                 const bool same = now.differing(last) == 0;
                 last = now;
@@ -187,8 +190,12 @@ TEST_F(Camera, FitToWindowCentresAndFillsWhatIsDrawnInEveryShape)
         for (const auto& [w, h] : shapes) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
             resize(w, h);
-            settled();
+            // The frame drawn (a large one takes seconds at first), then the
+            // fit's frame, which differs from it, and no other after it.
+            ASSERT_TRUE(poll_until([&] { return visible().count(lit) > 500; }, change_limit)) << "no picture";
+            const picture before = settled();
             xdotool("key ctrl+f");
+            ASSERT_TRUE(poll_until([&] { return visible().differing(before) > 500; }, change_limit)) << "no fit";
             const box b = bounding_box(settled(), lit);
             ASSERT_GT(b.width(), 0) << "nothing lit";
             const double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
