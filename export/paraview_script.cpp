@@ -71,7 +71,7 @@ std::string paraview_script_path(const std::string& polydata_path)
 
 std::string paraview_script_text(const std::string& polydata_name, const view_state& state, const frame_ranges& ranges)
 {
-    const view_camera& cam = state.camera;
+    const saved_camera& cam = state.camera;
     double r[3][3];
     scene_rotation(cam.x_angle, cam.y_angle, cam.z_angle, r);
     // The eye sees R (v - t): the view's centre is t, the eye looks along

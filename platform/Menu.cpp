@@ -85,6 +85,18 @@ char BMenuItem::Shortcut(uint32_t* modifiers) const
     return fShortcut;
 }
 
+void BMenuItem::SetSecondShortcut(char shortcut, uint32_t modifiers)
+{
+    fSecondShortcut = shortcut;
+    fSecondModifiers = modifiers;
+}
+
+char BMenuItem::SecondShortcut(uint32_t* modifiers) const
+{
+    if (modifiers) *modifiers = fSecondModifiers;
+    return fSecondShortcut;
+}
+
 BMenu* BMenuItem::Menu() const { return fMenu; }
 
 BWindow* BMenuItem::FindWindow() const

@@ -40,6 +40,11 @@ public:
     BMessage* Message() const;
     BMenu* Submenu() const;
     char Shortcut(uint32_t* modifiers = nullptr) const;
+    // A second key for the same item (Ctrl+= beside Ctrl++), with the same
+    // meaning of the modifiers; the menu shows the first. Set before the
+    // item's menu bar is added to its window.
+    void SetSecondShortcut(char shortcut, uint32_t modifiers);
+    char SecondShortcut(uint32_t* modifiers = nullptr) const;
     // The menu holding the item.
     BMenu* Menu() const;
 
@@ -60,6 +65,8 @@ private:
     BMenu* fSubmenu;
     char fShortcut;
     uint32_t fModifiers;
+    char fSecondShortcut = 0;
+    uint32_t fSecondModifiers = 0;
     BMenu* fMenu = nullptr;
     BHandler* fTarget = nullptr;
     bool fMarked = false;

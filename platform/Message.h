@@ -16,7 +16,7 @@ enum : uint32_t {
     // (float, view coordinates) and "buttons" (int32, B_PRIMARY_MOUSE_BUTTON
     // and friends, the buttons held after the event). The wheel's message has
     // "be:wheel_delta_y" (float, notches; positive when turned towards the
-    // user, which scrolls down).
+    // user, which scrolls down) and the pointer's "x" and "y".
     B_MOUSE_DOWN = '_MDN',
     B_MOUSE_MOVED = '_MMV',
     B_MOUSE_UP = '_MUP',

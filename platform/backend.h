@@ -36,8 +36,9 @@
 //  [x] Mouse (the GL widget): B_MOUSE_DOWN, B_MOUSE_MOVED (while a button
 //      is held), B_MOUSE_UP (each with "x", "y", "buttons" and the
 //      "modifiers" held: B_SHIFT_KEY, B_CONTROL_KEY, B_COMMAND_KEY) and
-//      B_MOUSE_WHEEL_CHANGED to the key view.
-//  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts
+//      B_MOUSE_WHEEL_CHANGED (with the pointer's place) to the key view.
+//  [x] Menus: QMenuBar / QMenu / QAction; labels, submenus, shortcuts (a
+//      second one per item too)
 //      (B_COMMAND_KEY = Alt, implied without Ctrl; B_CONTROL_KEY = Ctrl;
 //      B_SHIFT_KEY), marks, radio mode (an exclusive QActionGroup: radio
 //      marks), targets, the bar titles' mnemonics, F10 for the first menu,

@@ -46,6 +46,20 @@ constexpr uint32_t centre_model = 'VCTR';
 // settings as they are now.
 constexpr uint32_t resume_drawing = 'VRSM';
 
+// The View menu's camera, to the view: fit what is drawn into the window,
+// the six views along the axes, the orientation triad on or off and the
+// fixed-axis drag instead of the trackball (each flips and marks the sending
+// menu item).
+constexpr uint32_t fit_to_window = 'VFIT';
+constexpr uint32_t look_plus_x = 'VLPX';
+constexpr uint32_t look_minus_x = 'VLNX';
+constexpr uint32_t look_plus_y = 'VLPY';
+constexpr uint32_t look_minus_y = 'VLNY';
+constexpr uint32_t look_plus_z = 'VLPZ';
+constexpr uint32_t look_minus_z = 'VLNZ';
+constexpr uint32_t show_triad = 'VTRD';
+constexpr uint32_t fixed_axis_drag = 'VFXD';
+
 // To the window (spWin): "Show Settings" (the status line's text),
 // "Save Picture..." and Data > "Export..." (each opens a file dialog, whose
 // answer comes back with "_saved" codes and the field "path"), and Help >

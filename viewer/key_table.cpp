@@ -83,10 +83,12 @@ const std::string& keys_box_text()
         std::string t = "Keys (the view must have the keyboard focus)\n";
         for (const key_entry& k : key_table) t += std::string(k.keys) + "\t" + k.effect + "\n";
         t += "\n"
-             "Menus: Alt+F (File), Alt+R (Rotation), Alt+M (Model), Alt+L (Lines: Field Lines), Alt+D (Data: "
-             "Export...), Alt+V (View), Alt+H (Help) or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
-             "View: Ctrl+0 reset view, Ctrl++ / Ctrl+- zoom, Ctrl+R resume drawing after Esc\n"
-             "Mouse: left-drag turns the scene, the wheel zooms";
+             "Menus: Alt+F (File), Alt+R (Rotation), Alt+M (Model), Alt+L (Lines), Alt+D (Data: Export...), "
+             "Alt+V (View), Alt+E (Edit), Alt+H (Help) or F10; spin Alt+X/Y/Z positive, Ctrl+X/Y/Z negative\n"
+             "View: Ctrl+0 reset view, Ctrl++ (or Ctrl+=) / Ctrl+- zoom, Ctrl+F fit to window, Ctrl+R resume "
+             "drawing after Esc\n"
+             "Mouse: left-drag turns the scene as a trackball, the wheel zooms about the pointer; a click probes "
+             "the point,\nShift-click pins it, Ctrl-click seeds the B and J lines through it";
         return t;
     }();
     return text;

@@ -1,6 +1,7 @@
-// gl_sp: the viewer. gl_sp [--no-vsync] [--state FILE] [NAME=VALUE ...] sets the starting
-// display settings; --help and --version print and exit. The picture is its
-// only output.
+// gl_sp: the viewer. gl_sp [--no-vsync] [--show-settings] [--state FILE]
+// [camera options] [NAME=VALUE ...] sets the starting camera and display
+// settings; --help and --version print and exit. The picture is its only
+// output.
 
 #include "export/output_file.h"
 #include "gl/system_gl.h"
@@ -8,6 +9,7 @@
 #include "viewer/spApp.h"
 #include "viewer/start_args.h"
 #include "viewer/view_states.h"
+#include "viewer/view_camera.h"
 
 #include <cerrno>
 #include <csignal>
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     render_loop::set_swap_interval(args.vsync ? 1 : 0);
     if (args.has_state) set_start_view_state(args.state);
     render_loop::set_start_show_status(args.show_settings);
+    view_camera::set_start_options({args.centre_model, args.fit, args.triad, args.fixed_axis_drag});
     // The viewer draws through the real GL.
     use_gl(&system_gl());
     // Ctrl-C or a hang-up during Save Picture or Export leaves no half-written file.

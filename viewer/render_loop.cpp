@@ -1,10 +1,12 @@
 #include "viewer/render_loop.h"
 
+#include "render/scene/drawn_extent.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 #include "viewer/status_line.h"
 #include "viewer/status_overlay.h"
 #include "viewer/visible_area.h"
+#include "render/scene/triad.h"
 
 #include "platform/Alert.h"
 #include "platform/GLView.h"
@@ -171,12 +173,7 @@ void render_loop::apply_view_requests()
     yAngle = (yAngle + y_turn) % 360;
 }
 
-scene_placement render_loop::placement() const
-{
-    scene_placement p;
-    p.centre_model = centre_model_.load(relaxed);
-    return p;
-}
+scene_placement render_loop::placement() const { return camera_.placement(); }
 
 overlay_area render_loop::visible_overlay() const
 {
@@ -218,9 +215,13 @@ void render_loop::update_box()
     surface_.GetDrawableSize(&width, &height);
     drawable_width_ = width;
     drawable_height_ = height;
-    const double zoom = zoom_.load(relaxed);
-    const scene_box box = scene_box_for(width, height, zoom);
-    loaded_zoom_ = zoom;
+    const BRect frame = surface_.Frame();
+    const BWindow* window = surface_.Window();
+    const BRect bounds = window ? window->Bounds() : frame;
+    camera_.set_geometry(width, height,
+                         visible_area(frame.left, frame.top, frame.right, frame.bottom, bounds.Width(),
+                                      bounds.Height(), width, height));
+    const scene_box box = panned_box(width, height, camera_.snapshot().view);
     if (box == loaded_box_) return;
     load_scene_box(box);
     loaded_box_ = box;
@@ -268,6 +269,10 @@ void render_loop::Display()
     frame_started_.store(system_time(), relaxed);
     bool whole = false;
     try {
+        if (camera_.take_fit_request()) {
+            fit_frame();
+            update_box();
+        }
         if (kept_) {
             whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
             recomputes_.store(kept_->frame().recomputes(), relaxed);
@@ -284,6 +289,7 @@ void render_loop::Display()
     frame_started_.store(0, relaxed);
     // A frame cut short by a stop request is never shown.
     if (whole && !control_.stop_requested()) {
+        draw_triad_if_on(xAngle, yAngle, zAngle);
         if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
         drawn_view_ = current_view(place);
@@ -332,34 +338,65 @@ void render_loop::turn_by(int32_t dx_degrees, int32_t dy_degrees)
     wake();
 }
 
+void render_loop::trackball_by(float dx_pixels, float dy_pixels)
+{
+    camera_.trackball(dx_pixels, dy_pixels);
+    wake();
+}
+
 void render_loop::zoom_by(float factor)
 {
     if (!(factor > 0.0f) || !std::isfinite(factor)) return;
-    double now = zoom_.load(relaxed);
-    double next;
-    do {
-        next = std::clamp(now * static_cast<double>(factor), min_scene_zoom, max_scene_zoom);
-    } while (!zoom_.compare_exchange_weak(now, next, relaxed));
     // At a bound the zoom stays: nothing to draw.
-    if (next != now) wake();
+    const zoom_pan before = camera_.snapshot().view;
+    camera_.zoom_by(factor);
+    if (!(camera_.snapshot().view == before)) wake();
+}
+
+void render_loop::zoom_at(float factor, float x, float y)
+{
+    if (!(factor > 0.0f) || !std::isfinite(factor) || !std::isfinite(x) || !std::isfinite(y)) return;
+    const zoom_pan before = camera_.snapshot().view;
+    camera_.zoom_at(factor, x, y);
+    if (!(camera_.snapshot().view == before)) wake();
+}
+
+void render_loop::fit_to_window()
+{
+    camera_.request_fit();
+    wake();
+}
+
+void render_loop::look_along(look_axis axis)
+{
+    pending_x_turn_.store(0, relaxed);
+    pending_y_turn_.store(0, relaxed);
+    camera_.look_along(axis);
+    reset_pending_.store(true, relaxed);
+    wake();
 }
 
 void render_loop::reset_view()
 {
     pending_x_turn_.store(0, relaxed);
     pending_y_turn_.store(0, relaxed);
-    zoom_.store(1.0, relaxed);
+    camera_.reset();
     reset_pending_.store(true, relaxed);
     wake();
 }
 
-void render_loop::set_camera(const view_camera& camera)
+void render_loop::set_saved_camera(const saved_camera& camera)
 {
     xSpin.store(camera.x_spin, relaxed);
     ySpin.store(camera.y_spin, relaxed);
     zSpin.store(camera.z_spin, relaxed);
-    zoom_.store(std::clamp(camera.zoom, min_scene_zoom, max_scene_zoom), relaxed);
-    centre_model_.store(camera.centre_model, relaxed);
+    view_camera::state now = camera_.snapshot();
+    now.view = zoom_pan{};
+    now.view.zoom = std::clamp(camera.zoom, min_scene_zoom, max_scene_zoom);
+    now.turn = rotation{};
+    now.pivot_set = false;
+    now.centre_model = camera.centre_model;
+    camera_.restore(now);
     const int32_t angles[3] = {camera.x_angle, camera.y_angle, camera.z_angle};
     for (int i = 0; i < 3; ++i) {
         pending_angles_[i].store(angles[i], relaxed);
@@ -371,23 +408,61 @@ void render_loop::set_camera(const view_camera& camera)
     wake();
 }
 
-view_camera render_loop::camera() const
+saved_camera render_loop::saved_camera_now() const
 {
-    view_camera c;
+    saved_camera c;
     c.x_angle = shown_angles_[0].load(relaxed);
     c.y_angle = shown_angles_[1].load(relaxed);
     c.z_angle = shown_angles_[2].load(relaxed);
     c.x_spin = xSpin.load(relaxed);
     c.y_spin = ySpin.load(relaxed);
     c.z_spin = zSpin.load(relaxed);
-    c.zoom = zoom_.load(relaxed);
-    c.centre_model = centre_model_.load(relaxed);
+    const view_camera::state now = camera_.snapshot();
+    c.zoom = now.view.zoom;
+    c.centre_model = now.centre_model;
     return c;
 }
 
 void render_loop::set_centre_model(bool on)
 {
-    if (centre_model_.exchange(on, relaxed) != on) wake();
+    if (camera_.centre_model() == on) return;
+    camera_.set_centre_model(on);
+    wake();
+}
+
+void render_loop::fit_frame()
+{
+    const view_camera::state now = camera_.snapshot();
+    const rotation view = view_rotation(now.turn, xAngle, yAngle, zAngle);
+    drawn_extent extent;
+    bool measured = false;
+    if (kept_) {
+        const kept_frame::state state = kept_->frame().update(&control_);
+        if (state == kept_frame::state::stopped) return;
+        if (kept_->frame().holds_frame()) {
+            extent = extent_of(kept_->frame().arrays(), view);
+            measured = true;
+        }
+    }
+    if (!measured && !extent_of_walk(read_display_values(), view, &control_, extent)) return;
+    if (!extent.any) return;
+    const double radius = extent.radius();
+    // While the scene spins, the sphere about the pivot that holds every
+    // vertex: the picture stays inside whatever the angles; still, what is
+    // drawn as it is seen now.
+    const eye_extent across =
+        spinning() ? eye_extent{-radius, -radius, radius, radius} : extent.about_centre(view);
+    constexpr double fill = 0.9;
+    camera_.apply_fit(extent.centre(), fit_extent(across, 1.05 * radius, camera_.visible(), drawable_width_,
+                                                  drawable_height_, fill, now.view));
+}
+
+void render_loop::draw_triad_if_on(int32_t x_angle, int32_t y_angle, int32_t z_angle)
+{
+    const view_camera::state now = camera_.snapshot();
+    if (!now.triad) return;
+    draw_triad(view_rotation(now.turn, x_angle, y_angle, z_angle), camera_.visible(), drawable_width_,
+               drawable_height_);
 }
 
 void render_loop::set_visible(bool visible)
@@ -468,6 +543,7 @@ void render_loop::repaint_last_frame()
         drawn_view_.z_angle = drawn_angles_[2];
         overlay_.draw(drawn_view_);
         marks_.set_shown_view(drawn_view_);
+        draw_triad_if_on(drawn_angles_[0], drawn_angles_[1], drawn_angles_[2]);
         if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
     }

@@ -82,6 +82,7 @@
 #include "render/scene/scene_overlay.h"
 #include "viewer/probe_marks.h"
 #include "render/settings/display_settings.h"
+#include "viewer/view_camera.h"
 
 #include "platform/OS.h"
 
@@ -154,14 +155,23 @@ public:
 
     // View controls. Any thread; each wakes the drawing thread when it
     // changes the camera.
-    // A drag: adds dx to the y angle and dy to the x angle (whole degrees);
-    // the spin goes on from there.
+    // A fixed-axis drag: adds dx to the y angle and dy to the x angle (whole
+    // degrees); the spin goes on from there.
     void turn_by(int32_t dx_degrees, int32_t dy_degrees);
-    // Scales the orthographic box about the view's centre: a factor above 1
-    // zooms in. The zoom stays within min_scene_zoom .. max_scene_zoom; a
-    // factor that is not a positive number is ignored.
+    // A trackball drag of (dx, dy) pixels (view_camera::trackball).
+    void trackball_by(float dx_pixels, float dy_pixels);
+    // Scales the orthographic box about the centre of the view's visible
+    // part, or, zoom_at, about the drawable pixel (x, y), which stays put: a
+    // factor above 1 zooms in. The zoom stays within min_scene_zoom ..
+    // max_scene_zoom; a factor that is not a positive number is ignored.
     void zoom_by(float factor);
-    // The angles back to 0 and the zoom to 1.
+    void zoom_at(float factor, float x, float y);
+    // Asks the drawing thread to fit the next frame into the visible part
+    // of the view: centred on what is drawn and scaled to fill it.
+    void fit_to_window();
+    // The view along an axis: the angles to 0, the turn of that view, a fit.
+    void look_along(look_axis axis);
+    // The angles back to 0, and the camera to the start (view_camera::reset).
     void reset_view();
     // On: the field's origin at the view's centre instead of the start-up
     // translation (-6, -6, -6).
@@ -169,10 +179,10 @@ public:
     // A saved view (render/scene/view_state.h): its spin rates, zoom and
     // centring at once, its angles at the start of the next pass (before
     // that pass's spin step).
-    void set_camera(const view_camera& camera);
+    void set_saved_camera(const saved_camera& camera);
     // The view as shown: the angles of the last frame swapped (those set by
-    // set_camera until one is), the spin rates, the zoom and the centring.
-    view_camera camera() const;
+    // set_saved_camera until one is), the spin rates, the zoom and the centring.
+    saved_camera saved_camera_now() const;
     // The settings line on the canvas (status_overlay.h) on or off; after
     // Escape it reads "stopped - View > Resume Drawing". Any thread.
     void set_show_status(bool on);
@@ -193,8 +203,10 @@ public:
     // share is not known.
     double frame_progress() const;
 
-    double zoom() const { return zoom_.load(relaxed); }
-    bool centre_model() const { return centre_model_.load(relaxed); }
+    double zoom() const { return camera_.snapshot().view.zoom; }
+    bool centre_model() const { return camera_.centre_model(); }
+    view_camera& camera() { return camera_; }
+    const view_camera& camera() const { return camera_; }
     bool visible() const { return visible_.load(relaxed); }
     // Counts kept for watching the loop: frames swapped, and recomputes of
     // the kept frame (0 while frames are drawn glyph by glyph).
@@ -250,6 +262,11 @@ private:
     // is off; the placement's overlay is the part of the drawable seen.
     // With the GL locked (after update_box).
     bool lay_out_status_overlay(const int32_t angles[3], const scene_placement& placement, status_layout& out);
+    // Carries out a fit asked for: the frame's extent under the current
+    // rotation into the camera. With the GL locked.
+    void fit_frame();
+    // The triad over the frame, when it is on. With the GL locked.
+    void draw_triad_if_on(int32_t x_angle, int32_t y_angle, int32_t z_angle);
     // Draws the last frame again and swaps, computing nothing. With the
     // drawing thread ended (or by it, as it ends).
     void repaint_last_frame();
@@ -303,12 +320,11 @@ private:
     std::atomic<int32_t> pending_x_turn_{0};
     std::atomic<int32_t> pending_y_turn_{0};
     std::atomic<bool> reset_pending_{false};
-    std::atomic<int32_t> pending_angles_[3] = {0, 0, 0};  // set_camera's, with angles_pending_
+    std::atomic<int32_t> pending_angles_[3] = {0, 0, 0};  // set_saved_camera's, with angles_pending_
     std::atomic<bool> angles_pending_{false};
     std::atomic<int32_t> shown_angles_[3] = {0, 0, 0};  // of the last frame swapped
-    std::atomic<double> zoom_{1.0};
-    std::atomic<bool> centre_model_{false};
     std::atomic<bool> show_status_{false};
+    view_camera camera_;
     std::atomic<bool> visible_{true};
     probe_marks marks_;
     std::atomic<bool> quitting_{false};  // ExitThreads: no repaint is owed any more

@@ -8,6 +8,7 @@
 // settings.
 
 #include "viewer/probe_click.h"
+#include "viewer/drag_gesture.h"
 #include "viewer/render_loop.h"
 #include "viewer/shown_state.h"
 
@@ -59,17 +60,15 @@ private:
         }
     };
 
-    // A left-button drag turns the scene (window's thread).
-    struct drag_state {
-        bool active = false;
-        float x = 0.0f, y = 0.0f;              // the last point, view coordinates
-        float carry_x = 0.0f, carry_y = 0.0f;  // degrees not yet handed on
-        float press_x = 0.0f, press_y = 0.0f;  // where the button went down
-        bool travelled = false;                // moved off the press by more than a click's slack
-        int32_t modifiers = 0;                 // held when the button went down
-    };
+    // A left-button drag turns the scene (window's thread): a trackball
+    // turn, or the fixed-axis turn of the angles; a click without motion
+    // turns nothing and is a click: a probe, a pin (Shift) or a seed (Ctrl).
     void MouseMessage(BMessage* message);
-    drag_state drag_;
+    // A left click at (x, y), view coordinates: nothing yet, the place for
+    // picking a point.
+    drag_gesture drag_;
+    float carry_x_ = 0.0f, carry_y_ = 0.0f;  // fixed-axis degrees not yet handed on
+    int32_t press_modifiers_ = 0;            // the keys held when the button went down
 
     // A click without a drag picks the point under it (viewer/probe_click.h).
     void Click(float x, float y, int32_t modifiers);

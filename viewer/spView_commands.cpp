@@ -48,7 +48,6 @@ bool window_holds_item(const BWindow* window, const void* item)
 constexpr float drag_degrees_per_pixel = 0.5f;
 // A press and release no further apart than this (pixels, each way) is a
 // click, not a drag.
-constexpr float click_slack = 2.0f;
 constexpr float zoom_step = 1.1f;
 
 }  // namespace
@@ -87,7 +86,12 @@ void spView::MessageReceived(BMessage* message)
     case B_MOUSE_UP: MouseMessage(message); return;
     case B_MOUSE_WHEEL_CHANGED: {
         float notches = 0.0f;
-        if (message->FindFloat("be:wheel_delta_y", &notches) == B_OK && std::isfinite(notches))
+        if (message->FindFloat("be:wheel_delta_y", &notches) != B_OK || !std::isfinite(notches)) return;
+        // About the pointer, where the backend says where it is.
+        float x = 0.0f, y = 0.0f;
+        if (message->FindFloat("x", &x) == B_OK && message->FindFloat("y", &y) == B_OK)
+            loop_.zoom_at(std::pow(zoom_step, -notches), x, y);
+        else
             loop_.zoom_by(std::pow(zoom_step, -notches));
         return;
     }
@@ -103,6 +107,25 @@ void spView::MessageReceived(BMessage* message)
         loop_.marks().clear_pins();
         PostProbesChanged();
         return;
+    case command_code::fit_to_window: loop_.fit_to_window(); return;
+    case command_code::look_plus_x: loop_.look_along(look_axis::plus_x); return;
+    case command_code::look_minus_x: loop_.look_along(look_axis::minus_x); return;
+    case command_code::look_plus_y: loop_.look_along(look_axis::plus_y); return;
+    case command_code::look_minus_y: loop_.look_along(look_axis::minus_y); return;
+    case command_code::look_plus_z: loop_.look_along(look_axis::plus_z); return;
+    case command_code::look_minus_z: loop_.look_along(look_axis::minus_z); return;
+    case command_code::show_triad: {
+        const bool now = !loop_.camera().triad();
+        loop_.camera().set_triad(now);
+        MarkSource(message, now);
+        return;
+    }
+    case command_code::fixed_axis_drag: {
+        const bool now = !loop_.camera().fixed_axis_drag();
+        loop_.camera().set_fixed_axis_drag(now);
+        MarkSource(message, now);
+        return;
+    }
     case command_code::step: loop_.stepFlag.store(true, relaxed); return;
     case command_code::continuous_run: {
         const bool now = !loop_.continuousFlag.load(relaxed);
@@ -129,33 +152,40 @@ void spView::MouseMessage(BMessage* message)
     float x = 0.0f, y = 0.0f;
     int32_t buttons = 0;
     if (message->FindFloat("x", &x) != B_OK || message->FindFloat("y", &y) != B_OK ||
-        message->FindInt32("buttons", &buttons) != B_OK) {
+        message->FindInt32("buttons", &buttons) != B_OK || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
     const bool left = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0;
-    if (message->what == B_MOUSE_DOWN && left && !drag_.active) {
-        int32_t modifiers = 0;
-        message->FindInt32("modifiers", &modifiers);
-        drag_ = drag_state{true, x, y, 0.0f, 0.0f, x, y, false, modifiers};
+    drag_gesture::result step;
+    switch (message->what) {
+    case B_MOUSE_DOWN:
+        if (!drag_.active()) {
+            carry_x_ = carry_y_ = 0.0f;
+            // The keys held at the press make a click a pin or a seed.
+            press_modifiers_ = 0;
+            message->FindInt32("modifiers", &press_modifiers_);
+        }
+        step = drag_.press(x, y, left);
+        break;
+    case B_MOUSE_MOVED: step = drag_.move(x, y, left); break;
+    default: step = drag_.release(x, y, left); break;
+    }
+    if (step.clicked) {
+        Click(step.x, step.y, press_modifiers_);
         return;
     }
-    if (!drag_.active) return;
-    if (std::abs(x - drag_.press_x) > click_slack || std::abs(y - drag_.press_y) > click_slack) drag_.travelled = true;
-    if (message->what == B_MOUSE_UP && !left) {
-        drag_.active = false;
-        if (!drag_.travelled) Click(drag_.press_x, drag_.press_y, drag_.modifiers);
+    if (step.dx == 0.0f && step.dy == 0.0f) return;
+    if (!loop_.camera().fixed_axis_drag()) {
+        loop_.trackball_by(step.dx, step.dy);
         return;
     }
     // Whole degrees go to the loop; the rest waits for the next move.
-    const float turn_x = (x - drag_.x) * drag_degrees_per_pixel + drag_.carry_x;
-    const float turn_y = (y - drag_.y) * drag_degrees_per_pixel + drag_.carry_y;
-    drag_.x = x;
-    drag_.y = y;
+    const float turn_x = step.dx * drag_degrees_per_pixel + carry_x_;
+    const float turn_y = step.dy * drag_degrees_per_pixel + carry_y_;
     const float whole_x = std::trunc(turn_x), whole_y = std::trunc(turn_y);
-    drag_.carry_x = turn_x - whole_x;
-    drag_.carry_y = turn_y - whole_y;
+    carry_x_ = turn_x - whole_x;
+    carry_y_ = turn_y - whole_y;
     if (whole_x != 0.0f || whole_y != 0.0f) loop_.turn_by(int32_t(whole_x), int32_t(whole_y));
-    if (!left) drag_.active = false;
 }
 
 void spView::KeyDown(const char* bytes, int32_t numBytes)

@@ -79,6 +79,27 @@ BMenuItem* item_to(BHandler* target, const char* label, uint32_t code, char shor
     return item;
 }
 
+// The camera's items at the end of the View menu: Fit to Window, the views
+// along the axes, the triad and the fixed-axis drag (marked as the camera
+// starts).
+void add_camera_items(BMenu* view, spView* target)
+{
+    view->AddItem(item_to(target, "Fit to Window", command_code::fit_to_window, 'f', B_CONTROL_KEY));
+    BMenu* look = new BMenu("Look Along", B_ITEMS_IN_COLUMN);
+    const std::pair<const char*, uint32_t> looks[] = {
+        {"+X", command_code::look_plus_x},  {"-X", command_code::look_minus_x}, {"+Y", command_code::look_plus_y},
+        {"-Y", command_code::look_minus_y}, {"+Z", command_code::look_plus_z},  {"-Z", command_code::look_minus_z},
+    };
+    for (const auto& [label, code] : looks) look->AddItem(item_to(target, label, code));
+    view->AddItem(new BMenuItem(look));
+    BMenuItem* triad = item_to(target, "Orientation Triad", command_code::show_triad);
+    view->AddItem(triad);
+    triad->SetMarked(target->loop().camera().triad());
+    BMenuItem* fixed = item_to(target, "Fixed-Axis Drag", command_code::fixed_axis_drag);
+    view->AddItem(fixed);
+    fixed->SetMarked(target->loop().camera().fixed_axis_drag());
+}
+
 // A box that blocks nothing: information, or a warning for a failure.
 void show_box(const std::string& title, const std::string& text, int32_t type = B_WARNING_ALERT)
 {
@@ -152,7 +173,9 @@ spWin::spWin()
 
     BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
     view->AddItem(item_to(glView, "Reset View", command_code::reset_view, '0', B_CONTROL_KEY));
-    view->AddItem(item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY));
+    BMenuItem* zoom_in_item = item_to(glView, "Zoom In", command_code::zoom_in, '+', B_CONTROL_KEY);
+    zoom_in_item->SetSecondShortcut('=', B_CONTROL_KEY);
+    view->AddItem(zoom_in_item);
     view->AddItem(item_to(glView, "Zoom Out", command_code::zoom_out, '-', B_CONTROL_KEY));
     centre_item_ = item_to(glView, "Centre the Model", command_code::centre_model);
     view->AddItem(centre_item_);
@@ -168,6 +191,7 @@ spWin::spWin()
     view->AddItem(item_to(this, "Open View State...", command_code::open_view_state));
     // After Escape: the drawing thread again.
     view->AddItem(item_to(glView, "Resume Drawing", command_code::resume_drawing, 'r', B_CONTROL_KEY));
+    add_camera_items(view, glView);
     bar->AddItem(view);
 
     // The probe's menu: the probes as text, the pins.
@@ -197,7 +221,7 @@ spWin::spWin()
                                                      "Open View State", "View states (*.state);;All files (*)", "");
     // gl_sp --state FILE: its camera (its settings are in place already).
     if (const view_state* state = start_view_state()) {
-        glView->loop().set_camera(state->camera);
+        glView->loop().set_saved_camera(state->camera);
         MarkCamera();
     }
     probe_panel_ = std::make_unique<BTextPanel>("gl_sp: probe");

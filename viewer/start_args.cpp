@@ -12,6 +12,61 @@
 #define GL_SP_VERSION "1.0"
 #endif
 
+namespace {
+
+// The camera's options; true when `arg` is one (and sets it).
+bool camera_option(const char* arg, start_args& out)
+{
+    const struct {
+        const char* option;
+        bool start_args::*flag;
+    } options[] = {
+        {"--centre-model", &start_args::centre_model},
+        {"--fit", &start_args::fit},
+        {"--triad", &start_args::triad},
+        {"--fixed-axis-drag", &start_args::fixed_axis_drag},
+    };
+    for (const auto& o : options) {
+        if (std::strcmp(arg, o.option) != 0) continue;
+        out.*o.flag = true;
+        return true;
+    }
+    return false;
+}
+
+// A NAME=VALUE word that names a camera option rather than a display
+// setting (centre_model=1, fit=1): the option to use instead, else null.
+const char* camera_word(const char* arg)
+{
+    const struct {
+        const char* name;
+        const char* option;
+    } words[] = {
+        {"centre_model", "--centre-model"},
+        {"center_model", "--centre-model"},
+        {"fit", "--fit"},
+        {"triad", "--triad"},
+        {"fixed_axis_drag", "--fixed-axis-drag"},
+    };
+    const char* equals = std::strchr(arg, '=');
+    if (!equals) return nullptr;
+    const std::string name(arg, equals);
+    for (const auto& w : words)
+        if (name == w.name) return w.option;
+    return nullptr;
+}
+
+// The camera's options in the usage.
+const char* const camera_usage =
+    "The camera (the View menu's items, at start):\n"
+    "  --centre-model     the field's origin at the view's centre\n"
+    "  --fit              fit the first frame to the window (View > Fit to Window)\n"
+    "  --triad            the orientation triad in the top left corner\n"
+    "  --fixed-axis-drag  a drag turns the x and y angles (no trackball)\n"
+    "\n";
+
+}  // namespace
+
 bool parse_start_args(int argc, char* const* argv, start_args& out, std::string& error)
 {
     out = start_args{};
@@ -33,6 +88,10 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
             out.has_state = true;
         } else if (std::strcmp(arg, "--show-settings") == 0) {
             out.show_settings = true;
+        } else if (camera_option(arg, out)) {
+        } else if (const char* option = camera_word(arg)) {
+            error = bad_argument(arg, std::string("not a display setting; the camera starts so with ") + option);
+            return false;
         } else if (arg[0] == '-') {
             error = bad_argument(arg, "unknown option (see --help)");
             return false;
@@ -57,7 +116,7 @@ bool parse_start_args(int argc, char* const* argv, start_args& out, std::string&
 const char* start_usage()
 {
     static const std::string usage = std::string(
-                                         "usage: gl_sp [--no-vsync] [--show-settings] [--state FILE] [NAME=VALUE ...]\n"
+                                         "usage: gl_sp [--no-vsync] [--show-settings] [--state FILE] [camera options] [NAME=VALUE ...]\n"
                                          "       gl_sp --help | --version\n"
                                          "\n"
                                          "Draws B, J and J x B of the electromagnetic-knot model of ball lightning.\n"
@@ -72,7 +131,7 @@ const char* start_usage()
                                          "              (its settings, angles, spin, zoom and centring; NAME=VALUE words\n"
                                          "              change its settings)\n"
                                          "\n") +
-                                     setting_words_help() + "\nkeys:\n" + keys_help_text();
+                                     camera_usage + setting_words_help() + "\nkeys:\n" + keys_help_text();
     return usage.c_str();
 }
 

@@ -2,9 +2,9 @@
 
 // The viewer's command line: NAME=VALUE words that set the starting display
 // settings (the tools' parser, names and errors: render/settings_args.h) and
-// the options --help, --version, --no-vsync, --show-settings and --state FILE
+// the options --help, --version, --no-vsync, --show-settings, --state FILE
 // (a view state, render/scene/view_state.h: its settings first, the words
-// after it).
+// after it) and the camera's.
 
 #include "render/scene/view_state.h"
 
@@ -17,6 +17,13 @@ struct start_args {
     bool show_settings = false;  // --show-settings: the settings line on the canvas
     bool has_state = false;      // --state FILE: its settings are applied, its camera is in `state`
     view_state state{};
+    // The camera's start (viewer/view_camera.h): --centre-model, --fit,
+    // --triad, --fixed-axis-drag. The camera is no display setting: the
+    // frame and the tools know nothing of it.
+    bool centre_model = false;
+    bool fit = false;
+    bool triad = false;
+    bool fixed_axis_drag = false;
 };
 
 // Reads the options and applies the setting words (all or none). False, with

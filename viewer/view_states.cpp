@@ -23,7 +23,7 @@ view_state current_view_state(const spView& view, const BWindow& window)
 {
     view_state state;
     state.settings = read_display_values();
-    state.camera = view.loop().camera();
+    state.camera = view.loop().saved_camera_now();
     // The part the window shows: the view's frame cut to the content area,
     // as Save Picture reads it.
     BRect area = view.Frame();
@@ -59,7 +59,7 @@ bool open_view_state(const std::string& path, spView& view, std::string& error)
     view_state state;
     if (!read_view_state_file(path, state, error)) return false;
     apply_view_state_settings(state);
-    view.loop().set_camera(state.camera);
+    view.loop().set_saved_camera(state.camera);
     return true;
 }
 

@@ -77,6 +77,9 @@ void GLWidget::wheelEvent(QWheelEvent* event)
     if (notches == 0.0f) return;
     BMessage message(B_MOUSE_WHEEL_CHANGED);
     message.AddFloat("be:wheel_delta_y", notches);
+    // Where the pointer is, so that the view can zoom about it.
+    message.AddFloat("x", float(event->position().x()));
+    message.AddFloat("y", float(event->position().y()));
     fOwner->PostMessage(&message);
     event->accept();
 }

@@ -87,11 +87,13 @@ void build_item(BMenuItem* item, QWidget* container, gl_sp_qt::NativeWindow* win
         action = qmenu->menuAction();
     } else {
         action = new QAction(qt_label(item->Label()), container);
-        action->setShortcut(qt_shortcut(item->Shortcut(), [&] {
-            uint32_t m = 0;
-            item->Shortcut(&m);
-            return m;
-        }()));
+        uint32_t modifiers = 0, second_modifiers = 0;
+        const char key = item->Shortcut(&modifiers);
+        const char second = item->SecondShortcut(&second_modifiers);
+        if (second)
+            action->setShortcuts({qt_shortcut(key, modifiers), qt_shortcut(second, second_modifiers)});
+        else
+            action->setShortcut(qt_shortcut(key, modifiers));
         action->setShortcutContext(Qt::WindowShortcut);
         QObject::connect(action, &QAction::triggered, action, [item] { backend::item_chosen(item); });
     }

@@ -51,7 +51,8 @@ scene_box scene_box_for(int32_t width, int32_t height, double zoom)
 void load_scene_box(const scene_box& box)
 {
     gl().load_identity();
-    gl().ortho(-box.half_width, box.half_width, -box.half_height, box.half_height, -box.half_depth, box.half_depth);
+    gl().ortho(box.pan_x - box.half_width, box.pan_x + box.half_width, box.pan_y - box.half_height,
+               box.pan_y + box.half_height, -box.half_depth, box.half_depth);
 }
 
 void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
@@ -63,10 +64,17 @@ void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
 void push_scene_transform(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement)
 {
     gl().push_matrix();
+    if (placement.turned) {
+        gl().rotatef(placement.turn_degrees, placement.turn_axis[0], placement.turn_axis[1], placement.turn_axis[2]);
+    }
     gl().rotatef(static_cast<float>(x_angle), 1, 0, 0);
     gl().rotatef(static_cast<float>(y_angle), 0, 1, 0);
     gl().rotatef(static_cast<float>(z_angle), 0, 0, 1);
-    if (!placement.centre_model) gl().translatef(-6, -6, -6);
+    if (placement.pivot_set) {
+        gl().translatef(-placement.pivot[0], -placement.pivot[1], -placement.pivot[2]);
+    } else if (!placement.centre_model) {
+        gl().translatef(-6, -6, -6);
+    }
 }
 
 void end_scene_frame() { gl().pop_matrix(); }

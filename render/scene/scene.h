@@ -12,11 +12,14 @@
 struct frame_control;
 
 // The orthographic box of the scene: half its width, height and depth, about
-// the view's centre. The start-up box is 15 each way.
+// the view's centre moved by (pan_x, pan_y) eye units. The start-up box is 15
+// each way, not moved.
 struct scene_box {
     double half_width = 15.0;
     double half_height = 15.0;
     double half_depth = 15.0;
+    double pan_x = 0.0;
+    double pan_y = 0.0;
     bool operator==(const scene_box&) const = default;
 };
 
@@ -35,7 +38,8 @@ scene_box scene_box_for(int32_t width, int32_t height, double zoom);
 
 // Replaces the box at the bottom of the model-view matrix stack (the matrix
 // set_scene_gl_state leaves) with `box`: a load of the identity and one
-// glOrtho. Call outside any frame, with the context current.
+// glOrtho (its left and right -+half_width + pan_x, bottom and top
+// -+half_height + pan_y). Call outside any frame, with the context current.
 void load_scene_box(const scene_box& box);
 
 // How a frame is placed beyond its angles. Default: as the scene always was.
@@ -46,6 +50,15 @@ struct scene_placement {
     // Where the legends go: the drawable and the part of it the user sees
     // (default: a drawable of unknown size, all of it seen).
     overlay_area overlay{};
+    // A pivot of the viewer's framing: the translation is by -pivot instead
+    // (centre_model is then not looked at).
+    bool pivot_set = false;
+    float pivot[3] = {0.0f, 0.0f, 0.0f};
+    // The viewer's trackball turn, in eye space: one glRotatef(turn_degrees,
+    // turn_axis) before the three angles' rotations. Unset, no call at all.
+    bool turned = false;
+    float turn_degrees = 0.0f;
+    float turn_axis[3] = {0.0f, 0.0f, 1.0f};
 };
 
 // Culling, depth test, vertex arrays, flat shading, black clear colour,
@@ -55,7 +68,8 @@ void set_scene_gl_state();
 
 // The frame's place in the scene: clears, pushes the matrix, rotates about x,
 // y and z by whole degrees and translates by (-6, -6, -6) (none with the
-// model centred); end_scene_frame pops the matrix again. Between the two the
+// model centred, by -pivot with a pivot, and the trackball's turn before the
+// three rotations when there is one); end_scene_frame pops the matrix again. Between the two the
 // model-view matrix is the frame's.
 void begin_scene_frame(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
 void end_scene_frame();

@@ -37,7 +37,7 @@
 
 // How the scene is looked at: the render loop's angles, spin rates, zoom and
 // centring, as the viewer holds them.
-struct view_camera {
+struct saved_camera {
     int32_t x_angle = 0;  // whole degrees, -359 .. 359
     int32_t y_angle = 0;
     int32_t z_angle = 0;
@@ -46,12 +46,12 @@ struct view_camera {
     float z_spin = 0.0f;
     double zoom = 1.0;  // min_scene_zoom .. max_scene_zoom (scene.h)
     bool centre_model = false;
-    bool operator==(const view_camera&) const = default;
+    bool operator==(const saved_camera&) const = default;
 };
 
 struct view_state {
     display_values settings{};
-    view_camera camera{};
+    saved_camera camera{};
     // The drawable the frame is drawn into (the viewer's view, 800 x 800 at
     // start) and the part of it the window shows, from its top left corner
     // (700 x 680 at start); the picture is that part.

@@ -469,7 +469,10 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
         {{"bogus=1"}, "bogus"},
         {{"follow_boost=2"}, "follow_boost=2"},
         {{"rez=99999999999999999999999"}, "rez=99999999999999999999999': value is outside the 32-bit range"},
-        {{"rez=5", "--frobnicate"}, "--frobnicate"}};
+        {{"rez=5", "--frobnicate"}, "--frobnicate"},
+        // The camera's words are options, and the refusal says which.
+        {{"centre_model=1"}, "centre_model=1': not a display setting; the camera starts so with --centre-model"},
+        {{"fit=1"}, "with --fit"}};
     for (const bad_case& c : bad) {
         std::vector<std::string> args = c.args;
         const test_support::tool_result r = test_support::run_tool(
@@ -485,6 +488,8 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("NAME=VALUE"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--no-vsync"), std::string::npos) << help.out;
+    for (const char* option : {"--centre-model", "--fit", "--triad", "--fixed-axis-drag"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
     EXPECT_NE(help.out.find("+ / -"), std::string::npos) << "no key table\n" << help.out;
     const test_support::tool_result version =
         test_support::run_tool(GL_SP_PATH, {"--version"}, 20.0 * slowdown, {"DISPLAY="});

@@ -352,7 +352,19 @@ protected:
     std::pair<double, double> last_box() const
     {
         const std::vector<glrecord::gl_record> b = sink.boxes();
-        return {b.back().d[1], b.back().d[3]};
+        return {(b.back().d[1] - b.back().d[0]) / 2, (b.back().d[3] - b.back().d[2]) / 2};
+    }
+    // The eye point at the centre of the view's visible part under the last
+    // box (its left, right, bottom, top), read from the box alone.
+    std::pair<double, double> eye_at_visible_centre() const
+    {
+        const std::vector<glrecord::gl_record> b = sink.boxes();
+        const double* d = b.back().d;
+        const pixel_rect area = view->loop().camera().visible();
+        const BRect frame = view->Frame();
+        const double u = (area.left + area.right) / 2 / frame.Width();
+        const double v = (area.top + area.bottom) / 2 / frame.Height();
+        return {d[0] + u * (d[1] - d[0]), d[3] - v * (d[3] - d[2])};
     }
 };
 
@@ -386,12 +398,20 @@ TEST_F(ViewControls, ZoomScalesTheBoxWithinItsBoundsAndResetBringsBackTheStart)
 {
     const int64_t loads_before = static_cast<int64_t>(sink.boxes().size());
     EXPECT_EQ(loads_before, 1) << "a square view at zoom 1 keeps the start-up box";
+    ASSERT_FALSE(view->loop().camera().visible().empty());
+    const std::pair<double, double> centre = eye_at_visible_centre();
+    // Each zoom keeps the point at the centre of the visible part in place
+    // (the view reaches past the window, so that is not the box's centre).
     next_frame_rotations([&] { view->loop().zoom_by(2.0f); });
     EXPECT_EQ(last_box(), std::make_pair(7.5, 7.5));
+    EXPECT_NEAR(eye_at_visible_centre().first, centre.first, 1e-9);
+    EXPECT_NEAR(eye_at_visible_centre().second, centre.second, 1e-9);
     next_frame_rotations([&] { view->loop().zoom_by(1000.0f); });
     EXPECT_EQ(last_box(), std::make_pair(15.0 / 20.0, 15.0 / 20.0)) << "zoom in stops at 20";
+    EXPECT_NEAR(eye_at_visible_centre().first, centre.first, 1e-9);
     next_frame_rotations([&] { view->loop().zoom_by(1e-9f); });
     EXPECT_EQ(last_box(), std::make_pair(15.0 * 20.0, 15.0 * 20.0)) << "zoom out stops at 1/20";
+    EXPECT_NEAR(eye_at_visible_centre().second, centre.second, 1e-9);
     for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         view->loop().zoom_by(bad);
         EXPECT_EQ(view->loop().zoom(), 1.0 / 20.0) << bad;
@@ -400,6 +420,8 @@ TEST_F(ViewControls, ZoomScalesTheBoxWithinItsBoundsAndResetBringsBackTheStart)
     view->loop().turn_by(33, 44);
     EXPECT_EQ(next_frame_rotations([&] { view->loop().reset_view(); }), (std::vector<float>{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(last_box(), std::make_pair(15.0, 15.0));
+    EXPECT_EQ(sink.boxes().back().d[0], -15.0) << "the pan stays after Reset View";
+    EXPECT_EQ(sink.boxes().back().d[2], -15.0) << "the pan stays after Reset View";
     EXPECT_EQ(view->loop().zoom(), 1.0);
 }
 

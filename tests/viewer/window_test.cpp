@@ -54,6 +54,14 @@ protected:
             BMenu* m = bar->ItemAt(i)->Submenu();
             if (m && std::string(m->Name()) == name) return m;
         }
+        // A submenu of a menu of the bar (View > Look Along).
+        for (int32_t i = 0; i < bar->CountItems(); ++i) {
+            BMenu* m = bar->ItemAt(i)->Submenu();
+            for (int32_t j = 0; m && j < m->CountItems(); ++j) {
+                BMenu* sub = m->ItemAt(j)->Submenu();
+                if (sub && std::string(sub->Name()) == name) return sub;
+            }
+        }
         return nullptr;
     }
     BMenuItem* item(const char* submenu, const char* label)
@@ -124,7 +132,7 @@ TEST_F(MainWindow, MenuTree)
     // Help; each title with its mnemonic, none on X, Y or Z (the spin
     // shortcuts' Alt letters).
     const char* titles[] = {"File", "Rotation", "Model", "Lines", "Data", "View", "Edit", "Help"};
-    ASSERT_EQ(bar->CountItems(), 7);
+    ASSERT_EQ(bar->CountItems(), 8);
     for (int i = 0; i < 7; ++i) {
         EXPECT_STREQ(bar->ItemAt(i)->Label(), titles[i]);
         EXPECT_EQ(test_item_text_in_ui(bar->ItemAt(i)), std::string("&") + titles[i]);
@@ -171,12 +179,27 @@ TEST_F(MainWindow, MenuTree)
         {"Edit", "Clear Pins", command_code::clear_pins, view, "", false},
         {"Lines", "Seed Line at Next Click", command_code::seed_next_click, view, "", false},
         {"Lines", "Clear Seeded Lines", command_code::clear_seeds, view, "", false},
+        {"View", "Fit to Window", command_code::fit_to_window, view, "Ctrl+F", false},
+        {"View", "Orientation Triad", command_code::show_triad, view, "", false},
+        {"View", "Fixed-Axis Drag", command_code::fixed_axis_drag, view, "", false},
+        {"Look Along", "+X", command_code::look_plus_x, view, "", false},
+        {"Look Along", "-X", command_code::look_minus_x, view, "", false},
+        {"Look Along", "+Y", command_code::look_plus_y, view, "", false},
+        {"Look Along", "-Y", command_code::look_minus_y, view, "", false},
+        {"Look Along", "+Z", command_code::look_plus_z, view, "", false},
+        {"Look Along", "-Z", command_code::look_minus_z, view, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
-    ASSERT_EQ(menu("Lines")->CountItems(), 1);
+    ASSERT_EQ(menu("Lines")->CountItems(), 3);
     ASSERT_EQ(menu("Data")->CountItems(), 1);
-    ASSERT_EQ(menu("View")->CountItems(), 10);
+    ASSERT_EQ(menu("View")->CountItems(), 14);
+    ASSERT_EQ(menu("Look Along")->CountItems(), 6);
+    EXPECT_STREQ(menu("View")->ItemAt(11)->Label(), "Look Along");
+    // Zoom In answers Ctrl+= too, and shows its first key.
+    uint32_t second_modifiers = 0;
+    EXPECT_EQ(menu("View")->FindItem("Zoom In")->SecondShortcut(&second_modifiers), '=');
+    EXPECT_EQ(second_modifiers, static_cast<uint32_t>(B_CONTROL_KEY));
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     ASSERT_EQ(menu("Edit")->CountItems(), 2);
     ASSERT_EQ(menu("Lines")->CountItems(), 2);
