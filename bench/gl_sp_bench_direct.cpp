@@ -16,14 +16,12 @@
 //
 //   kept/CASE     the scene from the kept frame, settings unchanged, + glFinish
 //   arrays/CASE   the same arrays drawn with bare GL calls from a buffer, + glFinish
-//   uploaded/CASE the kept arrays uploaded to the buffer again and drawn: what a
-//                 change costs beyond the recompute
 //   changed/CASE  the scene right after a change (follow_jxb flipped, so the
-//                 same glyphs are recomputed on every core, uploaded and drawn)
+//                 same glyphs are recomputed on every core and drawn)
 //   paired/CASE   the three in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
-//                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and
+//                 read once), kept_ratio = kept / arrays, and
 //                 changed_ratio = changed / (arrays + compute / cores * 1.5)
 //   rotate/CASE   the viewer's frames as the view turns: the kept scene drawn
 //                 with the viewer's spin (+2 degrees about x and y a frame) at
@@ -172,19 +170,11 @@ void draw_kept(kept_scene& scene)
     glFinish();
 }
 
-// follow_jxb flipped, so the same glyphs are recomputed, uploaded and drawn, + glFinish.
+// follow_jxb flipped, so the same glyphs are recomputed and drawn, + glFinish.
 void draw_changed(kept_scene& scene)
 {
     flip_setting(setting::follow_jxb);
     draw_kept(scene);
-}
-
-// The kept arrays uploaded again through `drawer` and drawn, no recompute, + glFinish.
-void draw_reuploaded(kept_scene& scene, array_drawer& drawer)
-{
-    drawer.forget_upload();
-    draw_kept_scene(x_angle, y_angle, z_angle, scene.frame(), drawer);
-    glFinish();
 }
 
 void report_allocations(benchmark::State& state, int64_t allocations)
@@ -255,19 +245,6 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     report_allocations(state, allocations);
 }
 
-void bm_uploaded(benchmark::State& state, const frame_case* c)
-{
-    if (!prepare_fast(state, *c)) return;
-    kept_scene& scene = *fast_scene();
-    scene.frame().update();
-    array_gl gl;
-    if (!load_array_gl(lookup, context().gl.get(), gl)) return state.SkipWithError("no vertex arrays");
-    array_drawer drawer(gl);
-    for (auto _ : state) draw_reuploaded(scene, drawer);
-    drawer.release();
-    report(state, scene.frame().arrays().glyphs);
-}
-
 constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
 
 // Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
@@ -325,12 +302,7 @@ void bm_paired(benchmark::State& state, const frame_case* c)
         const display_values& values;
         frame_arrays& arrays;
     } p{scene, gl, buffer, values, arrays};
-    array_drawer reuploading(gl);
-    struct again {
-        kept_scene& scene;
-        array_drawer& drawer;
-    } u{scene, reuploading};
-    double kept = 0, alone = 0, changed = 0, compute = 0, uploaded = 0;
+    double kept = 0, alone = 0, changed = 0, compute = 0;
     for (auto _ : state) {
         const double k = seconds_of([](void* v) { draw_kept(static_cast<parts*>(v)->scene); }, &p);
         const double a = seconds_of(
@@ -347,28 +319,19 @@ void bm_paired(benchmark::State& state, const frame_case* c)
                 compute_frame(q.values, q.arrays, int64_t{1} << 40);
             },
             &p);
-        const double up = seconds_of(
-            [](void* v) {
-                again& q = *static_cast<again*>(v);
-                draw_reuploaded(q.scene, q.drawer);
-            },
-            &u);
-        uploaded += up;
         kept += k;
         alone += a;
         changed += ch;
         compute += co;
-        state.SetIterationTime(k + a + ch + co + up);
+        state.SetIterationTime(k + a + ch + co);
     }
     gl.delete_buffers(1, &buffer);
-    reuploading.release();
     const double n = static_cast<double>(state.iterations());
     const double cores = scene.threads();
     state.counters["kept_ms"] = kept / n * 1e3;
     state.counters["arrays_ms"] = alone / n * 1e3;
     state.counters["changed_ms"] = changed / n * 1e3;
     state.counters["compute_ms"] = compute / n * 1e3;
-    state.counters["uploaded_ms"] = uploaded / n * 1e3;
     state.counters["kept_ratio"] = kept / alone;
     state.counters["changed_ratio"] = changed / (alone + compute / cores * 1.5);
     state.counters["threads"] = cores;
@@ -420,11 +383,8 @@ int main(int argc, char** argv)
     }
     for (const frame_case& c : bench_frames::main_cases) {
         using bench_fn = void (*)(benchmark::State&, const frame_case*);
-        const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept},
-                                                          {"arrays/", bm_arrays},
-                                                          {"uploaded/", bm_uploaded},
-                                                          {"changed/", bm_changed},
-                                                          {"rotate/", bm_rotate}};
+        const std::pair<const char*, bench_fn> kinds[] = {
+            {"kept/", bm_kept}, {"arrays/", bm_arrays}, {"changed/", bm_changed}, {"rotate/", bm_rotate}};
         for (auto [name, fn] : kinds) {
             // Turning runs long enough for a few frames of the whole volume.
             const double min_time = fn == bm_rotate ? 3.0 : 0.3;
@@ -437,6 +397,5 @@ int main(int argc, char** argv)
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (fast_scene()) fast_scene()->release_gl();
     return 0;
 }

@@ -180,7 +180,6 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
 
     std::vector<uint8_t> pixels;
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
-    scene->release_gl();
     progress_reporter writing("writing", options.height);
     if (!write_png_file(options.out, options.width, options.height, pixels, error,
                         [&writing](int rows) { writing.advance_to(rows); })) {

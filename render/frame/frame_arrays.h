@@ -17,6 +17,8 @@
 // storage, so once they have reached a frame's size, refilling them allocates
 // nothing.
 
+#include "render/frame/page_allocator.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -35,8 +37,12 @@ struct frame_arrays {
     static constexpr int floats_per_vertex = 3;
     static constexpr int floats_per_color = 4;
 
-    std::vector<float> vertices;    // 3 floats per vertex; only the first vertex_count() count
-    std::vector<float> colors;      // 4 floats per vertex
+    // In huge pages where large (page_allocator.h): made and given back
+    // quickly however many gigabytes a frame takes.
+    using floats = std::vector<float, page_allocator<float>>;
+
+    floats vertices;                // 3 floats per vertex; only the first vertex_count() count
+    floats colors;                  // 4 floats per vertex
     int64_t glyphs = 0;             // two-vertex GL_LINES glyphs
     int64_t strip_points = 0;       // vertices of line strips
     std::vector<array_span> spans;  // empty: the glyphs alone, one GL_LINES call

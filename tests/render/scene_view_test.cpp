@@ -103,7 +103,6 @@ void expect_blocks_give(const array_gl& procs, scene_context& ctx, kept_frame& f
         EXPECT_EQ(drawer.block_vertices() % 2, 0);
         ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer));
         EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "blocks of " << block;
-        drawer.release();
     }
 }
 
@@ -252,11 +251,10 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     array_drawer stopped(procs);
     stopped.set_block_vertices(1000);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    EXPECT_FALSE(stopped.draw(scene->frame().arrays(), scene->frame().version(), &stop));
+    EXPECT_FALSE(stopped.draw(scene->frame().arrays(), &stop));
     const int lit_after_stop = ctx.read().lit();
     EXPECT_GT(lit_after_stop, 0) << "the first block is drawn";
     EXPECT_LT(lit_after_stop, whole.lit() / 2);
-    stopped.release();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ASSERT_TRUE(scene->redraw(20, 30, 0));
@@ -265,7 +263,6 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     set_count(setting::rez, 9);  // a change, then a recompute that is stopped
     EXPECT_FALSE(scene->draw(20, 30, 0, &stop));
     EXPECT_FALSE(scene->redraw(20, 30, 0)) << "no frame to redraw after a stopped recompute";
-    scene->release_gl();
 }
 
 // A traced frame mixes runs of glyphs with line strips: blocks cut only the
@@ -287,7 +284,6 @@ TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
     expect_blocks_give(procs, ctx, scene->frame(), whole, {2, 64, 1001});
-    scene->release_gl();
 }
 
 // A frame too large to keep is drawn glyph by glyph in blocks, each ended by
@@ -377,5 +373,4 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
     ASSERT_TRUE(stopped) << "the stop never came inside the frame";
     const picture cut = ctx.read();
     EXPECT_LT(bar - differing(cut, whole, x0, y0, x1, y1, 0, 0), bar / 2) << "the stopped frame drew its legends";
-    drawer.release();
 }
