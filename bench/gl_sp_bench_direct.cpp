@@ -271,8 +271,13 @@ GLuint upload(const array_gl& gl, const frame_arrays& arrays)
     gl.gen_buffers(1, &buffer);
     gl.bind_buffer(array_buffer, buffer);
     gl.buffer_data(array_buffer, vertex_bytes + color_bytes, nullptr, 0x88E4 /* GL_STATIC_DRAW */);
-    gl.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
-    gl.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
+    // The glyphs drawn, one after the other (the kept frame's runs have gaps).
+    intptr_t at = 0;
+    for_each_span(arrays, [&](uint32_t, int64_t first, int64_t count) {
+        gl.buffer_sub_data(array_buffer, at * 12, count * 12, arrays.vertices.data() + first * 3);
+        gl.buffer_sub_data(array_buffer, vertex_bytes + at * 16, count * 16, arrays.colors.data() + first * 4);
+        at += count;
+    });
     gl.bind_buffer(array_buffer, 0);
     return buffer;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/glyph_colors.h"
 #include "render/settings/frame_control.h"
+#include <cmath>
 #include <cstring>
 
 void write_glyph(float* v, float* c, const float* rgba, const float* origin, const float* tip)
@@ -16,6 +17,14 @@ void write_glyph(float* v, float* c, const float* rgba, const float* origin, con
     std::memcpy(c + 4, rgba, 4 * sizeof(float));
 }
 
+bool draws_nothing(const float* origin, const float* tip)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::isnan(origin[i]) || std::isnan(tip[i])) return true;
+    }
+    return origin[0] == tip[0] && origin[1] == tip[1] && origin[2] == tip[2];
+}
+
 void frame_arrays::set_size(int64_t count)
 {
     const size_t v = static_cast<size_t>(count) * 2 * floats_per_vertex;
@@ -25,6 +34,7 @@ void frame_arrays::set_size(int64_t count)
     glyphs = count;
     strip_points = 0;
     spans.clear();
+    has_final_color = false;
 }
 
 void frame_arrays::grow_for(int64_t more)

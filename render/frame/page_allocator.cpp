@@ -37,4 +37,12 @@ void unmap(void* p, size_t bytes) noexcept
     if (p) munmap(p, mapped_length(bytes));
 }
 
+void prefer_small_pages(void* p, size_t bytes) noexcept
+{
+    constexpr uintptr_t page = 4096;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_NOHUGEPAGE);
+}
+
 }  // namespace page_memory

@@ -7,13 +7,15 @@
 // a few hundred page faults instead of hundreds of thousands, and given back
 // when the program ends in milliseconds (freeing 1.8 GB of small pages took
 // over a quarter of a second here, holding up the end of the program).
-// Smaller storage comes from operator new as usual.
+// Smaller storage comes from operator new as usual. Elements are not
+// zeroed when made (see construct).
 //
 // Where the system has no huge pages (or they are turned off) the mapping is
 // plain memory and works the same.
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace page_memory {
 
@@ -24,6 +26,9 @@ inline constexpr size_t mapped_from = size_t{2} << 20;
 // std::bad_alloc when the system has none.
 void* map(size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
+// Asks for small pages in the whole pages of [p, p + bytes) not yet touched:
+// for storage written with gaps that should take no memory.
+void prefer_small_pages(void* p, size_t bytes) noexcept;
 
 }  // namespace page_memory
 
@@ -52,6 +57,20 @@ struct page_allocator {
         } else {
             ::operator delete(p);
         }
+    }
+
+    // Elements made without a value are left as the memory holds them, so
+    // that making room touches no page: a frame's arrays take memory only
+    // where they are written.
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     template <typename U>

@@ -13,7 +13,11 @@ bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const int64_t vertices = arrays.vertex_count();
-    if (vertices == 0) return true;
+    if (vertices == 0) {
+        // Every glyph drew nothing and was left out: the colour stays theirs.
+        if (arrays.has_final_color) gl_.color4fv(arrays.final_color);
+        return true;
+    }
 
     // Drawn where the workers wrote them: the software renderer reads the
     // vertices of each call as it is made, so the arrays are held once and a
@@ -73,6 +77,6 @@ bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
     gl_.disable_client_state(GL_COLOR_ARRAY);
     // The current colour after an array draw is undefined; the glyph-by-glyph
     // frame leaves the last glyph's colour current.
-    gl_.color4fv(arrays.colors.data() + (vertices - 1) * frame_arrays::floats_per_color);
+    gl_.color4fv(arrays.color_after());
     return whole;
 }
