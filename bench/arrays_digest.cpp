@@ -42,7 +42,7 @@ uint64_t digest(const frame_arrays& a)
         add(a.vertices.data() + first * frame_arrays::floats_per_vertex, count * frame_arrays::floats_per_vertex);
     });
     for_each_span(a, [&](uint32_t, int64_t first, int64_t count) {
-        add(a.colors.data() + first * frame_arrays::floats_per_color, count * frame_arrays::floats_per_color);
+        for (int64_t v = first; v < first + count; ++v) add(a.drawn_color(v), frame_arrays::floats_per_color);
     });
     return h;
 }
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
             std::fwrite(one.vertices.data() + first * 3, sizeof(float), static_cast<size_t>(count) * 3, f);
         });
         for_each_span(one, [&](uint32_t, int64_t first, int64_t count) {
-            std::fwrite(one.colors.data() + first * 4, sizeof(float), static_cast<size_t>(count) * 4, f);
+            for (int64_t v = first; v < first + count; ++v) std::fwrite(one.drawn_color(v), sizeof(float), 4, f);
         });
         std::fclose(f);
     }

@@ -247,15 +247,18 @@ void bm_changed(benchmark::State& state, const frame_case* c)
 
 constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
 
-// Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
-void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
+// Mesa alone drawing `arrays` from `buffer` (upload()) under the scene's
+// rotation, with the colours laid out as the kept frame's are.
+void draw_arrays_alone(const array_gl& gl, GLuint buffer, const frame_arrays& arrays)
 {
+    const int64_t glyphs = arrays.glyphs;
     begin_scene_frame(x_angle, y_angle, z_angle);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.bind_buffer(array_buffer, buffer);
     gl.vertex_pointer(3, GL_FLOAT, 0, nullptr);
-    gl.color_pointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(glyphs) * 24));
+    gl.color_pointer(4, GL_FLOAT, arrays.color_stride(),
+                     reinterpret_cast<const void*>(static_cast<intptr_t>(glyphs) * 24));
     gl.enable_client_state(GL_COLOR_ARRAY);
     gl.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(glyphs * 2));
     gl.disable_client_state(GL_COLOR_ARRAY);
@@ -266,7 +269,8 @@ void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
 GLuint upload(const array_gl& gl, const frame_arrays& arrays)
 {
     const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
-    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
+    // One colour per glyph after 2 floats of room, or one per vertex.
+    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * (arrays.glyph_colors ? 16 : 32) + 16;
     GLuint buffer = 0;
     gl.gen_buffers(1, &buffer);
     gl.bind_buffer(array_buffer, buffer);
@@ -275,7 +279,11 @@ GLuint upload(const array_gl& gl, const frame_arrays& arrays)
     intptr_t at = 0;
     for_each_span(arrays, [&](uint32_t, int64_t first, int64_t count) {
         gl.buffer_sub_data(array_buffer, at * 12, count * 12, arrays.vertices.data() + first * 3);
-        gl.buffer_sub_data(array_buffer, vertex_bytes + at * 16, count * 16, arrays.colors.data() + first * 4);
+        if (arrays.glyph_colors) {
+            gl.buffer_sub_data(array_buffer, vertex_bytes + 8 + at * 8, count * 8, arrays.drawn_color(first));
+        } else {
+            gl.buffer_sub_data(array_buffer, vertex_bytes + at * 16, count * 16, arrays.colors.data() + first * 4);
+        }
         at += count;
     });
     gl.bind_buffer(array_buffer, 0);
@@ -313,7 +321,7 @@ void bm_paired(benchmark::State& state, const frame_case* c)
         const double a = seconds_of(
             [](void* v) {
                 const parts& q = *static_cast<parts*>(v);
-                draw_arrays_alone(q.gl, q.buffer, q.arrays.glyphs);
+                draw_arrays_alone(q.gl, q.buffer, q.arrays);
                 glFinish();
             },
             &p);
@@ -357,7 +365,7 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
     compute_frame(read_display_values(), arrays, int64_t{1} << 40);
     const GLuint buffer = upload(gl, arrays);
     for (auto _ : state) {
-        draw_arrays_alone(gl, buffer, arrays.glyphs);
+        draw_arrays_alone(gl, buffer, arrays);
         glFinish();
     }
     gl.delete_buffers(1, &buffer);

@@ -48,13 +48,20 @@ struct frame_arrays {
     int64_t glyphs = 0;             // two-vertex GL_LINES glyphs
     int64_t strip_points = 0;       // vertices of line strips
     std::vector<array_span> spans;  // empty: the glyphs alone, one GL_LINES call
+    // Colours one per glyph (set_size): the GL draws a GL_LINES glyph with
+    // flat shading in its second vertex's colour, so each glyph's 4 floats
+    // are kept once, at colors[2 + 4 * glyph], and read with a stride of 2
+    // floats: vertex 2k + 1 reads glyph k's colour, and vertex 2k, whose
+    // colour is never drawn, the halves of its neighbours' (2 floats of room
+    // lead and 2 end the storage). 40 bytes per glyph instead of 56.
+    bool glyph_colors = false;
     // The colour the frame leaves current, when its last glyph may be left
     // out of the arrays (compute_frame); else the last vertex's is.
     float final_color[4] = {0, 0, 0, 0};
     bool has_final_color = false;
 
-    // Makes room for `count` glyphs and sets `glyphs` to it (no strips); the
-    // contents are left to the caller.
+    // Makes room for `count` glyphs with colours one per glyph and sets
+    // `glyphs` to it (no strips); the contents are left to the caller.
     void set_size(int64_t count);
     void clear()
     {
@@ -62,6 +69,7 @@ struct frame_arrays {
         strip_points = 0;
         spans.clear();
         has_final_color = false;
+        glyph_colors = false;
     }
     // Adds one glyph in colour `rgba` at the end, growing the storage when needed.
     void append(const float* rgba, const float* origin, const float* tip);
@@ -78,7 +86,20 @@ struct frame_arrays {
         return has_final_color ? final_color : colors.data() + (vertex_count() - 1) * floats_per_color;
     }
     float* vertex_at(int64_t glyph) { return vertices.data() + glyph * 2 * floats_per_vertex; }
-    float* color_at(int64_t glyph) { return colors.data() + glyph * 2 * floats_per_color; }
+    // A glyph's colour: its one colour, or its first vertex's.
+    float* color_at(int64_t glyph)
+    {
+        return glyph_colors ? colors.data() + 2 + glyph * floats_per_color
+                            : colors.data() + glyph * 2 * floats_per_color;
+    }
+    // The colour the GL draws vertex `v` in (flat shading: a glyph's first
+    // vertex takes its second's), 4 floats.
+    const float* drawn_color(int64_t v) const
+    {
+        return glyph_colors ? colors.data() + 2 + (v / 2) * floats_per_color : colors.data() + v * floats_per_color;
+    }
+    // Bytes between two vertices' colours, for glColorPointer.
+    int color_stride() const { return glyph_colors ? 2 * static_cast<int>(sizeof(float)) : 0; }
     // Bytes held, storage not yet used included.
     int64_t bytes() const
     {

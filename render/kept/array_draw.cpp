@@ -25,7 +25,7 @@ bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
     const void* vertex_source = arrays.vertices.data();
     const void* color_source = arrays.colors.data();
     gl_.vertex_pointer(3, GL_FLOAT, 0, vertex_source);
-    gl_.color_pointer(4, GL_FLOAT, 0, color_source);
+    gl_.color_pointer(4, GL_FLOAT, arrays.color_stride(), color_source);
     gl_.enable_client_state(GL_COLOR_ARRAY);
     // Glyphs and line strips in their drawing order, one call per run, a run
     // of glyphs cut into blocks (never a strip: its joins would change).

@@ -45,12 +45,15 @@ public:
 
     // The entry points it draws with.
     const array_gl& gl() const { return gl_; }
-    // Vertices per draw call (even; 2^18 unless set): about 30 ms of the
-    // software renderer's front end, the longest a stop request waits.
+    // Vertices per draw call (even; 2^17 unless set): about 15 ms of the
+    // software renderer's front end, the longest a stop request waits. The
+    // renderer holds some 180 bytes per line it has been handed and not yet
+    // drawn, so the two blocks that may wait bound its memory too (some 24 MB);
+    // blocks of 2^18 held twice that, half the whole volume's own arrays.
     int64_t block_vertices() const { return block_vertices_; }
     void set_block_vertices(int64_t vertices) { block_vertices_ = vertices < 2 ? 2 : vertices & ~int64_t{1}; }
 
 private:
     array_gl gl_;
-    int64_t block_vertices_ = int64_t{1} << 18;
+    int64_t block_vertices_ = int64_t{1} << 17;
 };

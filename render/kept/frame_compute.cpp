@@ -21,11 +21,14 @@ struct slot_sink {
     float* v;
     float* c;
     const frame_control* control;
+    // The glyph's two vertices and its one colour (frame_arrays::glyph_colors).
     void segment(const float* rgba, const float* o, const float* t)
     {
-        write_glyph(v, c, rgba, o, t);
+        std::memcpy(v, o, 3 * sizeof(float));
+        std::memcpy(v + 3, t, 3 * sizeof(float));
+        std::memcpy(c, rgba, 4 * sizeof(float));
         v += 2 * frame_arrays::floats_per_vertex;
-        c += 2 * frame_arrays::floats_per_color;
+        c += frame_arrays::floats_per_color;
     }
     void glyph(const frame_glyph& g) { segment(g.rgba, g.origin, g.tip); }
     void axes(const frame_axes& a)
@@ -34,8 +37,8 @@ struct slot_sink {
     }
     slot_sink ahead(int64_t glyphs) const
     {
-        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex,
-                         c + glyphs * 2 * frame_arrays::floats_per_color, control};
+        return slot_sink{v + glyphs * 2 * frame_arrays::floats_per_vertex, c + glyphs * frame_arrays::floats_per_color,
+                         control};
     }
     void skip(int64_t glyphs) { *this = ahead(glyphs); }
     bool stop_requested() const { return control && control->stop_requested(); }
@@ -62,7 +65,7 @@ int64_t pack_glyphs(frame_arrays& out, int64_t first, int64_t count)
     float* const v = out.vertex_at(first);
     float* const c = out.color_at(first);
     constexpr int vf = 2 * frame_arrays::floats_per_vertex;
-    constexpr int cf = 2 * frame_arrays::floats_per_color;
+    constexpr int cf = frame_arrays::floats_per_color;
     int64_t kept = 0;
     for (int64_t i = 0; i < count; ++i) {
         const float* const o = v + i * vf;

@@ -374,3 +374,43 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
     const picture cut = ctx.read();
     EXPECT_LT(bar - differing(cut, whole, x0, y0, x1, y1, 0, 0), bar / 2) << "the stopped frame drew its legends";
 }
+
+// Zoomed in, glyphs and lines cross the sides of the view and its depth
+// bounds and are clipped there: the kept frame, drawn from its arrays, gives
+// the immediate-mode picture pixel for pixel, at each zoom and placement.
+TEST_F(SceneView, ClippedByAZoomedViewTheKeptFrameIsTheImmediatePicture)
+{
+    struct clip_case {
+        const char* what;
+        std::vector<std::atomic<bool>*> switches;
+        double zoom;
+        bool centred;
+        int32_t x, y, z;
+    };
+    const clip_case cases[] = {
+        {"glyphs_zoomed_in", {&setting::render_basis, &setting::render_jxb}, 4.0, false, 30, 40, 0},
+        {"glyphs_centred_zoomed_far_in", {&setting::render_basis}, 12.0, true, 75, -20, 10},
+        {"lines_zoomed_in", {&setting::field_lines}, 5.0, true, 10, 60, 0},
+        {"boost_wide_and_zoomed", {&setting::follow_boost}, 3.0, false, -45, 15, 30},
+    };
+    for (const clip_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_display_settings();
+        for (std::atomic<bool>* on : c.switches) set_setting(*on, true);
+        set_count(setting::rez, 9);
+        set_setting(setting::render_shell, false);
+        scene_context ctx(180, 120, c.zoom);
+        scene_placement place;
+        place.centre_model = c.centred;
+        draw_scene(c.x, c.y, c.z, place);
+        const picture immediate = ctx.read();
+        ASSERT_GT(immediate.lit(), 500);
+
+        std::string error;
+        std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 3);
+        ASSERT_TRUE(scene) << error;
+        ASSERT_TRUE(scene->draw(c.x, c.y, c.z, nullptr, place));
+        EXPECT_TRUE(ctx.read().rgb == immediate.rgb) << "the kept frame's picture differs";
+    }
+    reset_display_settings();
+}

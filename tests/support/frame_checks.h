@@ -75,7 +75,7 @@ inline drawn_frame drawn_from_arrays(const frame_arrays& a)
         std::vector<drawn_frame::vertex> run(static_cast<size_t>(s.count));
         for (int64_t i = 0; i < s.count; ++i) {
             std::memcpy(run[static_cast<size_t>(i)].xyz, a.vertices.data() + (s.first + i) * 3, 3 * sizeof(float));
-            std::memcpy(run[static_cast<size_t>(i)].rgba, a.colors.data() + (s.first + i) * 4, 4 * sizeof(float));
+            std::memcpy(run[static_cast<size_t>(i)].rgba, a.drawn_color(s.first + i), 4 * sizeof(float));
         }
         d.add(s.mode, run.data(), s.count);
     }
