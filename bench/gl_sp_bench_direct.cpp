@@ -22,7 +22,9 @@
 //                 comes and goes on the machine hits them alike: counters
 //                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
 //                 read once), kept_ratio = kept / arrays, and
-//                 changed_ratio = changed / (arrays + compute / cores * 1.5)
+//                 changed_ratio = changed / (arrays + compute / cores * 1.5),
+//                 compute_all_ms (the recompute on every core) and
+//                 changed_over_draw_and_compute = changed / (arrays + compute_all)
 //   rotate/CASE   the viewer's frames as the view turns: the kept scene drawn
 //                 with the viewer's spin (+2 degrees about x and y a frame) at
 //                 800x800, + glFinish; counter frames/s
@@ -38,6 +40,7 @@
 #include "platform/egl/offscreen_gl.h"
 #include "render/frame/frame.h"
 #include "render/kept/frame_compute.h"
+#include "render/kept/worker_pool.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 
@@ -314,8 +317,11 @@ void bm_paired(benchmark::State& state, const frame_case* c)
         GLuint buffer;
         const display_values& values;
         frame_arrays& arrays;
-    } p{scene, gl, buffer, values, arrays};
-    double kept = 0, alone = 0, changed = 0, compute = 0;
+        worker_pool* pool;
+    } p{scene, gl, buffer, values, arrays, nullptr};
+    static worker_pool every_core;
+    p.pool = &every_core;
+    double kept = 0, alone = 0, changed = 0, compute = 0, compute_all = 0;
     for (auto _ : state) {
         const double k = seconds_of([](void* v) { draw_kept(static_cast<parts*>(v)->scene); }, &p);
         const double a = seconds_of(
@@ -332,11 +338,18 @@ void bm_paired(benchmark::State& state, const frame_case* c)
                 compute_frame(q.values, q.arrays, int64_t{1} << 40);
             },
             &p);
+        const double all = seconds_of(
+            [](void* v) {
+                const parts& q = *static_cast<parts*>(v);
+                compute_frame(q.values, q.arrays, int64_t{1} << 40, q.pool);
+            },
+            &p);
+        compute_all += all;
         kept += k;
         alone += a;
         changed += ch;
         compute += co;
-        state.SetIterationTime(k + a + ch + co);
+        state.SetIterationTime(k + a + ch + co + all);
     }
     gl.delete_buffers(1, &buffer);
     const double n = static_cast<double>(state.iterations());
@@ -347,6 +360,8 @@ void bm_paired(benchmark::State& state, const frame_case* c)
     state.counters["compute_ms"] = compute / n * 1e3;
     state.counters["kept_ratio"] = kept / alone;
     state.counters["changed_ratio"] = changed / (alone + compute / cores * 1.5);
+    state.counters["compute_all_ms"] = compute_all / n * 1e3;
+    state.counters["changed_over_draw_and_compute"] = changed / (alone + compute_all);
     state.counters["threads"] = cores;
     state.counters["glyphs_per_frame"] = static_cast<double>(arrays.glyphs);
 }

@@ -138,6 +138,9 @@ void render_loop::Display()
     control_.points_total.store(0, relaxed);
     control_.points_done.store(0, relaxed);
     frame_started_.store(system_time(), relaxed);
+    // A key's change ends the frame in flight at its next block or grid
+    // point, unshown, and the next frame draws the new settings at once.
+    control_.abandon_on_change(settings_change_count());
     bool whole = false;
     try {
         if (kept_) {
@@ -153,8 +156,11 @@ void render_loop::Display()
         return;
     }
     frame_started_.store(0, relaxed);
-    // A frame cut short by a stop request is never shown.
-    if (whole && !control_.stop_requested()) {
+    // A frame cut short by a stop request is never shown; one ended by a
+    // change leaves its angles to the next.
+    const bool shown = whole && !control_.stop_requested();
+    abandoned_ = !shown && !control_.stop.load(relaxed);
+    if (shown) {
         surface_.SwapBuffers();
         drawn_placement_ = place;
         drawn_angles_[0] = xAngle;
@@ -311,7 +317,7 @@ int32_t render_loop::drawThread()
             continue;
         }
         apply_view_requests();
-        SpinCalc();
+        if (!abandoned_) SpinCalc();
         Display();
         pace();
     }
@@ -340,6 +346,9 @@ void render_loop::pace()
         return;
     }
     if (spinning()) return;
+    // A change since the last frame began (one that abandoned it, say) is
+    // drawn at once.
+    if (settings_change_count() != control_.changes_at_start.load(relaxed)) return;
     sleep_unless_woken(idle_sleep);
 }
 

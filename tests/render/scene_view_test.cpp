@@ -414,3 +414,69 @@ TEST_F(SceneView, ClippedByAZoomedViewTheKeptFrameIsTheImmediatePicture)
     }
     reset_display_settings();
 }
+
+// A frame told to be abandoned on a change: a setting changed while its
+// arrays are handed over ends it at its next block, false, with the rest
+// undrawn; one changed while it is recomputed ends the recompute unkept; and
+// the next frame, watching from the new count, is drawn whole with the new
+// settings. Without a change the frame is whole.
+TEST_F(SceneView, ASettingChangedDuringTheFrameAbandonsIt)
+{
+    scene_context ctx(160, 160);
+    set_count(setting::rez, 20);
+    set_setting(setting::render_shell, false);
+    std::string error;
+    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
+    ASSERT_TRUE(scene) << error;
+    array_gl procs;
+    ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
+    array_drawer drawer(procs);
+    drawer.set_block_vertices(2000);
+
+    {
+        frame_control control;
+        control.abandon_on_change(settings_change_count());
+        ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer, &control)) << "no change, a whole frame";
+    }
+    bool abandoned_while_drawn = false;
+    for (int attempt = 0; attempt < 5 && !abandoned_while_drawn; ++attempt) {
+        frame_control control;
+        control.abandon_on_change(settings_change_count());
+        std::thread changer([&] {
+            while (control.vertices_drawn.load() < 4000) {}
+            flip_setting(setting::follow_jxb);  // changes no glyph: the frame is kept
+        });
+        abandoned_while_drawn = !draw_kept_scene(20, 30, 0, scene->frame(), drawer, &control);
+        changer.join();
+        if (abandoned_while_drawn) {
+            EXPECT_LT(control.vertices_drawn.load(), control.vertices_total.load()) << "the frame was drawn whole";
+        }
+    }
+    EXPECT_TRUE(abandoned_while_drawn) << "a change while the arrays were drawn never ended the frame";
+
+    bool abandoned_while_computed = false;
+    for (int attempt = 0; attempt < 5 && !abandoned_while_computed; ++attempt) {
+        frame_control control;
+        flip_setting(setting::follow_boost);  // a recompute next
+        control.abandon_on_change(settings_change_count());
+        std::thread changer([&] {
+            while (control.points_done.load() < 10) {}
+            flip_setting(setting::render_basis);
+        });
+        const kept_frame::state state = scene->frame().update(&control);
+        changer.join();
+        abandoned_while_computed = state == kept_frame::state::stopped;
+        if (abandoned_while_computed) {
+            EXPECT_FALSE(scene->frame().holds_frame());
+        }
+    }
+    EXPECT_TRUE(abandoned_while_computed) << "a change while the frame was recomputed never ended it";
+
+    frame_control next;
+    next.abandon_on_change(settings_change_count());
+    ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer, &next));
+    EXPECT_TRUE(scene->frame().values() == read_display_values()) << "the next frame has the new settings";
+    next.reset();
+    flip_setting(setting::follow_jxb);
+    EXPECT_FALSE(next.stop_requested()) << "after reset, a change is no stop";
+}
