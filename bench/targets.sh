@@ -45,6 +45,8 @@ s = runs.get("scaling/volume_rez30")
 if s:
     line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.7", s["scaling"] >= 0.7, "gl_sp_bench scaling/volume_rez30")
     line("  the same for pure arithmetic: what the machine's load leaves", "%.2f" % s["machine_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
+    if "two_core_scaling" in s:
+        line("  two threads / (2 x one core), whole volume", "%.2f" % s["two_core_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
 for c in cases:
     p = runs.get("paired/" + c)
     if not p:
