@@ -38,8 +38,12 @@ uint64_t digest(const frame_arrays& a)
             }
         }
     };
-    add(a.vertices.data(), a.glyphs * 2 * frame_arrays::floats_per_vertex);
-    add(a.colors.data(), a.glyphs * 2 * frame_arrays::floats_per_color);
+    for_each_span(a, [&](uint32_t, int64_t first, int64_t count) {
+        add(a.vertices.data() + first * frame_arrays::floats_per_vertex, count * frame_arrays::floats_per_vertex);
+    });
+    for_each_span(a, [&](uint32_t, int64_t first, int64_t count) {
+        for (int64_t v = first; v < first + count; ++v) add(a.drawn_color(v), frame_arrays::floats_per_color);
+    });
     return h;
 }
 
@@ -67,8 +71,12 @@ int main(int argc, char** argv)
     if (raw) {
         FILE* f = std::fopen(raw, "wb");
         if (!f) return 1;
-        std::fwrite(one.vertices.data(), sizeof(float), static_cast<size_t>(one.glyphs) * 6, f);
-        std::fwrite(one.colors.data(), sizeof(float), static_cast<size_t>(one.glyphs) * 8, f);
+        for_each_span(one, [&](uint32_t, int64_t first, int64_t count) {
+            std::fwrite(one.vertices.data() + first * 3, sizeof(float), static_cast<size_t>(count) * 3, f);
+        });
+        for_each_span(one, [&](uint32_t, int64_t first, int64_t count) {
+            for (int64_t v = first; v < first + count; ++v) std::fwrite(one.drawn_color(v), sizeof(float), 4, f);
+        });
         std::fclose(f);
     }
     std::printf("%d %lld %016llx | %d %lld %016llx\n", static_cast<int>(a), static_cast<long long>(one.glyphs),

@@ -14,6 +14,7 @@
 //                 comes and goes on the machine hits them alike: counters
 //                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
 //                 scaling = all_cores / (threads x one_core), to hold >= 0.7,
+//                 two_core_scaling, the same for a pool of two threads,
 //                 and machine_scaling, the same ratio for pure arithmetic on
 //                 the same pool right after: what the machine's other load
 //                 leaves of its cores
@@ -234,19 +235,23 @@ void bm_scaling(benchmark::State& state, const frame_case* c)
     const display_values values = read_display_values();
     const int64_t glyphs = lay_out_frame(values).glyphs;
     worker_pool& pool = every_core();
+    static worker_pool two_cores(2);
     frame_arrays arrays;
     compute_frame(values, arrays, glyphs, &pool);
-    double one = 0.0, all = 0.0;
+    double one = 0.0, all = 0.0, two = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         compute_frame(values, arrays, glyphs, nullptr);
         auto middle = std::chrono::steady_clock::now();
         compute_frame(values, arrays, glyphs, &pool);
         auto end = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, &two_cores);
+        auto after_two = std::chrono::steady_clock::now();
         benchmark::ClobberMemory();
         one += std::chrono::duration<double>(middle - start).count();
         all += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        two += std::chrono::duration<double>(after_two - end).count();
+        state.SetIterationTime(std::chrono::duration<double>(after_two - start).count());
     }
     const double n = static_cast<double>(state.iterations());
     const double one_rate = static_cast<double>(glyphs) * n / one;
@@ -255,6 +260,8 @@ void bm_scaling(benchmark::State& state, const frame_case* c)
     state.counters["all_cores_glyphs/s"] = all_rate;
     state.counters["threads"] = pool.threads();
     state.counters["scaling"] = all_rate / (pool.threads() * one_rate);
+    // A machine of two cores: two threads against one.
+    state.counters["two_core_scaling"] = one / two / 2.0;
     state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);
     const double busy_one = busy_seconds(nullptr);
     const double busy_all = busy_seconds(&pool);

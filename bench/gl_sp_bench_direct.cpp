@@ -16,15 +16,15 @@
 //
 //   kept/CASE     the scene from the kept frame, settings unchanged, + glFinish
 //   arrays/CASE   the same arrays drawn with bare GL calls from a buffer, + glFinish
-//   uploaded/CASE the kept arrays uploaded to the buffer again and drawn: what a
-//                 change costs beyond the recompute
 //   changed/CASE  the scene right after a change (follow_jxb flipped, so the
-//                 same glyphs are recomputed on every core, uploaded and drawn)
+//                 same glyphs are recomputed on every core and drawn)
 //   paired/CASE   the three in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 kept_ms, arrays_ms, changed_ms, compute_ms (one core, settings
-//                 read once), uploaded_ms (the kept arrays uploaded again and drawn), kept_ratio = kept / arrays, and
-//                 changed_ratio = changed / (arrays + compute / cores * 1.5)
+//                 read once), kept_ratio = kept / arrays, and
+//                 changed_ratio = changed / (arrays + compute / cores * 1.5),
+//                 compute_all_ms (the recompute on every core) and
+//                 changed_over_draw_and_compute = changed / (arrays + compute_all)
 //   rotate/CASE   the viewer's frames as the view turns: the kept scene drawn
 //                 with the viewer's spin (+2 degrees about x and y a frame) at
 //                 800x800, + glFinish; counter frames/s
@@ -40,6 +40,7 @@
 #include "platform/egl/offscreen_gl.h"
 #include "render/frame/frame.h"
 #include "render/kept/frame_compute.h"
+#include "render/kept/worker_pool.h"
 #include "render/scene/kept_scene.h"
 #include "render/scene/scene.h"
 
@@ -172,19 +173,11 @@ void draw_kept(kept_scene& scene)
     glFinish();
 }
 
-// follow_jxb flipped, so the same glyphs are recomputed, uploaded and drawn, + glFinish.
+// follow_jxb flipped, so the same glyphs are recomputed and drawn, + glFinish.
 void draw_changed(kept_scene& scene)
 {
     flip_setting(setting::follow_jxb);
     draw_kept(scene);
-}
-
-// The kept arrays uploaded again through `drawer` and drawn, no recompute, + glFinish.
-void draw_reuploaded(kept_scene& scene, array_drawer& drawer)
-{
-    drawer.forget_upload();
-    draw_kept_scene(x_angle, y_angle, z_angle, scene.frame(), drawer);
-    glFinish();
 }
 
 void report_allocations(benchmark::State& state, int64_t allocations)
@@ -255,30 +248,20 @@ void bm_changed(benchmark::State& state, const frame_case* c)
     report_allocations(state, allocations);
 }
 
-void bm_uploaded(benchmark::State& state, const frame_case* c)
-{
-    if (!prepare_fast(state, *c)) return;
-    kept_scene& scene = *fast_scene();
-    scene.frame().update();
-    array_gl gl;
-    if (!load_array_gl(lookup, context().gl.get(), gl)) return state.SkipWithError("no vertex arrays");
-    array_drawer drawer(gl);
-    for (auto _ : state) draw_reuploaded(scene, drawer);
-    drawer.release();
-    report(state, scene.frame().arrays().glyphs);
-}
-
 constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
 
-// Mesa alone drawing `arrays` from `buffer` under the scene's rotation.
-void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
+// Mesa alone drawing `arrays` from `buffer` (upload()) under the scene's
+// rotation, with the colours laid out as the kept frame's are.
+void draw_arrays_alone(const array_gl& gl, GLuint buffer, const frame_arrays& arrays)
 {
+    const int64_t glyphs = arrays.glyphs;
     begin_scene_frame(x_angle, y_angle, z_angle);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.bind_buffer(array_buffer, buffer);
     gl.vertex_pointer(3, GL_FLOAT, 0, nullptr);
-    gl.color_pointer(4, GL_FLOAT, 0, reinterpret_cast<const void*>(static_cast<intptr_t>(glyphs) * 24));
+    gl.color_pointer(4, GL_FLOAT, arrays.color_stride(),
+                     reinterpret_cast<const void*>(static_cast<intptr_t>(glyphs) * 24));
     gl.enable_client_state(GL_COLOR_ARRAY);
     gl.draw_arrays(GL_LINES, 0, static_cast<GLsizei>(glyphs * 2));
     gl.disable_client_state(GL_COLOR_ARRAY);
@@ -289,13 +272,23 @@ void draw_arrays_alone(const array_gl& gl, GLuint buffer, int64_t glyphs)
 GLuint upload(const array_gl& gl, const frame_arrays& arrays)
 {
     const intptr_t vertex_bytes = static_cast<intptr_t>(arrays.glyphs) * 24;
-    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * 32;
+    // One colour per glyph after 2 floats of room, or one per vertex.
+    const intptr_t color_bytes = static_cast<intptr_t>(arrays.glyphs) * (arrays.glyph_colors ? 16 : 32) + 16;
     GLuint buffer = 0;
     gl.gen_buffers(1, &buffer);
     gl.bind_buffer(array_buffer, buffer);
     gl.buffer_data(array_buffer, vertex_bytes + color_bytes, nullptr, 0x88E4 /* GL_STATIC_DRAW */);
-    gl.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
-    gl.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
+    // The glyphs drawn, one after the other (the kept frame's runs have gaps).
+    intptr_t at = 0;
+    for_each_span(arrays, [&](uint32_t, int64_t first, int64_t count) {
+        gl.buffer_sub_data(array_buffer, at * 12, count * 12, arrays.vertices.data() + first * 3);
+        if (arrays.glyph_colors) {
+            gl.buffer_sub_data(array_buffer, vertex_bytes + 8 + at * 8, count * 8, arrays.drawn_color(first));
+        } else {
+            gl.buffer_sub_data(array_buffer, vertex_bytes + at * 16, count * 16, arrays.colors.data() + first * 4);
+        }
+        at += count;
+    });
     gl.bind_buffer(array_buffer, 0);
     return buffer;
 }
@@ -324,19 +317,17 @@ void bm_paired(benchmark::State& state, const frame_case* c)
         GLuint buffer;
         const display_values& values;
         frame_arrays& arrays;
-    } p{scene, gl, buffer, values, arrays};
-    array_drawer reuploading(gl);
-    struct again {
-        kept_scene& scene;
-        array_drawer& drawer;
-    } u{scene, reuploading};
-    double kept = 0, alone = 0, changed = 0, compute = 0, uploaded = 0;
+        worker_pool* pool;
+    } p{scene, gl, buffer, values, arrays, nullptr};
+    static worker_pool every_core;
+    p.pool = &every_core;
+    double kept = 0, alone = 0, changed = 0, compute = 0, compute_all = 0;
     for (auto _ : state) {
         const double k = seconds_of([](void* v) { draw_kept(static_cast<parts*>(v)->scene); }, &p);
         const double a = seconds_of(
             [](void* v) {
                 const parts& q = *static_cast<parts*>(v);
-                draw_arrays_alone(q.gl, q.buffer, q.arrays.glyphs);
+                draw_arrays_alone(q.gl, q.buffer, q.arrays);
                 glFinish();
             },
             &p);
@@ -347,30 +338,30 @@ void bm_paired(benchmark::State& state, const frame_case* c)
                 compute_frame(q.values, q.arrays, int64_t{1} << 40);
             },
             &p);
-        const double up = seconds_of(
+        const double all = seconds_of(
             [](void* v) {
-                again& q = *static_cast<again*>(v);
-                draw_reuploaded(q.scene, q.drawer);
+                const parts& q = *static_cast<parts*>(v);
+                compute_frame(q.values, q.arrays, int64_t{1} << 40, q.pool);
             },
-            &u);
-        uploaded += up;
+            &p);
+        compute_all += all;
         kept += k;
         alone += a;
         changed += ch;
         compute += co;
-        state.SetIterationTime(k + a + ch + co + up);
+        state.SetIterationTime(k + a + ch + co + all);
     }
     gl.delete_buffers(1, &buffer);
-    reuploading.release();
     const double n = static_cast<double>(state.iterations());
     const double cores = scene.threads();
     state.counters["kept_ms"] = kept / n * 1e3;
     state.counters["arrays_ms"] = alone / n * 1e3;
     state.counters["changed_ms"] = changed / n * 1e3;
     state.counters["compute_ms"] = compute / n * 1e3;
-    state.counters["uploaded_ms"] = uploaded / n * 1e3;
     state.counters["kept_ratio"] = kept / alone;
     state.counters["changed_ratio"] = changed / (alone + compute / cores * 1.5);
+    state.counters["compute_all_ms"] = compute_all / n * 1e3;
+    state.counters["changed_over_draw_and_compute"] = changed / (alone + compute_all);
     state.counters["threads"] = cores;
     state.counters["glyphs_per_frame"] = static_cast<double>(arrays.glyphs);
 }
@@ -389,7 +380,7 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
     compute_frame(read_display_values(), arrays, int64_t{1} << 40);
     const GLuint buffer = upload(gl, arrays);
     for (auto _ : state) {
-        draw_arrays_alone(gl, buffer, arrays.glyphs);
+        draw_arrays_alone(gl, buffer, arrays);
         glFinish();
     }
     gl.delete_buffers(1, &buffer);
@@ -420,11 +411,8 @@ int main(int argc, char** argv)
     }
     for (const frame_case& c : bench_frames::main_cases) {
         using bench_fn = void (*)(benchmark::State&, const frame_case*);
-        const std::pair<const char*, bench_fn> kinds[] = {{"kept/", bm_kept},
-                                                          {"arrays/", bm_arrays},
-                                                          {"uploaded/", bm_uploaded},
-                                                          {"changed/", bm_changed},
-                                                          {"rotate/", bm_rotate}};
+        const std::pair<const char*, bench_fn> kinds[] = {
+            {"kept/", bm_kept}, {"arrays/", bm_arrays}, {"changed/", bm_changed}, {"rotate/", bm_rotate}};
         for (auto [name, fn] : kinds) {
             // Turning runs long enough for a few frames of the whole volume.
             const double min_time = fn == bm_rotate ? 3.0 : 0.3;
@@ -437,6 +425,5 @@ int main(int argc, char** argv)
     if (context().gl) std::printf("renderer: %s\n", context().gl->renderer().c_str());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (fast_scene()) fast_scene()->release_gl();
     return 0;
 }

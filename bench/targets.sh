@@ -6,6 +6,7 @@
 #   every core: all_cores / (threads x one_core)                >= 0.7     gl_sp_bench scaling/volume_rez30
 #   unchanged frame / Mesa drawing the same arrays alone        <= 1.05    gl_sp_bench_direct paired/CASE
 #   frame after a change / (Mesa + one-core compute / cores x 1.5) <= 1.0  gl_sp_bench_direct paired/CASE
+#   frame after a change / (Mesa + the recompute on every core) <= 1.05    gl_sp_bench_direct paired/CASE
 #   allocations per frame after warm-up                         = 0       gl_sp_bench compute/, gl_sp_bench_direct kept/ changed/ rotate/
 #
 #   bench/targets.sh
@@ -44,12 +45,17 @@ s = runs.get("scaling/volume_rez30")
 if s:
     line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.7", s["scaling"] >= 0.7, "gl_sp_bench scaling/volume_rez30")
     line("  the same for pure arithmetic: what the machine's load leaves", "%.2f" % s["machine_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
+    if "two_core_scaling" in s:
+        line("  two threads / (2 x one core), whole volume", "%.2f" % s["two_core_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
 for c in cases:
     p = runs.get("paired/" + c)
     if not p:
         continue
     line("unchanged frame / Mesa alone (%s: %.2f / %.2f ms)" % (c, p["kept_ms"], p["arrays_ms"]), "%.3f" % p["kept_ratio"], "<= 1.05", p["kept_ratio"] <= 1.05, "gl_sp_bench_direct paired/" + c)
     line("changed frame / (Mesa + compute/cores x 1.5) (%s)" % c, "%.3f" % p["changed_ratio"], "<= 1.0", p["changed_ratio"] <= 1.0, "gl_sp_bench_direct paired/" + c)
+    if "changed_over_draw_and_compute" in p:
+        r = p["changed_over_draw_and_compute"]
+        line("changed frame / (Mesa + all-core compute %.1f ms) (%s)" % (p["compute_all_ms"], c), "%.3f" % r, "<= 1.05", r <= 1.05, "gl_sp_bench_direct paired/" + c)
 for name in sorted(runs):
     if "allocs_per_frame" in runs[name] and name.split("/")[0] in ("compute", "compute_all", "kept", "changed", "rotate"):
         a = runs[name]["allocs_per_frame"]

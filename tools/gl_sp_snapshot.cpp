@@ -290,14 +290,12 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
             frames.advance_to(k + 1);
         }
         frames.finish();
-        scene->release_gl();
         if (!options.mp4.empty() && !encode_frames(options.out, series, 24, options.mp4, error)) {
             return fail(1, error);
         }
         return 0;
     }
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
-    scene->release_gl();
     if (picture_width != options.width || picture_height != options.height) {
         // The part the window showed: the drawable's top left corner.
         std::vector<uint8_t> part(static_cast<size_t>(picture_width) * picture_height * 3);

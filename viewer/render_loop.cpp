@@ -267,6 +267,9 @@ void render_loop::Display()
     control_.points_total.store(0, relaxed);
     control_.points_done.store(0, relaxed);
     frame_started_.store(system_time(), relaxed);
+    // A key's change ends the frame in flight at its next block or grid
+    // point, unshown, and the next frame draws the new settings at once.
+    control_.abandon_on_change(settings_change_count());
     bool whole = false;
     try {
         if (camera_.take_fit_request()) {
@@ -287,8 +290,11 @@ void render_loop::Display()
         return;
     }
     frame_started_.store(0, relaxed);
-    // A frame cut short by a stop request is never shown.
-    if (whole && !control_.stop_requested()) {
+    // A frame cut short by a stop request is never shown; one ended by a
+    // change leaves its angles to the next.
+    const bool shown = whole && !control_.stop_requested();
+    abandoned_ = !shown && !control_.stop.load(relaxed);
+    if (shown) {
         draw_triad_if_on(xAngle, yAngle, zAngle);
         if (status_on) draw_status(status, seen);
         surface_.SwapBuffers();
@@ -579,7 +585,7 @@ int32_t render_loop::drawThread()
             continue;
         }
         apply_view_requests();
-        SpinCalc();
+        if (!abandoned_) SpinCalc();
         Display();
         pace();
     }
@@ -602,6 +608,9 @@ void render_loop::pace()
         return;
     }
     if (spinning()) return;
+    // A change since the last frame began (one that abandoned it, say) is
+    // drawn at once.
+    if (settings_change_count() != control_.changes_at_start.load(relaxed)) return;
     sleep_unless_woken(idle_sleep);
 }
 

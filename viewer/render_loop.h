@@ -310,6 +310,7 @@ private:
     scene_view drawn_view_{};            // of the last frame shown
     scene_placement drawn_placement_{};  // of the last frame shown
     int32_t drawn_angles_[3] = {0, 0, 0};
+    bool abandoned_ = false;        // the last frame ended unshown by a change: its angles are the next's
     bool last_frame_kept_ = false;  // the kept arrays hold the last frame shown
     bool failed_ = false;           // the frame of failed_values_ ran out of memory
     display_values failed_values_{};

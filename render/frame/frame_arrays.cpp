@@ -2,6 +2,7 @@
 
 #include "geometry/glyph_colors.h"
 #include "render/settings/frame_control.h"
+#include <cmath>
 #include <cstring>
 
 void write_glyph(float* v, float* c, const float* rgba, const float* origin, const float* tip)
@@ -16,29 +17,37 @@ void write_glyph(float* v, float* c, const float* rgba, const float* origin, con
     std::memcpy(c + 4, rgba, 4 * sizeof(float));
 }
 
+bool draws_nothing(const float* origin, const float* tip)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::isnan(origin[i]) || std::isnan(tip[i])) return true;
+    }
+    return origin[0] == tip[0] && origin[1] == tip[1] && origin[2] == tip[2];
+}
+
 void frame_arrays::set_size(int64_t count)
 {
     const size_t v = static_cast<size_t>(count) * 2 * floats_per_vertex;
-    const size_t c = static_cast<size_t>(count) * 2 * floats_per_color;
+    const size_t c = static_cast<size_t>(count) * floats_per_color + 4;
     if (vertices.size() < v) vertices.resize(v);
     if (colors.size() < c) colors.resize(c);
     glyphs = count;
     strip_points = 0;
     spans.clear();
+    has_final_color = false;
+    glyph_colors = true;
 }
 
 void frame_arrays::grow_for(int64_t more)
 {
     const size_t needed = static_cast<size_t>(vertex_count() + more);
-    if (needed * floats_per_vertex <= vertices.size()) return;
+    if (needed * floats_per_vertex <= vertices.size() && needed * floats_per_color <= colors.size()) return;
     // Room for at least twice as much, which is not touched (nor takes
     // memory) until it is used.
-    if (needed * floats_per_vertex > vertices.capacity()) {
-        vertices.reserve(2 * needed * floats_per_vertex);
-        colors.reserve(2 * needed * floats_per_color);
-    }
-    vertices.resize(needed * floats_per_vertex);
-    colors.resize(needed * floats_per_color);
+    if (needed * floats_per_vertex > vertices.capacity()) vertices.reserve(2 * needed * floats_per_vertex);
+    if (needed * floats_per_color > colors.capacity()) colors.reserve(2 * needed * floats_per_color);
+    if (vertices.size() < needed * floats_per_vertex) vertices.resize(needed * floats_per_vertex);
+    if (colors.size() < needed * floats_per_color) colors.resize(needed * floats_per_color);
 }
 
 namespace {
@@ -97,6 +106,8 @@ bool join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_a
     // is seen between pieces.
     if (needed * frame_arrays::floats_per_vertex > out.vertices.capacity()) {
         out.vertices.reserve(needed * frame_arrays::floats_per_vertex);
+    }
+    if (needed * frame_arrays::floats_per_color > out.colors.capacity()) {
         out.colors.reserve(needed * frame_arrays::floats_per_color);
     }
     if (strips && out.spans.empty()) add_span(out.spans, span_lines, 0, start);
@@ -109,6 +120,8 @@ bool join_frame_arrays(const frame_arrays* const* pieces, int64_t count, frame_a
         const size_t end = static_cast<size_t>(at + n);
         if (end * frame_arrays::floats_per_vertex > out.vertices.size()) {
             out.vertices.resize(end * frame_arrays::floats_per_vertex);
+        }
+        if (end * frame_arrays::floats_per_color > out.colors.size()) {
             out.colors.resize(end * frame_arrays::floats_per_color);
         }
         std::memcpy(out.vertices.data() + at * frame_arrays::floats_per_vertex, p.vertices.data(),

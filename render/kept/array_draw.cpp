@@ -8,45 +8,24 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr GLenum array_buffer = 0x8892;  // GL_ARRAY_BUFFER
-constexpr GLenum static_draw = 0x88E4;   // GL_STATIC_DRAW
-
-}  // namespace
-
-bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, frame_control* control)
+bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
 {
     gl_.enable(GL_BLEND);
     gl_.blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const int64_t vertices = arrays.vertex_count();
-    if (vertices == 0) return true;
+    if (vertices == 0) {
+        // Every glyph drew nothing and was left out: the colour stays theirs.
+        if (arrays.has_final_color) gl_.color4fv(arrays.final_color);
+        return true;
+    }
 
-    const intptr_t vertex_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_vertex * sizeof(float));
-    const intptr_t color_bytes = static_cast<intptr_t>(vertices * frame_arrays::floats_per_color * sizeof(float));
+    // Drawn where the workers wrote them: the software renderer reads the
+    // vertices of each call as it is made, so the arrays are held once and a
+    // recompute is drawn with nothing copied.
     const void* vertex_source = arrays.vertices.data();
     const void* color_source = arrays.colors.data();
-    if (uses_buffer()) {
-        if (buffer_ == 0) gl_.gen_buffers(1, &buffer_);
-        gl_.bind_buffer(array_buffer, buffer_);
-        if (!uploaded_ || version != uploaded_version_) {
-            const intptr_t bytes = vertex_bytes + color_bytes;
-            // The buffer keeps its size while frames fit, so a recompute
-            // replaces the contents without making new storage.
-            if (bytes > buffer_bytes_) {
-                gl_.buffer_data(array_buffer, bytes, nullptr, static_draw);
-                buffer_bytes_ = bytes;
-            }
-            gl_.buffer_sub_data(array_buffer, 0, vertex_bytes, arrays.vertices.data());
-            gl_.buffer_sub_data(array_buffer, vertex_bytes, color_bytes, arrays.colors.data());
-            uploaded_ = true;
-            uploaded_version_ = version;
-        }
-        vertex_source = nullptr;
-        color_source = reinterpret_cast<const void*>(vertex_bytes);
-    }
     gl_.vertex_pointer(3, GL_FLOAT, 0, vertex_source);
-    gl_.color_pointer(4, GL_FLOAT, 0, color_source);
+    gl_.color_pointer(4, GL_FLOAT, arrays.color_stride(), color_source);
     gl_.enable_client_state(GL_COLOR_ARRAY);
     // Glyphs and line strips in their drawing order, one call per run, a run
     // of glyphs cut into blocks (never a strip: its joins would change).
@@ -96,17 +75,8 @@ bool array_drawer::draw(const frame_arrays& arrays, uint64_t version, frame_cont
     queue.finish();
     if (control && whole) control->vertices_drawn.store(vertices, std::memory_order_relaxed);
     gl_.disable_client_state(GL_COLOR_ARRAY);
-    if (uses_buffer()) gl_.bind_buffer(array_buffer, 0);
     // The current colour after an array draw is undefined; the glyph-by-glyph
     // frame leaves the last glyph's colour current.
-    gl_.color4fv(arrays.colors.data() + (vertices - 1) * frame_arrays::floats_per_color);
+    gl_.color4fv(arrays.color_after());
     return whole;
-}
-
-void array_drawer::release()
-{
-    if (buffer_ != 0 && gl_.delete_buffers) gl_.delete_buffers(1, &buffer_);
-    buffer_ = 0;
-    uploaded_ = false;
-    buffer_bytes_ = 0;
 }

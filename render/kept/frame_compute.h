@@ -3,8 +3,12 @@
 // Computes a frame's glyphs into vertex and colour arrays from settings read
 // once, splitting the grid points across a worker pool. Every slice of grid
 // points writes straight into its own place in the arrays (frame_layout.h),
-// so the arrays are byte for byte those of the frame computed in one piece,
-// whatever the number of threads.
+// leaving out the glyphs that draw nothing (draws_nothing: zero-length links
+// and glyphs of passes that are off, glyphs that are not numbers), and names
+// what it kept as one GL_LINES span; the spans draw the glyphs of the frame
+// computed in one piece, bit for bit and in order, whatever the number of
+// threads. The frame's final colour is kept apart (frame_arrays::final_color),
+// as its last glyph may be one left out.
 //
 // Call from one thread at a time per set of arrays; the pool's threads do the
 // rest. Allocates only to grow the arrays.

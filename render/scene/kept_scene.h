@@ -27,8 +27,6 @@ public:
               const scene_placement& placement = {});
     // redraw_kept_scene with this scene's frame and drawer: the last frame again.
     bool redraw(int32_t x_angle, int32_t y_angle, int32_t z_angle, const scene_placement& placement = {});
-    // Deletes the GL objects; call with the context current before it goes.
-    void release_gl() { drawer_.release(); }
 
     kept_frame& frame() { return frame_; }
     const array_drawer& drawer() const { return drawer_; }

@@ -131,7 +131,7 @@ bool draw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, kept_fra
             draw_queue queue(drawer.gl());
             whole = draw_frame(control, queue, std::max<int64_t>(2, drawer.block_vertices() / 4));
         } else {
-            whole = drawer.draw(frame.arrays(), frame.version(), control);
+            whole = drawer.draw(frame.arrays(), control);
         }
     }
     // The legends of the frame just drawn, whose settings the kept frame
@@ -151,7 +151,7 @@ bool redraw_kept_scene(int32_t x_angle, int32_t y_angle, int32_t z_angle, const 
 {
     if (!frame.holds_frame()) return false;
     begin_scene_frame(x_angle, y_angle, z_angle, placement);
-    drawer.draw(frame.arrays(), frame.version());
+    drawer.draw(frame.arrays());
     end_scene_frame();
     // The legends again where this thread knows the frame's ranges (it drew
     // the frame): a repaint computes nothing.

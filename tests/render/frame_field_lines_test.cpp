@@ -255,7 +255,8 @@ TEST(TracedKeptFrame, RecomputesWhenEitherSwitchChanges)
     reset_display_settings();
     kept_frame frame(&small_pool());
     ASSERT_EQ(frame.update(), kept_frame::state::recomputed);
-    EXPECT_TRUE(frame.arrays().spans.empty());
+    EXPECT_EQ(frame.arrays().strip_points, 0);
+    for (const array_span& s : frame.arrays().spans) EXPECT_EQ(s.mode, span_lines);
     const frame_arrays plain = frame.arrays();
 
     set_setting(setting::field_lines, true);

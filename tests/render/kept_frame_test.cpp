@@ -68,7 +68,10 @@ TEST_F(KeptFrame, AFrameOverTheBudgetIsNotKept)
     set_setting(setting::follow_b, false);
     set_setting(setting::follow_j, false);
     EXPECT_EQ(frame.update(), kept_frame::state::recomputed);
-    EXPECT_EQ(frame.arrays().glyphs, 3 + 2);
+    // 3 axes and 2 glyphs, those that draw something.
+    EXPECT_GT(frame.arrays().glyphs, 0);
+    EXPECT_LE(frame.arrays().glyphs, 3 + 2);
+    EXPECT_TRUE(same_frame(frame.arrays(), sequential_frame()));
 }
 
 TEST_F(KeptFrame, AStoppedRecomputeIsDoneAgainNextTime)

@@ -1,6 +1,6 @@
 // The scene drawn from the kept frame's arrays gives the picture of the same
 // scene drawn glyph by glyph in immediate mode, pixel for pixel, in the same
-// offscreen Mesa context, from a buffer object and from client memory alike;
+// offscreen Mesa context, drawn from the memory the frame was computed into;
 // and it leaves the GL state as the glyph-by-glyph frame does.
 
 #include "gl/system_gl.h"
@@ -70,26 +70,12 @@ TEST_P(KeptScenePicture, EqualsTheImmediateModeFrame)
     std::string error;
     std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, gl_.get(), error, 3);
     ASSERT_TRUE(scene) << error;
-    EXPECT_TRUE(scene->drawer().uses_buffer()) << "Mesa has buffer objects";
     ASSERT_TRUE(scene->draw(c.x, c.y, c.z));
-    EXPECT_TRUE(pixels() == immediate) << "from the buffer";
+    EXPECT_TRUE(pixels() == immediate) << "computed and drawn";
     // Drawn again, the kept arrays: the same picture, nothing recomputed.
     ASSERT_TRUE(scene->draw(c.x, c.y, c.z));
     EXPECT_TRUE(pixels() == immediate) << "kept";
     EXPECT_EQ(scene->frame().recomputes(), 1u);
-
-    // Without buffer objects, from client memory.
-    array_gl procs;
-    ASSERT_TRUE(load_array_gl(lookup, gl_.get(), procs));
-    procs.gen_buffers = nullptr;
-    procs.delete_buffers = nullptr;
-    procs.bind_buffer = nullptr;
-    procs.buffer_data = nullptr;
-    procs.buffer_sub_data = nullptr;
-    array_drawer from_memory(procs);
-    ASSERT_TRUE(draw_kept_scene(c.x, c.y, c.z, scene->frame(), from_memory));
-    EXPECT_TRUE(pixels() == immediate) << "from memory";
-    scene->release_gl();
 
     if (scene->frame().arrays().glyphs > 0) {
         EXPECT_GT(std::count_if(immediate.begin(), immediate.end(), [](uint8_t v) { return v != 0; }), 50)
@@ -182,7 +168,6 @@ TEST(KeptSceneState, LeavesTheStateOfTheGlyphByGlyphFrame)
         glGetIntegerv(0x8894 /* GL_ARRAY_BUFFER_BINDING */, &bound);
         EXPECT_EQ(bound, 0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        scene->release_gl();
         set_setting(setting::follow_j, false);
         set_setting(setting::follow_b, false);
         set_setting(setting::render_b, false);

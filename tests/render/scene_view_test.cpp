@@ -105,7 +105,6 @@ void expect_blocks_give(const array_gl& procs, scene_context& ctx, kept_frame& f
         EXPECT_EQ(drawer.block_vertices() % 2, 0);
         ASSERT_TRUE(draw_kept_scene(20, 30, 0, frame, drawer));
         EXPECT_TRUE(ctx.read().rgb == whole.rgb) << "blocks of " << block;
-        drawer.release();
     }
 }
 
@@ -254,11 +253,10 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     array_drawer stopped(procs);
     stopped.set_block_vertices(1000);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    EXPECT_FALSE(stopped.draw(scene->frame().arrays(), scene->frame().version(), &stop));
+    EXPECT_FALSE(stopped.draw(scene->frame().arrays(), &stop));
     const int lit_after_stop = ctx.read().lit();
     EXPECT_GT(lit_after_stop, 0) << "the first block is drawn";
     EXPECT_LT(lit_after_stop, whole.lit() / 2);
-    stopped.release();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ASSERT_TRUE(scene->redraw(20, 30, 0));
@@ -267,7 +265,6 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     set_count(setting::rez, 9);  // a change, then a recompute that is stopped
     EXPECT_FALSE(scene->draw(20, 30, 0, &stop));
     EXPECT_FALSE(scene->redraw(20, 30, 0)) << "no frame to redraw after a stopped recompute";
-    scene->release_gl();
 }
 
 // A traced frame mixes runs of glyphs with line strips: blocks cut only the
@@ -289,7 +286,6 @@ TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
     expect_blocks_give(procs, ctx, scene->frame(), whole, {2, 64, 1001});
-    scene->release_gl();
 }
 
 // A frame too large to keep is drawn glyph by glyph in blocks, each ended by
@@ -388,5 +384,110 @@ TEST_F(SceneView, AStoppedFrameTooLargeToKeepDrawsNoLegends)
     ASSERT_TRUE(stopped) << "the stop never came inside the frame";
     const picture cut = ctx.read();
     EXPECT_LT(bar - differing(cut, whole, x0, y0, x1, y1, 0, 0), bar / 2) << "the stopped frame drew its legends";
-    drawer.release();
+}
+
+// Zoomed in, glyphs and lines cross the sides of the view and its depth
+// bounds and are clipped there: the kept frame, drawn from its arrays, gives
+// the immediate-mode picture pixel for pixel, at each zoom and placement.
+TEST_F(SceneView, ClippedByAZoomedViewTheKeptFrameIsTheImmediatePicture)
+{
+    struct clip_case {
+        const char* what;
+        std::vector<std::atomic<bool>*> switches;
+        double zoom;
+        bool centred;
+        int32_t x, y, z;
+    };
+    const clip_case cases[] = {
+        {"glyphs_zoomed_in", {&setting::render_basis, &setting::render_jxb}, 4.0, false, 30, 40, 0},
+        {"glyphs_centred_zoomed_far_in", {&setting::render_basis}, 12.0, true, 75, -20, 10},
+        {"lines_zoomed_in", {&setting::field_lines}, 5.0, true, 10, 60, 0},
+        {"boost_wide_and_zoomed", {&setting::follow_boost}, 3.0, false, -45, 15, 30},
+    };
+    for (const clip_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_display_settings();
+        for (std::atomic<bool>* on : c.switches) set_setting(*on, true);
+        set_count(setting::rez, 9);
+        set_setting(setting::render_shell, false);
+        scene_context ctx(180, 120, c.zoom);
+        scene_placement place;
+        place.centre_model = c.centred;
+        draw_scene(c.x, c.y, c.z, place);
+        const picture immediate = ctx.read();
+        ASSERT_GT(immediate.lit(), 500);
+
+        std::string error;
+        std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 3);
+        ASSERT_TRUE(scene) << error;
+        ASSERT_TRUE(scene->draw(c.x, c.y, c.z, nullptr, place));
+        EXPECT_TRUE(ctx.read().rgb == immediate.rgb) << "the kept frame's picture differs";
+    }
+    reset_display_settings();
+}
+
+// A frame told to be abandoned on a change: a setting changed while its
+// arrays are handed over ends it at its next block, false, with the rest
+// undrawn; one changed while it is recomputed ends the recompute unkept; and
+// the next frame, watching from the new count, is drawn whole with the new
+// settings. Without a change the frame is whole.
+TEST_F(SceneView, ASettingChangedDuringTheFrameAbandonsIt)
+{
+    scene_context ctx(160, 160);
+    set_count(setting::rez, 20);
+    set_setting(setting::render_shell, false);
+    std::string error;
+    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
+    ASSERT_TRUE(scene) << error;
+    array_gl procs;
+    ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
+    array_drawer drawer(procs);
+    drawer.set_block_vertices(2000);
+
+    {
+        frame_control control;
+        control.abandon_on_change(settings_change_count());
+        ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer, &control)) << "no change, a whole frame";
+    }
+    bool abandoned_while_drawn = false;
+    for (int attempt = 0; attempt < 5 && !abandoned_while_drawn; ++attempt) {
+        frame_control control;
+        control.abandon_on_change(settings_change_count());
+        std::thread changer([&] {
+            while (control.vertices_drawn.load() < 4000) {}
+            flip_setting(setting::follow_jxb);  // changes no glyph: the frame is kept
+        });
+        abandoned_while_drawn = !draw_kept_scene(20, 30, 0, scene->frame(), drawer, &control);
+        changer.join();
+        if (abandoned_while_drawn) {
+            EXPECT_LT(control.vertices_drawn.load(), control.vertices_total.load()) << "the frame was drawn whole";
+        }
+    }
+    EXPECT_TRUE(abandoned_while_drawn) << "a change while the arrays were drawn never ended the frame";
+
+    bool abandoned_while_computed = false;
+    for (int attempt = 0; attempt < 5 && !abandoned_while_computed; ++attempt) {
+        frame_control control;
+        flip_setting(setting::follow_boost);  // a recompute next
+        control.abandon_on_change(settings_change_count());
+        std::thread changer([&] {
+            while (control.points_done.load() < 10) {}
+            flip_setting(setting::render_basis);
+        });
+        const kept_frame::state state = scene->frame().update(&control);
+        changer.join();
+        abandoned_while_computed = state == kept_frame::state::stopped;
+        if (abandoned_while_computed) {
+            EXPECT_FALSE(scene->frame().holds_frame());
+        }
+    }
+    EXPECT_TRUE(abandoned_while_computed) << "a change while the frame was recomputed never ended it";
+
+    frame_control next;
+    next.abandon_on_change(settings_change_count());
+    ASSERT_TRUE(draw_kept_scene(20, 30, 0, scene->frame(), drawer, &next));
+    EXPECT_TRUE(scene->frame().values() == read_display_values()) << "the next frame has the new settings";
+    next.reset();
+    flip_setting(setting::follow_jxb);
+    EXPECT_FALSE(next.stop_requested()) << "after reset, a change is no stop";
 }

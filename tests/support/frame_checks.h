@@ -27,74 +27,143 @@ namespace test_support {
 // A vertex budget no test frame reaches.
 constexpr int64_t no_budget = int64_t{1} << 40;
 
-// Everything the drawer reads: counts, spans, and the vertices and colours in use.
-inline ::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
+// What a frame draws, as the drawer reads it from arrays or as the GL is
+// handed it in immediate mode: its draw calls in order (a GL_LINES run's
+// glyphs that draw nothing left out, GL_LINES runs that meet joined), each
+// vertex with its colour, and the colour left current.
+struct drawn_frame {
+    struct vertex {
+        float xyz[3];
+        float rgba[4];
+    };
+    std::vector<array_span> calls;  // first: index into `vertices`
+    std::vector<vertex> vertices;
+    bool has_color_after = false;
+    float color_after[4] = {0, 0, 0, 0};
+
+    // Adds a run of `count` vertices of `mode`.
+    void add(uint32_t mode, const vertex* v, int64_t count)
+    {
+        const int64_t at = static_cast<int64_t>(vertices.size());
+        for (int64_t i = 0; i < count; i += mode == span_lines ? 2 : 1) {
+            if (mode == span_lines) {
+                if (i + 1 >= count) break;
+                if (draws_nothing(v[i].xyz, v[i + 1].xyz)) continue;
+                vertices.push_back(v[i]);
+                vertices.push_back(v[i + 1]);
+            } else {
+                vertices.push_back(v[i]);
+            }
+        }
+        const int64_t added = static_cast<int64_t>(vertices.size()) - at;
+        if (added == 0) return;
+        if (mode == span_lines && !calls.empty() && calls.back().mode == span_lines &&
+            calls.back().first + calls.back().count == at) {
+            calls.back().count += added;
+        } else {
+            calls.push_back({mode, at, added});
+        }
+    }
+};
+
+inline drawn_frame drawn_from_arrays(const frame_arrays& a)
 {
-    if (a.glyphs != b.glyphs || a.strip_points != b.strip_points) {
-        return ::testing::AssertionFailure() << a.glyphs << " glyphs and " << a.strip_points << " line points against "
-                                             << b.glyphs << " and " << b.strip_points;
+    drawn_frame d;
+    const array_span whole{span_lines, 0, a.vertex_count()};
+    const std::vector<array_span> spans = a.spans.empty() ? std::vector<array_span>{whole} : a.spans;
+    for (const array_span& s : spans) {
+        std::vector<drawn_frame::vertex> run(static_cast<size_t>(s.count));
+        for (int64_t i = 0; i < s.count; ++i) {
+            std::memcpy(run[static_cast<size_t>(i)].xyz, a.vertices.data() + (s.first + i) * 3, 3 * sizeof(float));
+            std::memcpy(run[static_cast<size_t>(i)].rgba, a.drawn_color(s.first + i), 4 * sizeof(float));
+        }
+        d.add(s.mode, run.data(), s.count);
     }
-    if (a.spans != b.spans) return ::testing::AssertionFailure() << "the spans differ";
-    const size_t v = static_cast<size_t>(a.vertex_count());
-    if (v == 0) return ::testing::AssertionSuccess();  // empty storage may have no address
-    if (std::memcmp(a.vertices.data(), b.vertices.data(), v * 3 * sizeof(float)) != 0) {
-        return ::testing::AssertionFailure() << "the vertices differ";
+    if (a.vertex_count() > 0 || a.has_final_color) {
+        d.has_color_after = true;
+        std::memcpy(d.color_after, a.color_after(), sizeof d.color_after);
     }
-    if (std::memcmp(a.colors.data(), b.colors.data(), v * 4 * sizeof(float)) != 0) {
-        return ::testing::AssertionFailure() << "the colours differ";
+    return d;
+}
+
+// Bit for bit, any NaN for a NaN.
+inline bool same_floats(const float* a, const float* b, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(a[i]) ? !std::isnan(b[i]) : std::memcmp(a + i, b + i, sizeof(float)) != 0) return false;
+    }
+    return true;
+}
+
+inline ::testing::AssertionResult same_drawing(const drawn_frame& a, const drawn_frame& b)
+{
+    if (a.vertices.size() != b.vertices.size()) {
+        return ::testing::AssertionFailure() << a.vertices.size() << " vertices drawn against " << b.vertices.size();
+    }
+    if (a.calls != b.calls) return ::testing::AssertionFailure() << "the draw calls differ";
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        if (!same_floats(a.vertices[i].xyz, b.vertices[i].xyz, 3)) {
+            return ::testing::AssertionFailure() << "vertex " << i << " differs";
+        }
+        if (!same_floats(a.vertices[i].rgba, b.vertices[i].rgba, 4)) {
+            return ::testing::AssertionFailure() << "the colour of vertex " << i << " differs";
+        }
+    }
+    if (a.has_color_after != b.has_color_after ||
+        (a.has_color_after && !same_floats(a.color_after, b.color_after, 4))) {
+        return ::testing::AssertionFailure() << "the colour left current differs";
     }
     return ::testing::AssertionSuccess();
 }
 
-// The arrays hold what the frame handed the GL in immediate mode (`calls`):
+// The two frames draw the same (see drawn_frame), and hold as many line points.
+inline ::testing::AssertionResult same_frame(const frame_arrays& a, const frame_arrays& b)
+{
+    if (a.strip_points != b.strip_points) {
+        return ::testing::AssertionFailure() << a.strip_points << " line points against " << b.strip_points;
+    }
+    return same_drawing(drawn_from_arrays(a), drawn_from_arrays(b));
+}
+
+// The arrays draw what the frame handed the GL in immediate mode (`calls`):
 // every vertex, bit for bit (any NaN for a NaN), with the colour current at
-// it (alpha 1 after glColor3fv), and one line-strip span per GL_LINE_STRIP
-// block, in order.
+// it (alpha 1 after glColor3fv), in GL_LINES blocks and one line strip per
+// GL_LINE_STRIP block, in order, the glyphs that draw nothing apart; and
+// they leave the frame's last colour current.
 inline ::testing::AssertionResult arrays_hold_the_calls(const std::vector<glrecord::gl_record>& calls,
                                                         const frame_arrays& arrays)
 {
-    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
+    drawn_frame handed;
     float color[4] = {0, 0, 0, 0};
-    int64_t vertex = 0;
-    std::vector<array_span> strips;
+    bool colored = false;
+    uint32_t mode = 0;
+    std::vector<drawn_frame::vertex> block;
     for (const glrecord::gl_record& r : calls) {
         if (r.call == glrecord::gl_call::color3fv || r.call == glrecord::gl_call::color4fv) {
             std::memcpy(color, r.f, sizeof color);
             if (r.call == glrecord::gl_call::color3fv) color[3] = 1.0f;
-        } else if (r.call == glrecord::gl_call::begin && r.e[0] == GL_LINE_STRIP) {
-            strips.push_back({span_line_strip, vertex, 0});
-        } else if (r.call == glrecord::gl_call::begin && r.e[0] != GL_LINES) {
-            return ::testing::AssertionFailure() << "a block of mode " << r.e[0];
+            colored = true;
+        } else if (r.call == glrecord::gl_call::begin) {
+            if (r.e[0] != GL_LINES && r.e[0] != GL_LINE_STRIP) {
+                return ::testing::AssertionFailure() << "a block of mode " << r.e[0];
+            }
+            mode = r.e[0] == GL_LINES ? span_lines : span_line_strip;
+            block.clear();
         } else if (r.call == glrecord::gl_call::vertex3f) {
-            if (vertex >= arrays.vertex_count()) {
-                return ::testing::AssertionFailure() << "more vertices than the arrays' " << arrays.vertex_count();
-            }
-            for (int i = 0; i < 3; ++i) {
-                if (!same(r.f[i], arrays.vertices[vertex * 3 + i])) {
-                    return ::testing::AssertionFailure() << "vertex " << vertex << " differs";
-                }
-            }
-            for (int i = 0; i < 4; ++i) {
-                if (color[i] != arrays.colors[vertex * 4 + i]) {
-                    return ::testing::AssertionFailure() << "the colour of vertex " << vertex << " differs";
-                }
-            }
-            ++vertex;
-        } else if (r.call == glrecord::gl_call::end && !strips.empty() && strips.back().count == 0 &&
-                   vertex > strips.back().first) {
-            strips.back().count = vertex - strips.back().first;
+            drawn_frame::vertex v;
+            std::memcpy(v.xyz, r.f, sizeof v.xyz);
+            std::memcpy(v.rgba, color, sizeof v.rgba);
+            block.push_back(v);
+        } else if (r.call == glrecord::gl_call::end) {
+            handed.add(mode, block.data(), static_cast<int64_t>(block.size()));
+            block.clear();
         }
     }
-    if (vertex != arrays.vertex_count()) {
-        return ::testing::AssertionFailure()
-               << vertex << " vertices drawn, " << arrays.vertex_count() << " in the arrays";
+    if (!handed.vertices.empty() || (colored && arrays.has_final_color)) {
+        handed.has_color_after = true;
+        std::memcpy(handed.color_after, color, sizeof color);
     }
-    std::vector<array_span> kept_strips;
-    for (const array_span& s : arrays.spans) {
-        if (s.mode == span_line_strip) kept_strips.push_back(s);
-    }
-    if (kept_strips != strips) return ::testing::AssertionFailure() << "the line strips differ";
-    return ::testing::AssertionSuccess();
+    return same_drawing(handed, drawn_from_arrays(arrays));
 }
 
 // One pool for the whole test program with more threads than some frames
