@@ -147,13 +147,15 @@ TEST(SeededLines, EachPieceStartsAtItsSeed)
     const struct {
         seeded_line_settings s;
         vec3d seed;
-        int pieces;  // 2 for an open line (along and against the field), 1 for one that closes
+        int pieces;  // per field: 2 for an open line (along and against the field), 1 for one that closes
     } cases[] = {
         {{9, 20, true, false}, {2.5, 0.0, 0.1}, 2},
         {{3, 300, true, false}, {2.5, 0.0, 0.1}, 1},  // a B line of n = 3 closes within 300
         {{9, 20, false, true}, {-3.3, 4.1, 0.7}, 2},
-        {{9, 20, true, true}, {0.0, 0.0, 5.0}, 0},  // on the z axis: the degenerate set
-        {{9, 20, true, true}, {3.0, 0.0, 0.0}, 0},  // a sphere of whole radius
+        {{9, 20, true, true}, {0.0, 0.0, 5.0}, 0},   // on the z axis at a whole radius: both fields vanish
+        {{9, 20, true, false}, {3.0, 0.0, 0.0}, 0},  // B vanishes on a sphere of whole radius
+        {{9, 20, true, false}, {0.0, 0.0, 5.5}, 2},  // along the z axis, both ways, to the whole radii
+        {{9, 20, false, true}, {0.0, 0.0, 5.5}, 2},
     };
     for (const auto& c : cases) {
         const std::vector<seeded_line> lines = trace_seeded_lines(c.s, {c.seed});

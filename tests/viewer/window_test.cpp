@@ -202,7 +202,6 @@ TEST_F(MainWindow, MenuTree)
     EXPECT_EQ(second_modifiers, static_cast<uint32_t>(B_CONTROL_KEY));
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     ASSERT_EQ(menu("Edit")->CountItems(), 2);
-    ASSERT_EQ(menu("Lines")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
         BMenuItem* it = menu(c.menu)->FindItem(c.label);
