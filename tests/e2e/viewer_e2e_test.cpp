@@ -510,12 +510,12 @@ TEST_F(Viewer, FileAndModelHoldTheirOwnItemsOnly)
     const int file = popup_height(120), model = popup_height(227), lines = popup_height(276), data = popup_height(320),
               view = popup_height(363);
     std::printf("popup heights: File %d, Model %d, Lines %d, Data %d, View %d\n", file, model, lines, data, view);
-    const int item = file - lines;  // File's two items against Lines' one
+    const int item = file - data;  // File's two items against Data's one
     EXPECT_GE(item, 15);
     EXPECT_LE(item, 40);
     EXPECT_EQ(model, file) << "Model does not hold two items";
-    EXPECT_EQ(data, lines) << "Data does not hold one item";
-    EXPECT_EQ(view, lines + 9 * item) << "View does not hold its ten items";
+    EXPECT_EQ(lines, data + 2 * item) << "Lines does not hold its three items";
+    EXPECT_EQ(view, data + 13 * item) << "View does not hold its fourteen items";
 
     // Data's one item is Export...: its dialog opens.
     xdotool("mousemove 320 108 click 1");
