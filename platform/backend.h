@@ -46,6 +46,8 @@
 //      stop: critical). A transient of the front window (no minimise or
 //      maximise), centred on it. Go(nullptr) returns at once.
 //  [x] BFilePanel: a save or an open panel, Qt's own QFileDialog, never modal.
+//  [x] BTextPanel: labelled one-line text fields with OK and Cancel, never
+//      modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //
@@ -175,6 +177,7 @@ void delete_menu_bar(MenuNative* native);
 //   BGLView     platform/GLView.h     (the native child widget, its EGL
 //                                      context and surface)
 //   BFilePanel  platform/FilePanel.h  (the save and open dialogs)
+//   BTextPanel  platform/TextPanel.h  (a few text fields, OK and Cancel)
 //   BAlert::Go  platform/Alert.h      (showing the box; the alert's data is
 //                                      the kit's, platform/Alert.cpp)
 

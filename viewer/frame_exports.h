@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "render/scene/view_state.h"
 #include "render/settings/frame_control.h"
 
 class frame_exports {
@@ -32,8 +34,11 @@ public:
     // posts `reply` (a message code) to the application (be_app, which
     // outlives the window) with the string field "error": empty when the
     // file was written, else one line that says why not. An export ended by
-    // stop_all posts nothing.
-    void start(const std::string& path, uint32_t reply);
+    // stop_all posts nothing. With `script` (Data > Export for ParaView...)
+    // it writes what `gl_sp_export --paraview` writes: the axes kept and a
+    // pvpython script FILE.py beside FILE.vtp with that state's camera (its
+    // settings are those read at the start).
+    void start(const std::string& path, uint32_t reply, std::optional<view_state> script = std::nullopt);
 
     // Asks every export in progress to stop (the frame at its next grid
     // point, the file at its next few thousand values) and waits until they

@@ -26,6 +26,7 @@ class BFilePanel;
 class BMenu;
 class BMenuItem;
 class frame_exports;
+class view_dialogs;
 class spView;
 
 class spWin : public BWindow {
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<BFilePanel> state_open_panel_;
     picture_writer pictures_;
     std::unique_ptr<frame_exports> exports_;  // Data > Export..., each on a thread of its own
+    std::unique_ptr<view_dialogs> dialogs_;   // Colour Range, Record Turntable, Export for ParaView
 };
 
 // The window's title: the program, its author and their address, ending in

@@ -512,10 +512,10 @@ TEST_F(Viewer, FileAndModelHoldTheirOwnItemsOnly)
     EXPECT_GE(item, 15);
     EXPECT_LE(item, 40);
     EXPECT_EQ(model, file) << "Model does not hold two items";
-    EXPECT_EQ(data, lines) << "Data does not hold one item";
-    EXPECT_EQ(view, lines + 9 * item) << "View does not hold its ten items";
+    EXPECT_EQ(data, file) << "Data does not hold two items";
+    EXPECT_EQ(view, lines + 11 * item) << "View does not hold its twelve items";
 
-    // Data's one item is Export...: its dialog opens.
+    // Data's first item is Export...: its dialog opens.
     xdotool("mousemove 320 108 click 1");
     xdotool("mousemove 355 129 click 1");
     ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no Export dialog";

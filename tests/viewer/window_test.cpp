@@ -162,17 +162,20 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"Lines", "Field Lines", command_code::field_lines, view, "", false},
         {"Data", "Export...", command_code::export_frame, window, "", false},
+        {"Data", "Export for ParaView...", command_code::export_paraview, window, "", false},
         {"View", "Show Settings", command_code::show_settings, window, "Ctrl+I", false},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
         {"View", "Save View State...", command_code::save_view_state, window, "", false},
         {"View", "Open View State...", command_code::open_view_state, window, "", false},
         {"View", "Resume Drawing", command_code::resume_drawing, view, "Ctrl+R", false},
+        {"View", "Colour Range...", command_code::colour_range, window, "", false},
+        {"View", "Record Turntable...", command_code::record_turntable, window, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
     ASSERT_EQ(menu("Lines")->CountItems(), 1);
-    ASSERT_EQ(menu("Data")->CountItems(), 1);
-    ASSERT_EQ(menu("View")->CountItems(), 10);
+    ASSERT_EQ(menu("Data")->CountItems(), 2);
+    ASSERT_EQ(menu("View")->CountItems(), 12);
     ASSERT_EQ(menu("Help")->CountItems(), 2);
     for (const auto& c : own) {
         SCOPED_TRACE(std::string(c.menu) + " / " + c.label);
