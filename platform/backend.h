@@ -52,6 +52,8 @@
 //  [x] BTextPanel: a tool window of read-only fixed-width text, a
 //      QPlainTextEdit (its text kept by the kit); set_clipboard_text, the
 //      CLIPBOARD selection through QClipboard.
+//  [x] BEntryPanel: labelled one-line text fields with OK and Cancel, never
+//      modal.
 //  [x] BGLView: a native child widget with an EGL window surface on xcb (a
 //      pbuffer on other platforms); BGL_ALPHA, BGL_DEPTH, BGL_STENCIL.
 //
@@ -181,6 +183,7 @@ void delete_menu_bar(MenuNative* native);
 //   BGLView     platform/GLView.h     (the native child widget, its EGL
 //                                      context and surface)
 //   BFilePanel  platform/FilePanel.h  (the save and open dialogs)
+//   BTextPanel  platform/TextPanel.h  (a few text fields, OK and Cancel)
 //   BAlert::Go  platform/Alert.h      (showing the box; the alert's data is
 //                                      the kit's, platform/Alert.cpp)
 

@@ -268,6 +268,16 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     }
 
     std::vector<uint8_t> pixels;
+    // The part the window showed: the drawable's top left corner.
+    const auto crop = [&pixels, &options, picture_width, picture_height] {
+        if (picture_width == options.width && picture_height == options.height) return;
+        std::vector<uint8_t> part(static_cast<size_t>(picture_width) * picture_height * 3);
+        for (int row = 0; row < picture_height; ++row) {
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * options.width * 3, picture_width * 3,
+                        part.begin() + static_cast<ptrdiff_t>(row) * picture_width * 3);
+        }
+        pixels = std::move(part);
+    };
     if (series > 0) {
         // The first frame is the plain snapshot's; then each further angle or
         // value, the kept frame recomputed only when a setting changed.
@@ -281,10 +291,11 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
                     char* words[] = {const_cast<char*>(word.c_str())};
                     if (!apply_setting_words(1, words, error)) return fail(2, error);
                 }
-                scene->draw(x, y, z, &control);
+                scene->draw(x, y, z, &control, placement);
             }
             if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
-            if (!write_png_file(frame_file(options.out, k), options.width, options.height, pixels, error)) {
+            crop();
+            if (!write_png_file(frame_file(options.out, k), picture_width, picture_height, pixels, error)) {
                 return fail(1, error);
             }
             frames.advance_to(k + 1);
@@ -296,15 +307,7 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         return 0;
     }
     if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
-    if (picture_width != options.width || picture_height != options.height) {
-        // The part the window showed: the drawable's top left corner.
-        std::vector<uint8_t> part(static_cast<size_t>(picture_width) * picture_height * 3);
-        for (int row = 0; row < picture_height; ++row) {
-            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * options.width * 3, picture_width * 3,
-                        part.begin() + static_cast<ptrdiff_t>(row) * picture_width * 3);
-        }
-        pixels = std::move(part);
-    }
+    crop();
     progress_reporter writing("writing", picture_height);
     if (!write_png_file(options.out, picture_width, picture_height, pixels, error,
                         [&writing](int rows) { writing.advance_to(rows); })) {

@@ -78,6 +78,17 @@ constexpr uint32_t save_view_state = 'VSTS';
 constexpr uint32_t save_view_state_to = 'VSTT';
 constexpr uint32_t open_view_state = 'VSTO';
 constexpr uint32_t open_view_state_from = 'VSTF';
+// To the window: View > "Colour Range..." and "Record Turntable..." (text
+// dialogs, answered with the "_to" codes and their fields) and Data >
+// "Export for ParaView..." (a file dialog, answered with "_to" and "path");
+// a recording's end goes to the application ("error": "" when written).
+constexpr uint32_t colour_range = 'VCRG';
+constexpr uint32_t colour_range_to = 'VCRT';  // "low", "high"
+constexpr uint32_t record_turntable = 'VTRN';
+constexpr uint32_t record_turntable_to = 'VTRT';  // "frames", "folder"
+constexpr uint32_t turntable_done = 'VTRD';
+constexpr uint32_t export_paraview = 'FPVW';
+constexpr uint32_t export_paraview_to = 'FPVT';
 
 // The probe and the seeded lines. To the view: Lines > "Seed Line at Next
 // Click" (the next click seeds a line, as a Ctrl-click does) and "Clear

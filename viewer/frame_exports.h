@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "render/field/physical_field.h"
 
+#include "render/scene/view_state.h"
 #include "render/settings/frame_control.h"
 
 class frame_exports {
@@ -37,8 +39,12 @@ public:
     // file was written, else one line that says why not. An export ended by
     // stop_all posts nothing.
     // `seeds`: the points whose seeded lines the file holds after the
-    // frame's items (render/frame/seeded_lines.h).
-    void start(const std::string& path, uint32_t reply, std::vector<vec3d> seeds = {});
+    // frame's items (render/frame/seeded_lines.h). With `script` (Data >
+    // Export for ParaView...) it writes what `gl_sp_export --paraview`
+    // writes: the axes kept and a pvpython script FILE.py beside FILE.vtp
+    // with that state's camera (its settings are those read at the start).
+    void start(const std::string& path, uint32_t reply, std::vector<vec3d> seeds = {},
+               std::optional<view_state> script = std::nullopt);
 
     // Asks every export in progress to stop (the frame at its next grid
     // point, the file at its next few thousand values) and waits until they

@@ -32,13 +32,14 @@ void spApp::AboutRequested()
 void spApp::MessageReceived(BMessage* message)
 {
     const bool exported = message->what == command_code::export_done;
-    if (!exported && message->what != command_code::save_picture_done) {
+    const bool recorded = message->what == command_code::turntable_done;
+    if (!exported && !recorded && message->what != command_code::save_picture_done) {
         BApplication::MessageReceived(message);
         return;
     }
     std::string error;
     if (message->FindString("error", &error) == B_OK && !error.empty())
-        (new BAlert(exported ? "Export" : "Save Picture", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL,
+        (new BAlert(exported ? "Export" : recorded ? "Record Turntable" : "Save Picture", error.c_str(), "Close", nullptr, nullptr, B_WIDTH_AS_USUAL,
                     B_WARNING_ALERT))
             ->Go(nullptr);
 }

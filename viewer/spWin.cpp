@@ -12,6 +12,7 @@
 #include "viewer/frame_exports.h"
 #include "viewer/spView.h"
 #include "viewer/status_line.h"
+#include "viewer/view_dialogs.h"
 #include "viewer/view_states.h"
 
 #include "export/png_file.h"
@@ -169,6 +170,7 @@ spWin::spWin()
 
     BMenu* data = new BMenu("Data", B_ITEMS_IN_COLUMN);
     data->AddItem(item_to(this, "Export...", command_code::export_frame));
+    data->AddItem(item_to(this, "Export for ParaView...", command_code::export_paraview));
     bar->AddItem(data);
 
     BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
@@ -191,6 +193,8 @@ spWin::spWin()
     view->AddItem(item_to(this, "Open View State...", command_code::open_view_state));
     // After Escape: the drawing thread again.
     view->AddItem(item_to(glView, "Resume Drawing", command_code::resume_drawing, 'r', B_CONTROL_KEY));
+    view->AddItem(item_to(this, "Colour Range...", command_code::colour_range));
+    view->AddItem(item_to(this, "Record Turntable...", command_code::record_turntable));
     add_camera_items(view, glView);
     bar->AddItem(view);
 
@@ -219,6 +223,7 @@ spWin::spWin()
                                                      "Save View State", "View states (*.state)", "state");
     state_open_panel_ = std::make_unique<BFilePanel>(B_OPEN_PANEL, this, BMessage(command_code::open_view_state_from),
                                                      "Open View State", "View states (*.state);;All files (*)", "");
+    dialogs_ = std::make_unique<view_dialogs>(*this, *glView, *exports_);
     // gl_sp --state FILE: its camera (its settings are in place already).
     if (const view_state* state = start_view_state()) {
         glView->loop().set_saved_camera(state->camera);
@@ -235,6 +240,7 @@ bool spWin::QuitRequested()
     pictures_.cancel_all();
     // An export in progress stops and leaves no file behind.
     exports_->stop_all();
+    dialogs_->stop_all();
     glView->ExitThreads();
     be_app->PostMessage(B_QUIT_REQUESTED);
     return true;
@@ -255,6 +261,7 @@ void spWin::DispatchMessage(BMessage* message, BHandler* target)
 
 void spWin::MessageReceived(BMessage* message)
 {
+    if (dialogs_->handle(message)) return;
     switch (message->what) {
     case command_code::show_settings: {
         show_settings_ = !show_settings_;

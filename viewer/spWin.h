@@ -27,6 +27,7 @@ class BMenu;
 class BMenuItem;
 class BTextPanel;
 class frame_exports;
+class view_dialogs;
 class spView;
 
 class spWin : public BWindow {
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<frame_exports> exports_;   // Data > Export..., each on a thread of its own
     std::unique_ptr<BTextPanel> probe_panel_;  // the probe, the pins and the seeds
     int32_t probe_panel_n_ = -1;               // the n of its text
+    std::unique_ptr<view_dialogs> dialogs_;    // Colour Range, Record Turntable, Export for ParaView
 };
 
 // The window's title: the program, its author and their address, ending in

@@ -303,9 +303,9 @@ TEST_F(Camera, LookAlongPlusZShowsTheZAxisEndOn)
     for (int x = 470; x <= 570; x += 20) xdotool("mousemove " + std::to_string(x) + " " + std::to_string(x - 50));
     xdotool("mouseup 1");
     settled();
-    // View (Alt+V), down to its twelfth item, Look Along, then its fifth, +Z.
+    // View (Alt+V), down to its fourteenth item, Look Along, then its fifth, +Z.
     xdotool("key alt+v");
-    for (int i = 0; i < 11; ++i) xdotool("key Down");
+    for (int i = 0; i < 13; ++i) xdotool("key Down");
     xdotool("key Right");
     for (int i = 0; i < 4; ++i) xdotool("key Down");
     xdotool("key Return");

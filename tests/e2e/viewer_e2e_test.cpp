@@ -510,14 +510,14 @@ TEST_F(Viewer, FileAndModelHoldTheirOwnItemsOnly)
     const int file = popup_height(120), model = popup_height(227), lines = popup_height(276), data = popup_height(320),
               view = popup_height(363);
     std::printf("popup heights: File %d, Model %d, Lines %d, Data %d, View %d\n", file, model, lines, data, view);
-    const int item = file - data;  // File's two items against Data's one
+    const int item = lines - data;  // Lines' three items against Data's two
     EXPECT_GE(item, 15);
     EXPECT_LE(item, 40);
     EXPECT_EQ(model, file) << "Model does not hold two items";
-    EXPECT_EQ(lines, data + 2 * item) << "Lines does not hold its three items";
-    EXPECT_EQ(view, data + 13 * item) << "View does not hold its fourteen items";
+    EXPECT_EQ(data, file) << "Data does not hold two items";
+    EXPECT_EQ(view, lines + 13 * item) << "View does not hold its sixteen items";
 
-    // Data's one item is Export...: its dialog opens.
+    // Data's first item is Export...: its dialog opens.
     xdotool("mousemove 320 108 click 1");
     xdotool("mousemove 355 129 click 1");
     ASSERT_TRUE(poll_until([&] { return !other_windows().empty(); }, dialog_limit)) << "no Export dialog";

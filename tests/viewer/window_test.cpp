@@ -170,6 +170,7 @@ TEST_F(MainWindow, MenuTree)
         {"View", "Colour by Magnitude", command_code::colour_by_magnitude, view, "", false},
         {"Lines", "Field Lines", command_code::field_lines, view, "", false},
         {"Data", "Export...", command_code::export_frame, window, "", false},
+        {"Data", "Export for ParaView...", command_code::export_paraview, window, "", false},
         {"View", "Show Settings", command_code::show_settings, window, "Ctrl+I", false},
         {"View", "Save Picture...", command_code::save_picture, window, "", false},
         {"View", "Save View State...", command_code::save_view_state, window, "", false},
@@ -188,14 +189,16 @@ TEST_F(MainWindow, MenuTree)
         {"Look Along", "-Y", command_code::look_minus_y, view, "", false},
         {"Look Along", "+Z", command_code::look_plus_z, view, "", false},
         {"Look Along", "-Z", command_code::look_minus_z, view, "", false},
+        {"View", "Colour Range...", command_code::colour_range, window, "", false},
+        {"View", "Record Turntable...", command_code::record_turntable, window, "", false},
         {"Help", "Keys...", command_code::show_keys, window, "", false},
         {"Help", "About", B_ABOUT_REQUESTED, be_app, "", false},
     };
     ASSERT_EQ(menu("Lines")->CountItems(), 3);
-    ASSERT_EQ(menu("Data")->CountItems(), 1);
-    ASSERT_EQ(menu("View")->CountItems(), 14);
+    ASSERT_EQ(menu("Data")->CountItems(), 2);
+    ASSERT_EQ(menu("View")->CountItems(), 16);
     ASSERT_EQ(menu("Look Along")->CountItems(), 6);
-    EXPECT_STREQ(menu("View")->ItemAt(11)->Label(), "Look Along");
+    EXPECT_STREQ(menu("View")->ItemAt(13)->Label(), "Look Along");
     // Zoom In answers Ctrl+= too, and shows its first key.
     uint32_t second_modifiers = 0;
     EXPECT_EQ(menu("View")->FindItem("Zoom In")->SecondShortcut(&second_modifiers), '=');
