@@ -1,7 +1,7 @@
 // End to end, as a user: clicks on the real viewer's picture under Xvfb pick
 // points, Shift-clicks pin them, Ctrl-clicks seed lines; Edit > Copy (Ctrl+C)
 // puts the probe panel's text on the clipboard, read back here as any X
-// client reads it, and File > Export... writes the seeded lines.
+// client reads it, and Data > Export... writes the seeded lines.
 //
 // Screen layout: the window's content area is 700 x 700 at (100, 100); the
 // menu bar is its top 20 rows, the GL view (800 x 800, cut off at the
@@ -90,10 +90,23 @@ protected:
         xdotool("key Right Return");
         xdotool("key alt+r");
         xdotool("key Down Right Return");
-        ASSERT_TRUE(poll_until([&] { return x_.title().find("| no spin |") != std::string::npos; }, change_limit))
-            << x_.title();
         xdotool("key ctrl+0");
-        std::this_thread::sleep_for(1000ms);
+        ASSERT_TRUE(stands_still()) << "the spin did not stop";
+    }
+
+    // The visible part of the view, 700 x 680.
+    test_support::screen_picture shown() { return x_.grab(view_left, view_top, 700, 680); }
+
+    // Whether the picture stands still: two looks most of a second apart agree.
+    bool stands_still()
+    {
+        return poll_until(
+            [&] {
+                const test_support::screen_picture a = shown();
+                std::this_thread::sleep_for(700ms);
+                return shown().differing(a) == 0;
+            },
+            change_limit * 2, 0ms);
     }
 
     void xdotool(const std::string& args)
@@ -192,9 +205,10 @@ TEST_F(Probe, AClickOffTheShellOrWithAllShellsPicksTheNearestDrawnItem)
 
     // All shells drawn ('s'): inside the disc too the pick is the point of
     // a drawn glyph near the pixel, now on a sphere of its own.
+    const test_support::screen_picture one_shell = shown();
     xdotool("key s");
-    ASSERT_TRUE(poll_until([&] { return x_.title().find("all shells") != std::string::npos; }, change_limit));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(poll_until([&] { return shown().differing(one_shell) > 1000; }, change_limit)) << "no new frame";
+    ASSERT_TRUE(stands_still());
     click(300, 500);
     picked item;
     ASSERT_TRUE(poll_until(
@@ -231,17 +245,18 @@ TEST_F(Probe, AShiftClickPinsAMarkedProbeAndACtrlClickSeedsALineFromThePick)
     EXPECT_TRUE(poll_until([&] { return x_.grab(view_left, view_top, 700, 680).count(magenta) > seeded_before + 50; },
                            change_limit));
 
-    // Lines > Seed Line at Next Click arms a plain click to seed too.
+    // Lines > Seed Line at Next Click (after Field Lines) arms a plain click
+    // to seed too.
     xdotool("key alt+l");
-    xdotool("key Return");
+    xdotool("key Down Return");
     click(200, 620);
     EXPECT_NE(copied_text("seed 2 (").find("seed 2 ("), std::string::npos);
 
-    // File > Export... writes the seeded lines, each piece starting at its seed.
+    // Data > Export... writes the seeded lines, each piece starting at its seed.
     const std::string path = "/tmp/gl_sp_probe_e2e_" + std::to_string(getpid()) + ".vtp";
     std::remove(path.c_str());
-    xdotool("mousemove 120 108 click 1");  // File
-    xdotool("mousemove 150 173 click 1");  // Export...
+    xdotool("mousemove 320 108 click 1");  // Data
+    xdotool("mousemove 355 129 click 1");  // Export...
     ASSERT_TRUE(poll_until([&] { return x_.other_windows().size() >= 2; }, change_limit)) << "no file dialog";
     std::this_thread::sleep_for(800ms);
     xdotool("key ctrl+a");
@@ -260,8 +275,8 @@ TEST_F(Probe, AShiftClickPinsAMarkedProbeAndACtrlClickSeedsALineFromThePick)
     std::remove(path.c_str());
 
     // Lines > Clear Seeded Lines, by the mouse: none listed any more.
-    xdotool("mousemove 356 108 click 1");  // Lines
-    xdotool("mousemove 400 151 click 1");  // Clear Seeded Lines
+    xdotool("mousemove 275 108 click 1");  // Lines
+    xdotool("mousemove 320 173 click 1");  // Clear Seeded Lines
     EXPECT_NE(copied_text("seeded lines: 0").find("seeded lines: 0"), std::string::npos);
 }
 
