@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -188,6 +189,107 @@ TEST_F(Probe, AClickOnTheShellPicksThePointOfTheShellUnderThatPixel)
     bool panel = false;
     for (const auto& w : x_.other_windows()) panel |= x_.window_title(w.id) == "gl_sp: probe";
     EXPECT_TRUE(panel);
+}
+
+// After a trackball drag and a wheel notch about the pointer, a click on the
+// shell picks the point of the shell under that pixel. The projection here:
+// the drag of (dx, dy) pixels turns the eye point p - (6, 6, 6) by half a
+// degree a pixel about the screen axis (dy, dx, 0) (Rodrigues' formula);
+// the notch in zooms by 1.1 about the pointer's pixel w, so each pixel q of
+// the turned view goes to w + 1.1 (q - w).
+TEST_F(Probe, AfterADragAndAWheelNotchAClickOnTheShellPicksThePointUnderIt)
+{
+    const double dx = 60, dy = 40;
+    const double wx = 250, wy = 450;
+    const auto eye = [&](double x, double y, double z) {
+        x -= 6, y -= 6, z -= 6;
+        const double n = std::hypot(dx, dy), kx = dy / n, ky = dx / n;
+        const double t = 0.5 * n * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+        const double dot = kx * x + ky * y;
+        return std::array<double, 3>{x * c + ky * z * s + kx * dot * (1 - c), y * c - kx * z * s + ky * dot * (1 - c),
+                                     z * c + (kx * y - ky * x) * s};
+    };
+    const auto pixel = [&](const std::array<double, 3>& e, double& px, double& py) {
+        px = wx + 1.1 * ((e[0] / 15.0 + 1.0) * 400.0 - wx);
+        py = wy + 1.1 * ((1.0 - e[1] / 15.0) * 400.0 - wy);
+    };
+    xdotool("mousemove " + std::to_string(view_left + 300) + " " + std::to_string(view_top + 300) + " mousedown 1");
+    xdotool("mousemove " + std::to_string(view_left + 300 + int(dx)) + " " + std::to_string(view_top + 300 + int(dy)));
+    xdotool("mouseup 1");
+    xdotool("mousemove " + std::to_string(view_left + int(wx)) + " " + std::to_string(view_top + int(wy)) + " click 4");
+    ASSERT_TRUE(stands_still());
+
+    const std::array<double, 3> centre = eye(0, 0, 0);
+    double cx = 0, cy = 0;
+    pixel(centre, cx, cy);
+    const struct {
+        int ox, oy;
+    } offsets[] = {{0, 0}, {70, -50}, {-60, 60}, {120, 40}};
+    std::string last;
+    for (const auto& o : offsets) {
+        const int px = static_cast<int>(cx) + o.ox, py = static_cast<int>(cy) + o.oy;
+        SCOPED_TRACE("pixel " + std::to_string(px) + ", " + std::to_string(py));
+        ASSERT_TRUE(px >= 0 && px < 700 && py >= 0 && py < 680);
+        click(px, py);
+        std::string text;
+        ASSERT_TRUE(poll_until(
+            [&] {
+                text = copied_text("probe x ");
+                return text != last && probe_of(text).found;
+            },
+            change_limit))
+            << text;
+        last = text;
+        const picked got = probe_of(text);
+        EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
+        EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
+        const std::array<double, 3> e = eye(got.x, got.y, got.z);
+        double x = 0, y = 0;
+        pixel(e, x, y);
+        EXPECT_NEAR(x, px + 0.5, 0.5) << text;
+        EXPECT_NEAR(y, py + 0.5, 0.5) << text;
+        EXPECT_GT(e[2], centre[2]) << "not the front of the sphere";
+    }
+}
+
+// After a drag and View > Fit to Window (Ctrl+F), which centres the frame
+// (the shell's disc about it) in the visible part: a Shift-click there picks
+// a point of the shell, and the pin's marker is drawn where the click was.
+TEST_F(Probe, AfterAFitAClickPicksTheShellAndThePinIsMarkedThere)
+{
+    xdotool("mousemove " + std::to_string(view_left + 300) + " " + std::to_string(view_top + 300) + " mousedown 1");
+    xdotool("mousemove " + std::to_string(view_left + 250) + " " + std::to_string(view_top + 370));
+    xdotool("mouseup 1");
+    xdotool("key ctrl+f");
+    ASSERT_TRUE(stands_still());
+    const int px = 330, py = 360;
+    const int half = 14;
+    ASSERT_EQ(around(px, py, half).count(white), 0);
+    click(px, py, "shift");
+    const std::string text = copied_text("pin 1 x ");
+    const picked got = probe_of(text);
+    ASSERT_TRUE(got.found) << text;
+    EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
+    EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
+    // The marker, a square with a cross, centred on the clicked pixel.
+    test_support::screen_picture marker;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            marker = around(px, py, half);
+            return marker.count(white) > 10;
+        },
+        change_limit));
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int j = 0; j < marker.height; ++j) {
+        for (int i = 0; i < marker.width; ++i) {
+            const uint8_t* c = &marker.rgb[3 * (j * marker.width + i)];
+            if (!white(c[0], c[1], c[2])) continue;
+            sx += i + 0.5, sy += j + 0.5, ++n;
+        }
+    }
+    EXPECT_NEAR(sx / n, half + 0.5, 1.0);
+    EXPECT_NEAR(sy / n, half + 0.5, 1.0);
 }
 
 TEST_F(Probe, AClickOffTheShellOrWithAllShellsPicksTheNearestDrawnItem)
