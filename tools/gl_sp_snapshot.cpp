@@ -264,6 +264,8 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         view.x_angle = x;
         view.y_angle = y;
         view.z_angle = z;
+        view.camera.zoom = zoom;
+        view.placement = placement;
         overlay.draw(view);
     }
 

@@ -221,7 +221,9 @@ void render_loop::update_box()
     camera_.set_geometry(width, height,
                          visible_area(frame.left, frame.top, frame.right, frame.bottom, bounds.Width(),
                                       bounds.Height(), width, height));
-    const scene_box box = panned_box(width, height, camera_.snapshot().view);
+    const zoom_pan view = camera_.snapshot().view;
+    const scene_box box = panned_box(width, height, view);
+    loaded_view_ = view;
     if (box == loaded_box_) return;
     load_scene_box(box);
     loaded_box_ = box;
@@ -231,7 +233,7 @@ scene_view render_loop::current_view(const scene_placement& place)
 {
     scene_view view;
     surface_.GetDrawableSize(&view.width, &view.height);
-    view.zoom = loaded_zoom_;
+    view.camera = loaded_view_;
     view.x_angle = xAngle;
     view.y_angle = yAngle;
     view.z_angle = zAngle;

@@ -301,7 +301,7 @@ private:
     scene_box loaded_box_{};
     int32_t drawable_width_ = 0;  // at the last update_box
     int32_t drawable_height_ = 0;
-    double loaded_zoom_ = 1.0;  // the zoom of loaded_box_
+    zoom_pan loaded_view_{};  // the camera's zoom and pan loaded_box_ was made from
     scene_overlay overlay_;
     std::vector<vec3d> overlay_seeds_;
     uint64_t overlay_seeds_version_ = 0;

@@ -4,90 +4,71 @@
 #include "render/settings/sampling_grid.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
 // The scene's start-up translation, left out with the model centred.
 constexpr double start_shift = -6.0;
 
-struct rotation {
-    double m[3][3];
-};
-
-rotation about(int axis, int32_t degrees)
-{
-    const double a = static_cast<double>(degrees) * std::numbers::pi / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
-    rotation r{};
-    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
-    r.m[axis][axis] = 1.0;
-    r.m[i][i] = c;
-    r.m[j][j] = c;
-    r.m[i][j] = -s;
-    r.m[j][i] = s;
-    return r;
-}
-
-rotation times(const rotation& a, const rotation& b)
-{
-    rotation r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
-    return r;
-}
-
-// The frame's rotation, as glRotatef about x, then y, then z multiplies it.
+// The frame's whole rotation, from the placement's turn as its one glRotatef
+// call has it (its float angle and axis) and the three angles.
 rotation scene_rotation(const scene_view& v)
 {
-    return times(times(about(0, v.x_angle), about(1, v.y_angle)), about(2, v.z_angle));
+    rotation turn;
+    if (v.placement.turned) {
+        const float* a = v.placement.turn_axis;
+        turn = rotation_about({a[0], a[1], a[2]}, v.placement.turn_degrees);
+    }
+    return view_rotation(turn, v.x_angle, v.y_angle, v.z_angle);
 }
 
-double shift(const scene_view& v) { return v.placement.centre_model ? 0.0 : start_shift; }
+rotation inverse(const rotation& r) { return rotation{r.w, -r.x, -r.y, -r.z}; }
 
-scene_box box_of(const scene_view& v) { return scene_box_for(v.width, v.height, v.zoom); }
+// The frame's translation: by -pivot, or the start-up one unless centred.
+vec3 translation(const scene_view& v)
+{
+    const scene_placement& p = v.placement;
+    if (p.pivot_set)
+        return {-static_cast<double>(p.pivot[0]), -static_cast<double>(p.pivot[1]), -static_cast<double>(p.pivot[2])};
+    const double t = p.centre_model ? 0.0 : start_shift;
+    return {t, t, t};
+}
+
+scene_box box_of(const scene_view& v) { return panned_box(v.width, v.height, v.camera); }
 
 // The eye coordinates of the centre of pixel (px, py), at depth 0.
 vec3d eye_of_pixel(const scene_view& v, int32_t px, int32_t py)
 {
-    const scene_box b = box_of(v);
-    const double x = (static_cast<double>(px) + 0.5) / (0.5 * v.width) - 1.0;
-    const double y = 1.0 - (static_cast<double>(py) + 0.5) / (0.5 * v.height);
-    return {x * b.half_width, y * b.half_height, 0.0};
+    const pixel_point e =
+        pixel_to_eye(static_cast<double>(px) + 0.5, static_cast<double>(py) + 0.5, v.width, v.height, v.camera);
+    return {e.x, e.y, 0.0};
 }
 
 }  // namespace
 
 vec3d scene_eye_of(const scene_view& view, const vec3d& model)
 {
-    const rotation r = scene_rotation(view);
-    const double t = shift(view);
-    const double p[3] = {model.x + t, model.y + t, model.z + t};
-    double e[3];
-    for (int i = 0; i < 3; ++i) e[i] = r.m[i][0] * p[0] + r.m[i][1] * p[1] + r.m[i][2] * p[2];
-    return {e[0], e[1], e[2]};
+    const vec3 t = translation(view);
+    const vec3 e = rotate(scene_rotation(view), {model.x + t.x, model.y + t.y, model.z + t.z});
+    return {e.x, e.y, e.z};
 }
 
 vec3d scene_model_of(const scene_view& view, const vec3d& eye)
 {
-    const rotation r = scene_rotation(view);
-    const double t = shift(view);
-    const double e[3] = {eye.x, eye.y, eye.z};
-    double p[3];
-    for (int i = 0; i < 3; ++i) p[i] = r.m[0][i] * e[0] + r.m[1][i] * e[1] + r.m[2][i] * e[2] - t;
-    return {p[0], p[1], p[2]};
+    const vec3 t = translation(view);
+    const vec3 p = rotate(inverse(scene_rotation(view)), {eye.x, eye.y, eye.z});
+    return {p.x - t.x, p.y - t.y, p.z - t.z};
 }
 
 screen_point scene_pixel_of(const scene_view& view, const vec3d& model)
 {
-    const scene_box b = box_of(view);
     const vec3d e = scene_eye_of(view, model);
+    const pixel_point at = eye_to_pixel(e.x, e.y, view.width, view.height, view.camera);
     screen_point s;
-    s.x = (e.x / b.half_width + 1.0) * 0.5 * view.width;
-    s.y = (1.0 - e.y / b.half_height) * 0.5 * view.height;
+    s.x = at.x;
+    s.y = at.y;
     s.depth = e.z;
-    s.visible = std::abs(e.z) <= b.half_depth;
+    s.visible = std::abs(e.z) <= box_of(view).half_depth;
     return s;
 }
 

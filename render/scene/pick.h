@@ -1,10 +1,11 @@
 #pragma once
 
 // What lies under a pixel of the view: the scene's own projection (scene.h:
-// the orthographic box of the drawable and the zoom, the rotation about x, y
-// and z by whole degrees, the start-up translation unless the model is
-// centred) written out in double precision, its inverse for the ray through a
-// pixel, and the pick a click makes:
+// the orthographic box of the drawable, zoomed and panned (camera.h's
+// panned_box), the trackball's turn, the rotation about x, y and z by whole
+// degrees, and the translation by -pivot, or the start-up one unless the
+// model is centred) written out in double precision, its inverse for the ray
+// through a pixel, and the pick a click makes:
 //
 // - with one shell drawn, the front point where the ray through the pixel's
 //   centre meets the sphere of the shell's radius (with only the upper half
@@ -21,6 +22,7 @@
 #include "render/field/physical_field.h"
 #include "render/frame/frame_items.h"
 #include "render/frame/seeded_lines.h"
+#include "render/scene/camera.h"
 #include "render/scene/scene.h"
 #include "render/settings/display_settings.h"
 #include "render/settings/frame_control.h"
@@ -32,15 +34,15 @@
 struct scene_view {
     int32_t width = 0;  // the drawable, in pixels
     int32_t height = 0;
-    double zoom = 1.0;
+    zoom_pan camera;      // the box's zoom, pan and least depth, as loaded
     int32_t x_angle = 0;  // whole degrees
     int32_t y_angle = 0;
     int32_t z_angle = 0;
     scene_placement placement;
 };
 
-// A model point's eye coordinates: the rotated and translated point in the
-// box's units, z towards the viewer.
+// A model point's eye coordinates: the translated and rotated point in the
+// box's units, z towards the viewer (before the pan).
 vec3d scene_eye_of(const scene_view& view, const vec3d& model);
 // The model point of eye coordinates.
 vec3d scene_model_of(const scene_view& view, const vec3d& eye);

@@ -35,7 +35,7 @@ void scene_overlay::draw(const scene_view& view) const
     if (pins_.empty() || view.width <= 0 || view.height <= 0) return;
     // The markers in the box's own coordinates (the model-view matrix
     // between frames), so that their size on the screen is fixed.
-    const scene_box box = scene_box_for(view.width, view.height, view.zoom);
+    const scene_box box = panned_box(view.width, view.height, view.camera);
     const double ux = pin_marker_pixels * 2.0 * box.half_width / view.width;
     const double uy = pin_marker_pixels * 2.0 * box.half_height / view.height;
     const gl_table& g = gl();

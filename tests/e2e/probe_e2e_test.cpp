@@ -1,7 +1,7 @@
 // End to end, as a user: clicks on the real viewer's picture under Xvfb pick
 // points, Shift-clicks pin them, Ctrl-clicks seed lines; Edit > Copy (Ctrl+C)
 // puts the probe panel's text on the clipboard, read back here as any X
-// client reads it, and File > Export... writes the seeded lines.
+// client reads it, and Data > Export... writes the seeded lines.
 //
 // Screen layout: the window's content area is 700 x 700 at (100, 100); the
 // menu bar is its top 20 rows, the GL view (800 x 800, cut off at the
@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -90,10 +91,23 @@ protected:
         xdotool("key Right Return");
         xdotool("key alt+r");
         xdotool("key Down Right Return");
-        ASSERT_TRUE(poll_until([&] { return x_.title().find("| no spin |") != std::string::npos; }, change_limit))
-            << x_.title();
         xdotool("key ctrl+0");
-        std::this_thread::sleep_for(1000ms);
+        ASSERT_TRUE(stands_still()) << "the spin did not stop";
+    }
+
+    // The visible part of the view, 700 x 680.
+    test_support::screen_picture shown() { return x_.grab(view_left, view_top, 700, 680); }
+
+    // Whether the picture stands still: two looks most of a second apart agree.
+    bool stands_still()
+    {
+        return poll_until(
+            [&] {
+                const test_support::screen_picture a = shown();
+                std::this_thread::sleep_for(700ms);
+                return shown().differing(a) == 0;
+            },
+            change_limit * 2, 0ms);
     }
 
     void xdotool(const std::string& args)
@@ -177,6 +191,107 @@ TEST_F(Probe, AClickOnTheShellPicksThePointOfTheShellUnderThatPixel)
     EXPECT_TRUE(panel);
 }
 
+// After a trackball drag and a wheel notch about the pointer, a click on the
+// shell picks the point of the shell under that pixel. The projection here:
+// the drag of (dx, dy) pixels turns the eye point p - (6, 6, 6) by half a
+// degree a pixel about the screen axis (dy, dx, 0) (Rodrigues' formula);
+// the notch in zooms by 1.1 about the pointer's pixel w, so each pixel q of
+// the turned view goes to w + 1.1 (q - w).
+TEST_F(Probe, AfterADragAndAWheelNotchAClickOnTheShellPicksThePointUnderIt)
+{
+    const double dx = 60, dy = 40;
+    const double wx = 250, wy = 450;
+    const auto eye = [&](double x, double y, double z) {
+        x -= 6, y -= 6, z -= 6;
+        const double n = std::hypot(dx, dy), kx = dy / n, ky = dx / n;
+        const double t = 0.5 * n * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+        const double dot = kx * x + ky * y;
+        return std::array<double, 3>{x * c + ky * z * s + kx * dot * (1 - c), y * c - kx * z * s + ky * dot * (1 - c),
+                                     z * c + (kx * y - ky * x) * s};
+    };
+    const auto pixel = [&](const std::array<double, 3>& e, double& px, double& py) {
+        px = wx + 1.1 * ((e[0] / 15.0 + 1.0) * 400.0 - wx);
+        py = wy + 1.1 * ((1.0 - e[1] / 15.0) * 400.0 - wy);
+    };
+    xdotool("mousemove " + std::to_string(view_left + 300) + " " + std::to_string(view_top + 300) + " mousedown 1");
+    xdotool("mousemove " + std::to_string(view_left + 300 + int(dx)) + " " + std::to_string(view_top + 300 + int(dy)));
+    xdotool("mouseup 1");
+    xdotool("mousemove " + std::to_string(view_left + int(wx)) + " " + std::to_string(view_top + int(wy)) + " click 4");
+    ASSERT_TRUE(stands_still());
+
+    const std::array<double, 3> centre = eye(0, 0, 0);
+    double cx = 0, cy = 0;
+    pixel(centre, cx, cy);
+    const struct {
+        int ox, oy;
+    } offsets[] = {{0, 0}, {70, -50}, {-60, 60}, {120, 40}};
+    std::string last;
+    for (const auto& o : offsets) {
+        const int px = static_cast<int>(cx) + o.ox, py = static_cast<int>(cy) + o.oy;
+        SCOPED_TRACE("pixel " + std::to_string(px) + ", " + std::to_string(py));
+        ASSERT_TRUE(px >= 0 && px < 700 && py >= 0 && py < 680);
+        click(px, py);
+        std::string text;
+        ASSERT_TRUE(poll_until(
+            [&] {
+                text = copied_text("probe x ");
+                return text != last && probe_of(text).found;
+            },
+            change_limit))
+            << text;
+        last = text;
+        const picked got = probe_of(text);
+        EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
+        EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
+        const std::array<double, 3> e = eye(got.x, got.y, got.z);
+        double x = 0, y = 0;
+        pixel(e, x, y);
+        EXPECT_NEAR(x, px + 0.5, 0.5) << text;
+        EXPECT_NEAR(y, py + 0.5, 0.5) << text;
+        EXPECT_GT(e[2], centre[2]) << "not the front of the sphere";
+    }
+}
+
+// After a drag and View > Fit to Window (Ctrl+F), which centres the frame
+// (the shell's disc about it) in the visible part: a Shift-click there picks
+// a point of the shell, and the pin's marker is drawn where the click was.
+TEST_F(Probe, AfterAFitAClickPicksTheShellAndThePinIsMarkedThere)
+{
+    xdotool("mousemove " + std::to_string(view_left + 300) + " " + std::to_string(view_top + 300) + " mousedown 1");
+    xdotool("mousemove " + std::to_string(view_left + 250) + " " + std::to_string(view_top + 370));
+    xdotool("mouseup 1");
+    xdotool("key ctrl+f");
+    ASSERT_TRUE(stands_still());
+    const int px = 330, py = 360;
+    const int half = 14;
+    ASSERT_EQ(around(px, py, half).count(white), 0);
+    click(px, py, "shift");
+    const std::string text = copied_text("pin 1 x ");
+    const picked got = probe_of(text);
+    ASSERT_TRUE(got.found) << text;
+    EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
+    EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
+    // The marker, a square with a cross, centred on the clicked pixel.
+    test_support::screen_picture marker;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            marker = around(px, py, half);
+            return marker.count(white) > 10;
+        },
+        change_limit));
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int j = 0; j < marker.height; ++j) {
+        for (int i = 0; i < marker.width; ++i) {
+            const uint8_t* c = &marker.rgb[3 * (j * marker.width + i)];
+            if (!white(c[0], c[1], c[2])) continue;
+            sx += i + 0.5, sy += j + 0.5, ++n;
+        }
+    }
+    EXPECT_NEAR(sx / n, half + 0.5, 1.0);
+    EXPECT_NEAR(sy / n, half + 0.5, 1.0);
+}
+
 TEST_F(Probe, AClickOffTheShellOrWithAllShellsPicksTheNearestDrawnItem)
 {
     // Far outside the disc, on the x axis's red line (from the origin's pixel
@@ -192,9 +307,10 @@ TEST_F(Probe, AClickOffTheShellOrWithAllShellsPicksTheNearestDrawnItem)
 
     // All shells drawn ('s'): inside the disc too the pick is the point of
     // a drawn glyph near the pixel, now on a sphere of its own.
+    const test_support::screen_picture one_shell = shown();
     xdotool("key s");
-    ASSERT_TRUE(poll_until([&] { return x_.title().find("all shells") != std::string::npos; }, change_limit));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(poll_until([&] { return shown().differing(one_shell) > 1000; }, change_limit)) << "no new frame";
+    ASSERT_TRUE(stands_still());
     click(300, 500);
     picked item;
     ASSERT_TRUE(poll_until(
@@ -231,17 +347,18 @@ TEST_F(Probe, AShiftClickPinsAMarkedProbeAndACtrlClickSeedsALineFromThePick)
     EXPECT_TRUE(poll_until([&] { return x_.grab(view_left, view_top, 700, 680).count(magenta) > seeded_before + 50; },
                            change_limit));
 
-    // Lines > Seed Line at Next Click arms a plain click to seed too.
+    // Lines > Seed Line at Next Click (after Field Lines) arms a plain click
+    // to seed too.
     xdotool("key alt+l");
-    xdotool("key Return");
+    xdotool("key Down Return");
     click(200, 620);
     EXPECT_NE(copied_text("seed 2 (").find("seed 2 ("), std::string::npos);
 
-    // File > Export... writes the seeded lines, each piece starting at its seed.
+    // Data > Export... writes the seeded lines, each piece starting at its seed.
     const std::string path = "/tmp/gl_sp_probe_e2e_" + std::to_string(getpid()) + ".vtp";
     std::remove(path.c_str());
-    xdotool("mousemove 120 108 click 1");  // File
-    xdotool("mousemove 150 173 click 1");  // Export...
+    xdotool("mousemove 320 108 click 1");  // Data
+    xdotool("mousemove 355 129 click 1");  // Export...
     ASSERT_TRUE(poll_until([&] { return x_.other_windows().size() >= 2; }, change_limit)) << "no file dialog";
     std::this_thread::sleep_for(800ms);
     xdotool("key ctrl+a");
@@ -260,8 +377,8 @@ TEST_F(Probe, AShiftClickPinsAMarkedProbeAndACtrlClickSeedsALineFromThePick)
     std::remove(path.c_str());
 
     // Lines > Clear Seeded Lines, by the mouse: none listed any more.
-    xdotool("mousemove 356 108 click 1");  // Lines
-    xdotool("mousemove 400 151 click 1");  // Clear Seeded Lines
+    xdotool("mousemove 275 108 click 1");  // Lines
+    xdotool("mousemove 320 173 click 1");  // Clear Seeded Lines
     EXPECT_NE(copied_text("seeded lines: 0").find("seeded lines: 0"), std::string::npos);
 }
 
