@@ -277,6 +277,10 @@ void render_loop::Display()
         if (camera_.take_fit_request()) {
             fit_frame();
             update_box();
+            // This frame is drawn about the fit's pivot already.
+            const overlay_area laid_out = place.overlay;
+            place = placement();
+            place.overlay = laid_out;
         }
         if (kept_) {
             whole = kept_->draw(xAngle, yAngle, zAngle, &control_, place);
