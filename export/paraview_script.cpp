@@ -2,6 +2,7 @@
 
 #include "export/output_file.h"
 #include "geometry/glyph_kinds.h"
+#include "render/scene/camera.h"
 #include "render/scene/scene.h"
 
 #include <charconv>
@@ -42,6 +43,21 @@ void scene_rotation(int32_t x, int32_t y, int32_t z, double m[3][3])
         }
 }
 
+// `m` turned first by the unit quaternion `q`: M(q) m, row-major.
+void turned_by(const rotation& q, double m[3][3])
+{
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    const double t[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+                            {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+                            {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    double out[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) out[i][j] += t[i][k] * m[k][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = out[i][j];
+}
+
 }  // namespace
 
 std::string python_bytes_literal(const std::string& text)
@@ -74,16 +90,25 @@ std::string paraview_script_text(const std::string& polydata_name, const view_st
     const saved_camera& cam = state.camera;
     double r[3][3];
     scene_rotation(cam.x_angle, cam.y_angle, cam.z_angle, r);
-    // The eye sees R (v - t): the view's centre is t, the eye looks along
+    // The trackball's turn goes before the angles' rotations, as drawn.
+    const scene_placement placed = saved_placement(cam);
+    if (placed.turned) turned_by(cam.turn, r);
+    // The eye sees R (v - t), t the pivot as drawn (floats), the start-up
+    // (6, 6, 6) or the origin, and the box is moved by the pan: the view's
+    // centre is t + R^T (pan_x, pan_y, 0), the eye looks along
     // R^T (0, 0, -1) with R^T (0, 1, 0) up.
     const double shift = cam.centre_model ? 0.0 : 6.0;
-    const double focal[3] = {shift, shift, shift};
+    double focal[3] = {shift, shift, shift};
+    if (placed.pivot_set) {
+        for (int i = 0; i < 3; ++i) focal[i] = placed.pivot[i];
+    }
+    for (int i = 0; i < 3; ++i) focal[i] += r[0][i] * cam.pan_x + r[1][i] * cam.pan_y;
     const double back[3] = {r[2][0], r[2][1], r[2][2]};
     const double up[3] = {r[1][0], r[1][1], r[1][2]};
     const double distance = 100.0;
     const double position[3] = {focal[0] + distance * back[0], focal[1] + distance * back[1],
                                 focal[2] + distance * back[2]};
-    const scene_box box = scene_box_for(state.view_width, state.view_height, cam.zoom);
+    const scene_box box = panned_box(state.view_width, state.view_height, saved_zoom_pan(cam));
     const bool by_magnitude = state.settings.color_by_magnitude;
 
     std::string t;

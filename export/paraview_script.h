@@ -1,7 +1,8 @@
 #pragma once
 
 // A pvpython script that opens an exported frame (.vtp) in ParaView as the
-// viewer showed it: the camera of a view state (angles, zoom, centring, on a
+// viewer showed it: the camera of a view state (angles, trackball turn, zoom,
+// pan, pivot or centring, on a
 // render view of the state's drawable size), each kind of the file's `kind`
 // cells in its colour and opacity or, with colours by magnitude, B's kinds
 // by B_magnitude and J's by J_magnitude on a log10 colour bar over the

@@ -37,6 +37,7 @@
 #include "render/scene/scene.h"
 #include "render/scene/view_state.h"
 #include "render/scene/scene_overlay.h"
+#include "render/scene/triad.h"
 #include "render/frame/frame_field_lines.h"
 #include "render/kept/traced_compute.h"
 #include "render/kept/worker_pool.h"
@@ -150,10 +151,13 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         return fail(2, error);
     }
     // A state's view: its drawable's size (the part the window showed is
-    // written), its angles, zoom and centring.
+    // written), its angles and its camera: the zoom and pan of the box, the
+    // pivot or the centring, the turn and the triad, as the viewer has them.
     int picture_width = options.width;
     int picture_height = options.height;
-    double zoom = 1.0;
+    zoom_pan view;
+    bool triad = false;
+    rotation state_turn;
     scene_placement placement;
     if (options.has_state && !options.puncture) {
         const view_state& state = options.state;
@@ -168,8 +172,10 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
             options.y_angle = state.camera.y_angle;
             options.z_angle = state.camera.z_angle;
         }
-        zoom = state.camera.zoom;
-        placement.centre_model = state.camera.centre_model;
+        view = saved_zoom_pan(state.camera);
+        placement = saved_placement(state.camera);
+        triad = state.camera.triad;
+        state_turn = state.camera.turn;
     }
 
     const int32_t series = options.turntable > 0 ? options.turntable : options.sweep_count;
@@ -204,9 +210,10 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     set_scene_gl_state();
     // A picture that is not square keeps the proportions, as the viewer's
     // window does: the box widens along the longer side.
-    // So does a zoomed view, the box narrowed as the viewer narrows it.
-    if (options.width != options.height || zoom != 1.0)
-        load_scene_box(scene_box_for(options.width, options.height, zoom));
+    // So does a zoomed or panned view, the box narrowed and moved as the
+    // viewer's camera does it.
+    if (options.width != options.height || !(view == zoom_pan{}))
+        load_scene_box(panned_box(options.width, options.height, view));
     // The viewer's path: the frame computed once into arrays, drawn per frame.
     const std::unique_ptr<kept_scene> scene = kept_scene::create(
         [](const char* name, void* c) { return static_cast<offscreen_gl*>(c)->proc(name); }, gl.get(), error);
@@ -258,15 +265,21 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
         // The seeded lines over the last frame, as the viewer draws them.
         scene_overlay overlay;
         overlay.update_lines(read_display_values(), options.seeds, 1);
-        scene_view view;
-        view.width = options.width;
-        view.height = options.height;
-        view.x_angle = x;
-        view.y_angle = y;
-        view.z_angle = z;
-        view.camera.zoom = zoom;
-        view.placement = placement;
-        overlay.draw(view);
+        scene_view seen;
+        seen.width = options.width;
+        seen.height = options.height;
+        seen.x_angle = x;
+        seen.y_angle = y;
+        seen.z_angle = z;
+        seen.camera = view;
+        seen.placement = placement;
+        overlay.draw(seen);
+    }
+    if (triad) {
+        // Over the frame in the part the window showed, as the viewer draws it.
+        draw_triad(view_rotation(state_turn, x, y, z),
+                   pixel_rect{0.0, 0.0, static_cast<double>(picture_width), static_cast<double>(picture_height)},
+                   options.width, options.height);
     }
 
     std::vector<uint8_t> pixels;
@@ -294,6 +307,12 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
                     if (!apply_setting_words(1, words, error)) return fail(2, error);
                 }
                 scene->draw(x, y, z, &control, placement);
+                if (triad) {
+                    draw_triad(view_rotation(state_turn, x, y, z),
+                               pixel_rect{0.0, 0.0, static_cast<double>(picture_width),
+                                          static_cast<double>(picture_height)},
+                               options.width, options.height);
+                }
             }
             if (!gl->read_rgb_top_down(pixels, error)) return fail(1, error);
             crop();

@@ -402,12 +402,14 @@ void render_loop::set_saved_camera(const saved_camera& camera)
     xSpin.store(camera.x_spin, relaxed);
     ySpin.store(camera.y_spin, relaxed);
     zSpin.store(camera.z_spin, relaxed);
-    view_camera::state now = camera_.snapshot();
-    now.view = zoom_pan{};
+    view_camera::state now;
+    now.view = saved_zoom_pan(camera);
     now.view.zoom = std::clamp(camera.zoom, min_scene_zoom, max_scene_zoom);
-    now.turn = rotation{};
-    now.pivot_set = false;
+    now.turn = camera.turn;
     now.centre_model = camera.centre_model;
+    now.pivot_set = camera.pivot_set;
+    now.pivot = camera.pivot;
+    now.triad = camera.triad;
     camera_.restore(now);
     const int32_t angles[3] = {camera.x_angle, camera.y_angle, camera.z_angle};
     for (int i = 0; i < 3; ++i) {
@@ -432,6 +434,13 @@ saved_camera render_loop::saved_camera_now() const
     const view_camera::state now = camera_.snapshot();
     c.zoom = now.view.zoom;
     c.centre_model = now.centre_model;
+    c.pan_x = now.view.pan_x;
+    c.pan_y = now.view.pan_y;
+    c.half_depth = now.view.half_depth;
+    c.turn = now.turn;
+    c.pivot_set = now.pivot_set;
+    c.pivot = now.pivot;
+    c.triad = now.triad;
     return c;
 }
 

@@ -176,12 +176,12 @@ public:
     // On: the field's origin at the view's centre instead of the start-up
     // translation (-6, -6, -6).
     void set_centre_model(bool on);
-    // A saved view (render/scene/view_state.h): its spin rates, zoom and
-    // centring at once, its angles at the start of the next pass (before
+    // A saved view (render/scene/view_state.h): its spin rates and its
+    // camera (zoom, pan, turn, pivot, centring, triad) at once, its angles at the start of the next pass (before
     // that pass's spin step).
     void set_saved_camera(const saved_camera& camera);
     // The view as shown: the angles of the last frame swapped (those set by
-    // set_saved_camera until one is), the spin rates, the zoom and the centring.
+    // set_saved_camera until one is), the spin rates and the camera.
     saved_camera saved_camera_now() const;
     // The settings line on the canvas (status_overlay.h) on or off; after
     // Escape it reads "stopped - View > Resume Drawing". Any thread.

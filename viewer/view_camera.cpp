@@ -31,21 +31,7 @@ view_camera::state view_camera::snapshot() const
 scene_placement view_camera::placement() const
 {
     const state s = snapshot();
-    scene_placement p;
-    p.centre_model = s.centre_model;
-    if (s.pivot_set) {
-        p.pivot_set = true;
-        p.pivot[0] = static_cast<float>(s.pivot.x);
-        p.pivot[1] = static_cast<float>(s.pivot.y);
-        p.pivot[2] = static_cast<float>(s.pivot.z);
-    }
-    if (!s.turn.is_identity()) {
-        const axis_angle turn = to_axis_angle(s.turn);
-        p.turned = true;
-        p.turn_degrees = turn.degrees;
-        for (int i = 0; i < 3; ++i) p.turn_axis[i] = turn.axis[i];
-    }
-    return p;
+    return camera_placement(s.centre_model, s.pivot_set, s.pivot, s.turn);
 }
 
 void view_camera::set_geometry(int32_t width, int32_t height, const pixel_rect& visible)

@@ -23,6 +23,25 @@ double clamp_zoom(double zoom)
 
 }  // namespace
 
+scene_placement camera_placement(bool centre_model, bool pivot_set, const vec3& pivot, const rotation& turn)
+{
+    scene_placement p;
+    p.centre_model = centre_model;
+    if (pivot_set) {
+        p.pivot_set = true;
+        p.pivot[0] = static_cast<float>(pivot.x);
+        p.pivot[1] = static_cast<float>(pivot.y);
+        p.pivot[2] = static_cast<float>(pivot.z);
+    }
+    if (!turn.is_identity()) {
+        const axis_angle a = to_axis_angle(turn);
+        p.turned = true;
+        p.turn_degrees = a.degrees;
+        for (int i = 0; i < 3; ++i) p.turn_axis[i] = a.axis[i];
+    }
+    return p;
+}
+
 rotation rotation_about(vec3 axis, double degrees)
 {
     const double n = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);

@@ -26,7 +26,13 @@ struct rotation {
 
 struct vec3 {
     double x = 0.0, y = 0.0, z = 0.0;
+    bool operator==(const vec3&) const = default;
 };
+
+// The placement a frame is drawn under for a camera: the centring, the
+// pivot (stored as floats) when one is set, and the turn as one glRotatef
+// unless it is no turn at all. The viewer and the tools both make it here.
+scene_placement camera_placement(bool centre_model, bool pivot_set, const vec3& pivot, const rotation& turn);
 
 // The turn of `degrees` about `axis` (any length but zero; a zero axis gives
 // no turn), turning counter-clockwise seen from the axis' tip, as glRotate.

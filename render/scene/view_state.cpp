@@ -111,6 +111,58 @@ bool read_side(std::string_view text, int32_t& side, std::string& why)
     return true;
 }
 
+// A finite number within -+bound (0 .. bound with `non_negative`).
+bool read_bounded(std::string_view text, double bound, bool non_negative, double& value, std::string& why)
+{
+    double v = 0.0;
+    if (!read_finite(text, v, why)) return false;
+    if (v > bound || v < (non_negative ? 0.0 : -bound)) {
+        why = "value is outside " + shortest(non_negative ? 0.0 : -bound) + " .. " + shortest(bound);
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+// `count` numbers split by commas, each within -+bound.
+bool read_numbers(std::string_view text, int count, double bound, double* values, std::string& why)
+{
+    for (int i = 0; i < count; ++i) {
+        const size_t comma = text.find(',');
+        const bool last = i + 1 == count;
+        if (last != (comma == std::string_view::npos)) {
+            why = "expected " + std::to_string(count) + " numbers split by commas";
+            return false;
+        }
+        if (!read_bounded(text.substr(0, comma), bound, false, values[i], why)) return false;
+        if (!last) text.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+// A unit quaternion w,x,y,z: kept as written (so that it reads back to the
+// same bits) when its length is 1 within view_state_turn_tolerance.
+bool read_turn(std::string_view text, rotation& turn, std::string& why)
+{
+    double q[4];
+    if (!read_numbers(text, 4, 1.0 + view_state_turn_tolerance, q, why)) return false;
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!(std::fabs(length - 1.0) <= view_state_turn_tolerance)) {
+        why = "a turn is a unit quaternion w,x,y,z (its length is " + shortest(length) + ")";
+        return false;
+    }
+    turn = rotation{q[0], q[1], q[2], q[3]};
+    return true;
+}
+
+bool read_pivot(std::string_view text, vec3& pivot, std::string& why)
+{
+    double p[3];
+    if (!read_numbers(text, 3, view_state_max_pan, p, why)) return false;
+    pivot = vec3{p[0], p[1], p[2]};
+    return true;
+}
+
 std::string spin_text(float rate) { return rate > 0.0f ? "1" : rate < 0.0f ? "-1" : "0"; }
 
 // The keys beyond the settings words: name, reader, writer. A new key is a row.
@@ -154,6 +206,37 @@ const key_rule key_rules[] = {
     {"camera.centre_model",
      [](std::string_view t, view_state& s, std::string& w) { return read_switch(t, s.camera.centre_model, w); },
      [](const view_state& s) { return std::string(s.camera.centre_model ? "1" : "0"); }},
+    {"camera.pan_x",
+     [](std::string_view t, view_state& s, std::string& w) {
+         return read_bounded(t, view_state_max_pan, false, s.camera.pan_x, w);
+     },
+     [](const view_state& s) { return shortest(s.camera.pan_x); }},
+    {"camera.pan_y",
+     [](std::string_view t, view_state& s, std::string& w) {
+         return read_bounded(t, view_state_max_pan, false, s.camera.pan_y, w);
+     },
+     [](const view_state& s) { return shortest(s.camera.pan_y); }},
+    {"camera.half_depth",
+     [](std::string_view t, view_state& s, std::string& w) {
+         return read_bounded(t, view_state_max_pan, true, s.camera.half_depth, w);
+     },
+     [](const view_state& s) { return shortest(s.camera.half_depth); }},
+    {"camera.turn", [](std::string_view t, view_state& s, std::string& w) { return read_turn(t, s.camera.turn, w); },
+     [](const view_state& s) {
+         const rotation& q = s.camera.turn;
+         return shortest(q.w) + "," + shortest(q.x) + "," + shortest(q.y) + "," + shortest(q.z);
+     }},
+    {"camera.pivot_set",
+     [](std::string_view t, view_state& s, std::string& w) { return read_switch(t, s.camera.pivot_set, w); },
+     [](const view_state& s) { return std::string(s.camera.pivot_set ? "1" : "0"); }},
+    {"camera.pivot", [](std::string_view t, view_state& s, std::string& w) { return read_pivot(t, s.camera.pivot, w); },
+     [](const view_state& s) {
+         const vec3& p = s.camera.pivot;
+         return shortest(p.x) + "," + shortest(p.y) + "," + shortest(p.z);
+     }},
+    {"camera.triad",
+     [](std::string_view t, view_state& s, std::string& w) { return read_switch(t, s.camera.triad, w); },
+     [](const view_state& s) { return std::string(s.camera.triad ? "1" : "0"); }},
     {"view.width", [](std::string_view t, view_state& s, std::string& w) { return read_side(t, s.view_width, w); },
      [](const view_state& s) { return std::to_string(s.view_width); }},
     {"view.height", [](std::string_view t, view_state& s, std::string& w) { return read_side(t, s.view_height, w); },
@@ -313,6 +396,21 @@ bool read_view_state_file(const std::string& path, view_state& state, std::strin
     }
     close(fd);
     return parse_view_state(text, named, state, error);
+}
+
+zoom_pan saved_zoom_pan(const saved_camera& camera)
+{
+    zoom_pan view;
+    view.zoom = camera.zoom;
+    view.pan_x = camera.pan_x;
+    view.pan_y = camera.pan_y;
+    view.half_depth = camera.half_depth;
+    return view;
+}
+
+scene_placement saved_placement(const saved_camera& camera)
+{
+    return camera_placement(camera.centre_model, camera.pivot_set, camera.pivot, camera.turn);
 }
 
 void apply_view_state_settings(const view_state& state)

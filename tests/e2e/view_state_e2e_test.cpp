@@ -1,5 +1,6 @@
-// End to end, as a user: a view is turned, zoomed and centred in the real
-// viewer under Xvfb and kept with View > Save View State...; the viewer
+// End to end, as a user: a view is turned by the trackball, fitted to the
+// window, zoomed about the pointer and given the triad in the real viewer
+// under Xvfb and kept with View > Save View State...; the viewer
 // started again with --state shows the same pixels, and gl_sp_snapshot
 // --state writes the same PNG as View > Save Picture... of that view.
 //
@@ -121,9 +122,11 @@ protected:
 constexpr int save_picture_item = 261;
 constexpr int save_state_item = 283;
 constexpr int open_state_item = 305;
+constexpr int triad_item = 393;
 
-// A view away from the start (turned by a drag, zoomed by the wheel, the
-// model centred, no spin, other settings) is saved; the viewer started again
+// A view away from the start (turned by a trackball drag, the model centred,
+// then Fit to Window's pivot, zoom and pan, the wheel's zoom about the
+// pointer off the centre, the triad, no spin, other settings) is saved; the viewer started again
 // from the file shows the very same pixels; gl_sp_snapshot --state writes
 // byte for byte the PNG of Save Picture.
 TEST_F(ViewState, ASavedStateShowsTheSamePictureInTheViewerAndInTheSnapshot)
@@ -140,10 +143,18 @@ TEST_F(ViewState, ASavedStateShowsTheSamePictureInTheViewerAndInTheSnapshot)
         xdotool(x, "key alt+r");
         xdotool(x, "key Down Right Return");
         xdotool(x, "mousemove 400 400 mousedown 1 mousemove 437 380 mousemove 460 371 mouseup 1");
-        xdotool(x, "mousemove 450 450 click 4 click 4");  // two notches in
         xdotool(x, "mousemove 363 108 click 1");
         xdotool(x, "mousemove 410 195 click 1");  // Centre the Model
-        xdotool(x, "key c");                      // colours by magnitude
+        // Fit to Window: the drawing thread answers it at its next frame;
+        // the wheel waits for the fitted picture.
+        const test_support::screen_picture unfitted = still_view(x);
+        xdotool(x, "key ctrl+f");
+        ASSERT_TRUE(poll_until([&] { return view(x).differing(unfitted) > 0; }, change_limit)) << "no fit";
+        still_view(x);
+        xdotool(x, "mousemove 300 520 click 4 click 4");  // two notches in, about the pointer
+        xdotool(x, "mousemove 363 108 click 1");
+        xdotool(x, "mousemove 410 " + std::to_string(triad_item) + " click 1");  // Orientation Triad
+        xdotool(x, "key c");                                                     // colours by magnitude
         before = still_view(x);
         view_menu_to_file(x, save_state_item, state);
         view_menu_to_file(x, save_picture_item, saved_picture);
@@ -155,12 +166,15 @@ TEST_F(ViewState, ASavedStateShowsTheSamePictureInTheViewerAndInTheSnapshot)
     }
     const std::string text = read_file(state);
     EXPECT_EQ(text.rfind("gl_sp view state 1\n", 0), 0u) << text;
-    for (const char* line :
-         {"\nrez=7\n", "\nn=3\n", "\nfollow=12\n", "\ncolor_by_magnitude=1\n", "\ncamera.x_spin=0\n",
-          "\ncamera.y_spin=0\n", "\ncamera.centre_model=1\n", "\nview.width=800\n", "\npicture.height=680\n"})
+    for (const char* line : {"\nrez=7\n", "\nn=3\n", "\nfollow=12\n", "\ncolor_by_magnitude=1\n", "\ncamera.x_spin=0\n",
+                             "\ncamera.y_spin=0\n", "\ncamera.centre_model=1\n", "\ncamera.pivot_set=1\n",
+                             "\ncamera.triad=1\n", "\nview.width=800\n", "\npicture.height=680\n"})
         EXPECT_NE(text.find(line), std::string::npos) << "no " << line << " in\n" << text;
     EXPECT_EQ(text.find("\ncamera.zoom=1\n"), std::string::npos) << "the wheel's zoom is not kept\n" << text;
-    EXPECT_EQ(text.find("\ncamera.y_angle=0\n"), std::string::npos) << "the drag's turn is not kept\n" << text;
+    EXPECT_EQ(text.find("\ncamera.turn=1,0,0,0\n"), std::string::npos) << "the drag's turn is not kept\n" << text;
+    EXPECT_EQ(text.find("\ncamera.pan_x=0\n"), std::string::npos) << "the pan is not kept\n" << text;
+    EXPECT_EQ(text.find("\ncamera.pan_y=0\n"), std::string::npos) << "the pan is not kept\n" << text;
+    EXPECT_EQ(text.find("\ncamera.pivot=0,0,0\n"), std::string::npos) << "the fit's pivot is not kept\n" << text;
 
     // The viewer again, from the file alone.
     {

@@ -21,6 +21,15 @@ view_state unusual_state()
     s.settings.render_axes = false;
     s.settings.color_by_magnitude = true;
     s.camera = {359, -359, 17, 0.0f, -1.0f, 1.0f, 1.1000000238418579 * 1.1000000238418579 * 1.1000000238418579, true};
+    // The camera beyond the angles: a pan and depth a wheel zoom and a fit
+    // leave (no short decimals), a trackball's turn, a fit's pivot, the triad.
+    s.camera.pan_x = -1.0 / 3.0;
+    s.camera.pan_y = 1.0e6;
+    s.camera.half_depth = 20.000000000000004;
+    s.camera.turn = compose(trackball_turn(37, -20, 0.5), trackball_turn(-3, 90, 0.5));
+    s.camera.pivot_set = true;
+    s.camera.pivot = vec3{0.1, -1.0e6, 5.9999999999999991};
+    s.camera.triad = true;
     s.view_width = 1234;
     s.view_height = 16384;
     s.picture_width = 1;
@@ -39,9 +48,15 @@ TEST(ViewStateText, ReadsBackAsTheSameStateAndStartsWithItsVersion)
         ASSERT_TRUE(parse_view_state(text, "'t'", read, error)) << error << "\n" << text;
         EXPECT_TRUE(read == state) << text;
         EXPECT_EQ(read.camera.zoom, state.camera.zoom) << "the zoom lost bits";
+        EXPECT_EQ(read.camera.pan_x, state.camera.pan_x) << "the pan lost bits";
+        EXPECT_TRUE(read.camera.turn == state.camera.turn) << "the turn lost bits";
+        EXPECT_TRUE(read.camera.pivot == state.camera.pivot) << "the pivot lost bits";
+        EXPECT_EQ(view_state_text(read), text) << "written again, another text";
     }
 }
 
+// A file of the keys before the pan, turn, pivot and triad (and any file
+// leaving them out) gives none of them: the box not moved, no turn, no pivot.
 TEST(ViewStateText, KeysLeftOutKeepTheirStartValuesAndCommentsAreSkipped)
 {
     view_state read;
@@ -52,6 +67,47 @@ TEST(ViewStateText, KeysLeftOutKeepTheirStartValuesAndCommentsAreSkipped)
     expected.settings.n = 4;
     expected.camera.zoom = 2.5;
     EXPECT_TRUE(read == expected);
+    EXPECT_TRUE(read.camera.turn.is_identity());
+    EXPECT_FALSE(read.camera.pivot_set);
+    EXPECT_TRUE(saved_zoom_pan(read.camera) == (zoom_pan{2.5, 0.0, 0.0, 0.0}));
+    const scene_placement placed = saved_placement(read.camera);
+    EXPECT_FALSE(placed.turned);
+    EXPECT_FALSE(placed.pivot_set);
+}
+
+// A turn whose length is 1 within the tolerance is kept as written, bit for
+// bit; the pivot's and the pan's extremes are allowed.
+TEST(ViewStateText, TakesNearlyUnitTurnsAsWrittenAndTheBoundsOfThePan)
+{
+    const struct {
+        const char* line;
+        rotation turn;
+    } turns[] = {
+        {"camera.turn=0.7071067811865476,0.7071067811865476,0,0", {0.7071067811865476, 0.7071067811865476, 0, 0}},
+        {"camera.turn=-1,0,0,0", {-1, 0, 0, 0}},
+        {"camera.turn=0,0,0,1.0000009", {0, 0, 0, 1.0000009}},
+        {"camera.turn=0.5,-0.5,0.5,-0.5", {0.5, -0.5, 0.5, -0.5}},
+    };
+    for (const auto& c : turns) {
+        view_state read;
+        std::string error;
+        ASSERT_TRUE(parse_view_state(std::string("gl_sp view state 1\n") + c.line + "\n", "'t'", read, error))
+            << c.line << ": " << error;
+        EXPECT_TRUE(read.camera.turn == c.turn) << c.line;
+        EXPECT_TRUE(saved_placement(read.camera).turned) << c.line;
+    }
+    view_state read;
+    std::string error;
+    ASSERT_TRUE(
+        parse_view_state("gl_sp view state 1\ncamera.pan_x=-1e6\ncamera.pan_y=1e6\ncamera.half_depth=0\n"
+                         "camera.pivot_set=1\ncamera.pivot=-1e6,0,1e6\n",
+                         "'t'", read, error))
+        << error;
+    EXPECT_TRUE(saved_zoom_pan(read.camera) == (zoom_pan{1.0, -1.0e6, 1.0e6, 0.0}));
+    const scene_placement placed = saved_placement(read.camera);
+    EXPECT_TRUE(placed.pivot_set);
+    EXPECT_EQ(placed.pivot[0], -1.0e6f);
+    EXPECT_EQ(placed.pivot[2], 1.0e6f);
 }
 
 TEST(ViewStateText, RefusesWhatTheFormatDoesNotAllowInOneLineNamingIt)
@@ -83,6 +139,23 @@ TEST(ViewStateText, RefusesWhatTheFormatDoesNotAllowInOneLineNamingIt)
         {"gl_sp view state 1\ncamera.x_angle=+5\n", "value is not an integer"},
         {"gl_sp view state 1\ncamera.y_spin=2\n", "value is outside -1 .. 1"},
         {"gl_sp view state 1\ncamera.centre_model=yes\n", "a switch takes 0 or 1"},
+        {"gl_sp view state 1\ncamera.pan_x=nan\n", "not a finite number"},
+        {"gl_sp view state 1\ncamera.pan_y=1000000.0001\n", "value is outside -1e+06 .. 1e+06"},
+        {"gl_sp view state 1\ncamera.half_depth=-0.5\n", "value is outside 0 .. 1e+06"},
+        {"gl_sp view state 1\ncamera.turn=1,0,0\n", "expected 4 numbers split by commas"},
+        {"gl_sp view state 1\ncamera.turn=1,0,0,0,0\n", "expected 4 numbers split by commas"},
+        {"gl_sp view state 1\ncamera.turn=1,0,0,0,\n", "expected 4 numbers split by commas"},
+        {"gl_sp view state 1\ncamera.turn=1,,0,0\n", "not a number"},
+        {"gl_sp view state 1\ncamera.turn=1, 0,0,0\n", "not a number"},
+        {"gl_sp view state 1\ncamera.turn=0,0,0,0\n", "a turn is a unit quaternion w,x,y,z (its length is 0)"},
+        {"gl_sp view state 1\ncamera.turn=0.7071,0.7071,0,0\n", "a turn is a unit quaternion"},
+        {"gl_sp view state 1\ncamera.turn=0,0,0,1.0000011\n", "value is outside"},
+        {"gl_sp view state 1\ncamera.turn=0.8,0.6,0.01,0\n", "a turn is a unit quaternion"},
+        {"gl_sp view state 1\ncamera.turn=inf,0,0,0\n", "not a finite number"},
+        {"gl_sp view state 1\ncamera.pivot=1,2\n", "expected 3 numbers split by commas"},
+        {"gl_sp view state 1\ncamera.pivot=1,2,-2e6\n", "value is outside -1e+06 .. 1e+06"},
+        {"gl_sp view state 1\ncamera.pivot_set=2\n", "a switch takes 0 or 1"},
+        {"gl_sp view state 1\ncamera.triad=on\n", "a switch takes 0 or 1"},
         {"gl_sp view state 1\nview.width=0\n", "value is outside 1 .. 16384"},
         {"gl_sp view state 1\nview.height=16385\n", "value is outside 1 .. 16384"},
         {"gl_sp view state 1\npicture.width=900\n", "the picture is larger than the view"},
