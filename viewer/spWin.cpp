@@ -43,7 +43,7 @@ namespace {
 constexpr bigtime_t status_pulse = 250000;
 // How long Save Picture waits for the view to be drawn again after its
 // dialog went away.
-constexpr bigtime_t repaint_wait = 1000000;
+constexpr bigtime_t repaint_wait = 2000000;
 
 // --- Menu building ---
 
@@ -342,11 +342,20 @@ void spWin::SavePicture(const std::string& path)
     // The dialog has just gone from the screen: let the view draw the part
     // it covered again before the picture is read.
     render_loop& loop = glView->loop();
+    // Two frames: the first may have begun while the dialog was still on
+    // the screen. The second is asked for as soon as the first is shown, so
+    // that an idle loop does not sleep before it.
     const uint64_t shown = loop.frames_shown();
     loop.request_repaint();
+    bool asked_again = false;
     const bigtime_t start = system_time();
-    while (loop.frames_shown() < shown + 2 && !loop.exitFlag.load() && system_time() - start < repaint_wait)
+    while (loop.frames_shown() < shown + 2 && !loop.exitFlag.load() && system_time() - start < repaint_wait) {
+        if (!asked_again && loop.frames_shown() >= shown + 1) {
+            loop.request_repaint();
+            asked_again = true;
+        }
         snooze(10000);
+    }
 
     // What the view shows: its frame cut to the window's content area.
     BRect area = glView->Frame();

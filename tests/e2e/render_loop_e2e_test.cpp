@@ -274,11 +274,8 @@ TEST_F(DrawingLoop, EscapeOnAColouredFrameTooLargeToKeepLeavesEveryCoreIdle)
 // again, frame after frame, and Escape still stops it.
 TEST_F(DrawingLoop, EscapeShowsTheFrameInProgressAndResumeDrawingTurnsAgain)
 {
-#ifdef GL_SP_SANITIZED
-    start_viewer({"rez=35", "render_shell=0"});
-#else
+    // Mesa's drawing of the kept frame sets the pace, in sanitized builds too.
     start_viewer({"rez=70", "render_shell=0"});
-#endif
     const auto frame_limit = 120s * slowdown;
     // Waits for the next change of the picture; returns when it came.
     const auto next_change = [&](const std::string& what) {
