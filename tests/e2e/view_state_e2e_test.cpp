@@ -122,7 +122,7 @@ protected:
 constexpr int save_picture_item = 261;
 constexpr int save_state_item = 283;
 constexpr int open_state_item = 305;
-constexpr int triad_item = 393;
+constexpr int triad_item = 437;
 
 // A view away from the start (turned by a trackball drag, the model centred,
 // then Fit to Window's pivot, zoom and pan, the wheel's zoom about the
