@@ -576,11 +576,21 @@ TEST_F(Viewer, SavePictureWritesWhatTheViewShows)
     test_support::rgb_image image;
     std::string error;
     ASSERT_TRUE(test_support::read_png(saved, image, error)) << error;
-    const picture shown = screenshot();
+    // What the view shows once the screen has settled: under
+    // AddressSanitizer a few pixels where the dialog was (8 x 12, white)
+    // still changed 300 ms after the file was written, and then went.
+    picture shown = screenshot();
     ASSERT_EQ(image.width, shown.width);
     ASSERT_EQ(image.height, shown.height);
     size_t differing = 0;
-    for (size_t i = 0; i < image.rgb.size(); ++i) differing += image.rgb[i] != shown.rgb[i];
+    poll_until(
+        [&] {
+            shown = screenshot();
+            differing = 0;
+            for (size_t i = 0; i < image.rgb.size(); ++i) differing += image.rgb[i] != shown.rgb[i];
+            return differing == 0;
+        },
+        change_limit);
     EXPECT_EQ(differing, 0u) << "the PNG is not what the view shows";
     EXPECT_GT(shown.count(axis_red), 100);
 
