@@ -87,7 +87,13 @@ bool parse_seed(const char* word, vec3d& seed, std::string& error)
 {
     vec3d p{};
     if (!parse_point_triple(word, p, error)) return false;
-    if (!check_domain(p, "seed " + quoted(word), error)) return false;
+    // A seed is a word of the command line: refused in the programs' one
+    // wording for a bad argument.
+    std::string why;
+    if (!check_domain(p, "the point", why)) {
+        error = "bad argument " + quoted(word) + ": " + why;
+        return false;
+    }
     seed = p;
     return true;
 }

@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                       bad_seed{{"--seed", "1,2,3,4"}, "bad argument '1,2,3,4': not a point"},
                       bad_seed{{"--seed", "1,x,3"}, "bad argument 'x': not a number"},
                       bad_seed{{"--seed", "1,nan,3"}, "bad argument 'nan': not a finite number"},
-                      bad_seed{{"--seed", "0,0,1001"}, "seed '0,0,1001' (0, 0, 1001) is outside the model's domain"},
+                      bad_seed{{"--seed", "0,0,1001"},
+                               "bad argument '0,0,1001': the point (0, 0, 1001) is outside the model's domain"},
                       bad_seed{{"--seed", "1,1,1", "--seed", "inf,0,0"}, "bad argument 'inf': not a finite number"},
                       bad_seed{{"--seed"}, "bad argument '--seed': needs a value"}));
 
