@@ -18,6 +18,7 @@
 #include "tools/snapshot_options.h"
 #include "tools/topology_options.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,9 +50,22 @@ void check_setting_words(std::vector<char*>& words)
 {
     std::map<std::string, long long> expected = all_settings();
     bool all_good = true;
+    bool reals = false;  // a real-valued word: its ends are checked together
     for (char* word : words) {
         std::string name, error;
         long long value = 0;
+        const char* eq = std::strchr(word, '=');
+        if (eq && find_real_setting(std::string(word, eq - word).c_str())) {
+            double real = 0.0;
+            if (parse_real_setting_word(word, name, real, error)) {
+                check(std::isfinite(real) && real >= 0.0);
+                reals = true;
+            } else {
+                check_refusal(error);
+                all_good = false;
+            }
+            continue;
+        }
         if (!parse_setting_word(word, name, value, error)) {
             check_refusal(error);
             all_good = false;
@@ -71,7 +85,9 @@ void check_setting_words(std::vector<char*>& words)
     const std::map<std::string, long long> before = all_settings();
     std::string error;
     const bool applied = apply_setting_words(static_cast<int>(words.size()), words.data(), error);
-    check(applied == all_good);
+    // The colour range's two ends may refuse together (low not below high)
+    // what each word alone allows.
+    check(reals ? (!applied || all_good) : applied == all_good);
     if (applied) {
         check(all_settings() == expected);
     } else {
