@@ -38,6 +38,14 @@ constexpr int slowdown = 6;
 #else
 constexpr int slowdown = 1;
 #endif
+// Closing during a big frame: under ThreadSanitizer the close during the
+// coloured lines too large to keep took 7.3 s (a normal build ends within
+// 600 ms), so those builds are allowed twenty times the normal limit.
+#ifdef GL_SP_THREAD_SANITIZED
+constexpr int quit_slowdown = 20;
+#else
+constexpr int quit_slowdown = slowdown;
+#endif
 // For a menu, a repaint or the next frame to reach the screen.
 constexpr std::chrono::milliseconds change_limit = 3000ms * slowdown;
 
@@ -179,7 +187,7 @@ TEST_P(QuitFromABigFrame, EndsWithinTheIdleSleepAndABit)
     std::this_thread::sleep_for(2500ms);  // well into the first frame
     if (GetParam().close_once_on_one_core) wait_until_on_one_core();
     ASSERT_LT(wait_exit(viewer(), 0ms), 0) << "the viewer ended by itself\n" << read_text(log_);
-    close_and_expect_exit(600ms, GetParam().what);
+    close_and_expect_exit(600ms * quit_slowdown / slowdown, GetParam().what);
 }
 
 INSTANTIATE_TEST_SUITE_P(
