@@ -663,6 +663,18 @@ bool write_output_file(const std::string& path,
     return write_planned(path, write_body, error, &cancel);
 }
 
+bool write_text_file(const std::string& path, const std::string& text, std::string& error)
+{
+    return write_output_file(
+        path,
+        [&text](std::FILE* stream, std::string& e) {
+            if (std::fwrite(text.data(), 1, text.size(), stream) == text.size()) return true;
+            e = "the write failed";
+            return false;
+        },
+        error);
+}
+
 bool written_straight_into(const std::string& path)
 {
     std::string reason;

@@ -47,6 +47,9 @@ bool write_output_file(const std::string& path,
                        const std::function<bool(std::FILE* stream, std::string& error)>& write_body, std::string& error,
                        const std::atomic<bool>& cancel);
 
+// Writes `text`, whole, as the file at `path`, as write_output_file does.
+bool write_text_file(const std::string& path, const std::string& text, std::string& error);
+
 // Whether `path` names what is written straight into, never created or
 // replaced: a FIFO, a character device (/dev/null, a terminal) or an open file
 // by its /proc name (/dev/stdout, /dev/fd/1).

@@ -197,12 +197,5 @@ bool write_paraview_script(const std::string& path, const std::string& polydata_
                            const frame_ranges& ranges, std::string& error)
 {
     const std::string text = paraview_script_text(polydata_name, state, ranges);
-    return write_output_file(
-        path,
-        [&text](std::FILE* stream, std::string& e) {
-            if (std::fwrite(text.data(), 1, text.size(), stream) == text.size()) return true;
-            e = "the write failed";
-            return false;
-        },
-        error);
+    return write_text_file(path, text, error);
 }

@@ -44,14 +44,7 @@ bool save_view_state(const std::string& path, const view_state& state, std::stri
         return false;
     }
     const std::string text = view_state_text(state);
-    return write_output_file(
-        path,
-        [&text](std::FILE* stream, std::string& e) {
-            if (std::fwrite(text.data(), 1, text.size(), stream) == text.size()) return true;
-            e = "the write failed";
-            return false;
-        },
-        error);
+    return write_text_file(path, text, error);
 }
 
 bool open_view_state(const std::string& path, spView& view, std::string& error)
