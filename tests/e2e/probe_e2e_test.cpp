@@ -127,6 +127,22 @@ protected:
         }
     }
 
+    // Clicks the view pixel and waits for the panel's text of a probe other
+    // than `last` (each click's probe differs from the one before); `last`
+    // becomes it.
+    void click_for_new_probe(int px, int py, std::string& last, std::string& text)
+    {
+        click(px, py);
+        ASSERT_TRUE(poll_until(
+            [&] {
+                text = copied_text("probe x ");
+                return text != last && probe_of(text).found;
+            },
+            change_limit))
+            << text;
+        last = text;
+    }
+
     // Edit > Copy by its key, then the clipboard until it holds `part`.
     std::string copied_text(const std::string& part)
     {
@@ -160,17 +176,8 @@ TEST_F(Probe, AClickOnTheShellPicksThePointOfTheShellUnderThatPixel)
     std::string last;
     for (const auto& p : pixels) {
         SCOPED_TRACE("pixel " + std::to_string(p.px) + ", " + std::to_string(p.py));
-        click(p.px, p.py);
-        // Each click's probe differs from the last one's.
         std::string text;
-        ASSERT_TRUE(poll_until(
-            [&] {
-                text = copied_text("probe x ");
-                return text != last && probe_of(text).found;
-            },
-            change_limit))
-            << text;
-        last = text;
+        ASSERT_NO_FATAL_FAILURE(click_for_new_probe(p.px, p.py, last, text));
         const picked got = probe_of(text);
         EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
         EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
@@ -230,16 +237,8 @@ TEST_F(Probe, AfterADragAndAWheelNotchAClickOnTheShellPicksThePointUnderIt)
         const int px = static_cast<int>(cx) + o.ox, py = static_cast<int>(cy) + o.oy;
         SCOPED_TRACE("pixel " + std::to_string(px) + ", " + std::to_string(py));
         ASSERT_TRUE(px >= 0 && px < 700 && py >= 0 && py < 680);
-        click(px, py);
         std::string text;
-        ASSERT_TRUE(poll_until(
-            [&] {
-                text = copied_text("probe x ");
-                return text != last && probe_of(text).found;
-            },
-            change_limit))
-            << text;
-        last = text;
+        ASSERT_NO_FATAL_FAILURE(click_for_new_probe(px, py, last, text));
         const picked got = probe_of(text);
         EXPECT_NEAR(got.r, shell_radius, 1e-6) << text;
         EXPECT_NEAR(std::sqrt(got.x * got.x + got.y * got.y + got.z * got.z), shell_radius, 1e-6);
