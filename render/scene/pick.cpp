@@ -44,14 +44,39 @@ vec3d eye_of_pixel(const scene_view& v, int32_t px, int32_t py)
     return {e.x, e.y, 0.0};
 }
 
+// A view's projection made once (its rotation, translation and box depth),
+// for the many points one pick projects.
+struct scene_projection {
+    explicit scene_projection(const scene_view& v)
+        : view(v), turn(scene_rotation(v)), shift(translation(v)), half_depth(box_of(v).half_depth)
+    {
+    }
+    vec3d eye_of(const vec3d& model) const
+    {
+        const vec3 e = rotate(turn, {model.x + shift.x, model.y + shift.y, model.z + shift.z});
+        return {e.x, e.y, e.z};
+    }
+    screen_point pixel_of(const vec3d& model) const
+    {
+        const vec3d e = eye_of(model);
+        const pixel_point at = eye_to_pixel(e.x, e.y, view.width, view.height, view.camera);
+        screen_point s;
+        s.x = at.x;
+        s.y = at.y;
+        s.depth = e.z;
+        s.visible = std::abs(e.z) <= half_depth;
+        return s;
+    }
+
+    const scene_view& view;
+    rotation turn;
+    vec3 shift;
+    double half_depth;
+};
+
 }  // namespace
 
-vec3d scene_eye_of(const scene_view& view, const vec3d& model)
-{
-    const vec3 t = translation(view);
-    const vec3 e = rotate(scene_rotation(view), {model.x + t.x, model.y + t.y, model.z + t.z});
-    return {e.x, e.y, e.z};
-}
+vec3d scene_eye_of(const scene_view& view, const vec3d& model) { return scene_projection(view).eye_of(model); }
 
 vec3d scene_model_of(const scene_view& view, const vec3d& eye)
 {
@@ -62,14 +87,7 @@ vec3d scene_model_of(const scene_view& view, const vec3d& eye)
 
 screen_point scene_pixel_of(const scene_view& view, const vec3d& model)
 {
-    const vec3d e = scene_eye_of(view, model);
-    const pixel_point at = eye_to_pixel(e.x, e.y, view.width, view.height, view.camera);
-    screen_point s;
-    s.x = at.x;
-    s.y = at.y;
-    s.depth = e.z;
-    s.visible = std::abs(e.z) <= box_of(view).half_depth;
-    return s;
+    return scene_projection(view).pixel_of(model);
 }
 
 double drawn_shell_radius(const display_values& v)
@@ -106,7 +124,7 @@ namespace {
 // The point of the drawn items nearest the pixel's centre on the screen.
 class nearest_item : public frame_item_sink {
 public:
-    nearest_item(const scene_view& view, double cx, double cy) : view_(view), cx_(cx), cy_(cy) {}
+    nearest_item(const scene_view& view, double cx, double cy) : projection_(view), cx_(cx), cy_(cy) {}
 
     void glyph(const frame_glyph& g) override { segment(g.kind, g.origin, g.tip); }
     void axes(const frame_axes& a) override
@@ -126,7 +144,7 @@ private:
     {
         const vec3d a{o[0], o[1], o[2]}, b{t[0], t[1], t[2]};
         if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
-        const screen_point pa = scene_pixel_of(view_, a), pb = scene_pixel_of(view_, b);
+        const screen_point pa = projection_.pixel_of(a), pb = projection_.pixel_of(b);
         const double sx = pb.x - pa.x, sy = pb.y - pa.y;
         const double length2 = sx * sx + sy * sy;
         double u = length2 > 0.0 ? ((cx_ - pa.x) * sx + (cy_ - pa.y) * sy) / length2 : 0.0;
@@ -135,7 +153,7 @@ private:
         const double off = std::sqrt(x * x + y * y);
         if (off > pick_reach_pixels) return;
         const vec3d p{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
-        const screen_point at = scene_pixel_of(view_, p);
+        const screen_point at = projection_.pixel_of(p);
         if (!at.visible) return;
         // Nearer on the screen by more than half a pixel wins; within half a
         // pixel, nearer the viewer.
@@ -146,7 +164,7 @@ private:
         best_depth_ = at.depth;
     }
 
-    const scene_view& view_;
+    const scene_projection projection_;
     double cx_, cy_;
     scene_pick best_;
     double best_depth_ = 0.0;
