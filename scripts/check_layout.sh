@@ -4,9 +4,9 @@
 # and the recording GL above render, viewer above render and platform, the
 # programs on top; that render's rooms include only rooms below them
 # (settings < field < colour < frame < kept < topology < scene) and the field
-# model no GL; and that the kit's own logic (platform/*.cpp, *.h) stays free
-# of Qt. Prints every include that breaks a rule under the rule's name; exits
-# 1 if there is one.
+# model no GL, nor a header whose code draws with it; and that the kit's own
+# logic (platform/*.cpp, *.h) stays free of Qt. Prints every include that
+# breaks a rule under the rule's name; exits 1 if there is one.
 #
 # Run from anywhere: it checks the tree it sits in (its parent folder).
 set -uo pipefail
@@ -88,6 +88,18 @@ for ((i = 0; i < ${#rooms[@]} - 1; ++i)); do
 done
 # The field model is mathematics: no GL, no EGL, not even the GL table.
 forbid render/field 'GL/|GLES[0-9]*/|EGL/|KHR/|gl/' "render/field includes a GL header"
+# Nor a header of the floors below whose code draws: one whose source file
+# includes a GL header (geometry's GL_vector.h, say, whose glyphs draw
+# themselves), through which the field would call GL all the same.
+drawing=""
+while IFS= read -r source; do
+  header=${source%.cpp}.h
+  [[ -f "$header" ]] && drawing+="${header//./\\.}|"
+done < <(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](GL/|GLES[0-9]*/|EGL/|KHR/|gl/)' geometry render/settings \
+           --include='*.cpp' 2>/dev/null | sort)
+if [[ -n "$drawing" ]]; then
+  forbid render/field "${drawing%|}" "render/field includes a header whose code draws with GL"
+fi
 
 # --- Qt ---
 # The kit's logic outside qt/ and egl/ includes no Qt header.

@@ -50,6 +50,8 @@ cases=(
   'append|render/field/field_model.cpp|#include <GL/gl.h>|render/field includes a GL header'
   'append|render/field/physical_field.h|#include <EGL/egl.h>|render/field includes a GL header'
   'append|render/field/field_model.h|#include "gl/gl_table.h"|render/field includes a GL header'
+  'append|render/field/probe.cpp|#include "geometry/GL_vector.h"|render/field includes a header whose code draws with GL'
+  'append|render/field/winding.cpp|#  include <geometry/GL_tickmark.h>|render/field includes a header whose code draws with GL'
   'create|render/loose.cpp|int loose;|render sources outside a room'
   'create|render/extra/extra.cpp|int extra;|render/extra is no room of the order|render/extra'
   'append|platform/Window.cpp|#include <QWidget>|the kit'"'"'s own logic includes Qt'
