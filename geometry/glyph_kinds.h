@@ -29,7 +29,8 @@
 // has them, so the frame's counts leave them out.
 //
 // A new quantity is a line of GL_SP_QUANTITIES, its kinds here, and its
-// magnitude at a grid point (render/colour/frame_colors.h).
+// magnitude at a grid point (magnitudes_at, render/colour/frame_ranges.cpp;
+// the ranges, colours and legends take their members from the list).
 
 #include <cstdint>
 

@@ -16,7 +16,9 @@
 namespace {
 
 constexpr uint8_t bit(field_quantity q) { return static_cast<uint8_t>(1u << static_cast<int>(q)); }
-constexpr uint8_t all_quantities = bit(field_quantity::b) | bit(field_quantity::j) | bit(field_quantity::jxb);
+#define GL_SP_QUANTITY_BIT(name, ...) | bit(field_quantity::name)
+constexpr uint8_t all_quantities = 0 GL_SP_QUANTITIES(GL_SP_QUANTITY_BIT);
+#undef GL_SP_QUANTITY_BIT
 
 // Within a few float roundings of a whole number, or of 0.
 bool near_whole(double r)
@@ -59,13 +61,19 @@ void widen_range(magnitude_range& range, double m)
 frame_ranges empty_ranges()
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    return {{inf, -inf}, {inf, -inf}, {inf, -inf}};
+    frame_ranges out;
+#define GL_SP_EMPTY_RANGE(name, ...) out.name = {inf, -inf};
+    GL_SP_QUANTITIES(GL_SP_EMPTY_RANGE)
+#undef GL_SP_EMPTY_RANGE
+    return out;
 }
 
 frame_ranges with_user_ends(const frame_ranges& found, double color_min, double color_max)
 {
     frame_ranges out = found;
-    for (magnitude_range* r : {&out.b, &out.j, &out.jxb}) {
+#define GL_SP_RANGE_ADDRESS(name, ...) &out.name,
+    for (magnitude_range* r : {GL_SP_QUANTITIES(GL_SP_RANGE_ADDRESS)}) {
+#undef GL_SP_RANGE_ADDRESS
         if (color_min > 0.0 && std::isfinite(color_min)) {
             r->min = color_min;
             if (!(r->max >= color_min)) r->max = color_min;
@@ -86,7 +94,12 @@ point_magnitudes magnitudes_at(int32_t n, float r, float theta)
     // components' cross product.
     const vec3d bv{b.r, b.theta, b.phi};
     const vec3d jv{j.r, j.theta, j.phi};
-    return {norm(bv), norm(jv), norm(cross(jv, bv)), vanishing_quantities(n, r, theta)};
+    point_magnitudes m;
+    m.b = norm(bv);
+    m.j = norm(jv);
+    m.jxb = norm(cross(jv, bv));
+    m.left_out = vanishing_quantities(n, r, theta);
+    return m;
 }
 
 frame_grid grid_of(const display_values& v) { return {v.rez, v.render_shell, v.shell_distance, v.render_half, v.n}; }
@@ -104,31 +117,47 @@ frame_ranges grid_ranges_of(const frame_grid& grid)
             const float theta = sampling_grid::row_theta(grid.rez, j);
             if (grid.upper_half && sampling_grid::beyond_equator(theta)) break;
             const point_magnitudes m = magnitudes_at(grid.n, r, theta);
-            if (!left_out_of(m.left_out, field_quantity::b)) widen_range(ranges.b, m.b);
-            if (!left_out_of(m.left_out, field_quantity::j)) widen_range(ranges.j, m.j);
-            if (!left_out_of(m.left_out, field_quantity::jxb)) widen_range(ranges.jxb, m.jxb);
+#define GL_SP_WIDEN_BY_POINT(name, ...) \
+    if (!left_out_of(m.left_out, field_quantity::name)) widen_range(ranges.name, m.name);
+            GL_SP_QUANTITIES(GL_SP_WIDEN_BY_POINT)
+#undef GL_SP_WIDEN_BY_POINT
         }
     }
     return ranges;
 }
 
-double magnitude_of(const point_magnitudes& m, field_quantity q)
+// Each quantity's member by its name; `none`, which no coloured kind has,
+// takes B's.
+#define GL_SP_MEMBER_CASE(name, ...) \
+    case field_quantity::name: return from.name;
+
+double magnitude_of(const point_magnitudes& from, field_quantity q)
 {
     switch (q) {
-    case field_quantity::j: return m.j;
-    case field_quantity::jxb: return m.jxb;
-    default: return m.b;
+        GL_SP_QUANTITIES(GL_SP_MEMBER_CASE)
+    case field_quantity::none: break;
     }
+    return from.b;
 }
 
-const magnitude_range& range_of(const frame_ranges& r, field_quantity q)
+const magnitude_range& range_of(const frame_ranges& from, field_quantity q)
 {
     switch (q) {
-    case field_quantity::j: return r.j;
-    case field_quantity::jxb: return r.jxb;
-    default: return r.b;
+        GL_SP_QUANTITIES(GL_SP_MEMBER_CASE)
+    case field_quantity::none: break;
     }
+    return from.b;
 }
+
+magnitude_range& range_of(frame_ranges& from, field_quantity q)
+{
+    switch (q) {
+        GL_SP_QUANTITIES(GL_SP_MEMBER_CASE)
+    case field_quantity::none: break;
+    }
+    return from.b;
+}
+#undef GL_SP_MEMBER_CASE
 
 // ---------------------------------------------------------------------------
 // The remembered ranges

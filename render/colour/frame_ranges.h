@@ -17,19 +17,21 @@
 
 #include <cstdint>
 
-// One member per quantity of GL_SP_QUANTITIES (geometry/glyph_kinds.h).
+// One member per quantity of GL_SP_QUANTITIES (geometry/glyph_kinds.h), of
+// the quantity's name, made from that list.
 struct frame_ranges {
-    magnitude_range b;
-    magnitude_range j;
-    magnitude_range jxb;
+#define GL_SP_RANGE_MEMBER(name, ...) magnitude_range name;
+    GL_SP_QUANTITIES(GL_SP_RANGE_MEMBER)
+#undef GL_SP_RANGE_MEMBER
 };
 
-// |B|, |J| and |J x B| at a radius and polar angle, and the quantities that
-// vanish there by symmetry (bit 1 << quantity), left out of the ranges.
+// |B|, |J| and |J x B| (a member per quantity, as above) at a radius and
+// polar angle, and the quantities that vanish there by symmetry (bit
+// 1 << quantity), left out of the ranges.
 struct point_magnitudes {
-    double b;
-    double j;
-    double jxb;
+#define GL_SP_MAGNITUDE_MEMBER(name, ...) double name = 0.0;
+    GL_SP_QUANTITIES(GL_SP_MAGNITUDE_MEMBER)
+#undef GL_SP_MAGNITUDE_MEMBER
     uint8_t left_out = 0;
 };
 
@@ -55,6 +57,9 @@ frame_ranges with_user_ends(const frame_ranges& found, double color_min, double 
 // A quantity's member of each (none: B's).
 double magnitude_of(const point_magnitudes& m, field_quantity q);
 const magnitude_range& range_of(const frame_ranges& r, field_quantity q);
+magnitude_range& range_of(frame_ranges& r, field_quantity q);
+// Every quantity's magnitude at a radius and polar angle: a new quantity's
+// is written here.
 point_magnitudes magnitudes_at(int32_t n, float r, float theta);
 
 // The grid a set of display values samples.

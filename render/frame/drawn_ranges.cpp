@@ -6,15 +6,6 @@
 
 namespace {
 
-magnitude_range& range_for(frame_ranges& r, field_quantity q)
-{
-    switch (q) {
-    case field_quantity::j: return r.j;
-    case field_quantity::jxb: return r.jxb;
-    default: return r.b;
-    }
-}
-
 // The walk's items measured, nothing drawn.
 struct range_sink {
     frame_ranges ranges = empty_ranges();
@@ -34,7 +25,7 @@ void widen_by_glyph(frame_ranges& ranges, const frame_glyph& g)
     if (g.coloring == item_coloring::table || !g.magnitudes) return;
     const field_quantity q = glyph_kinds::info(g.kind).quantity;
     if (q == field_quantity::none || left_out_of(g.magnitudes->left_out, q)) return;
-    widen_range(range_for(ranges, q), magnitude_of(*g.magnitudes, q));
+    widen_range(range_of(ranges, q), magnitude_of(*g.magnitudes, q));
 }
 
 void widen_by_strip(frame_ranges& ranges, const frame_strip& s)
@@ -42,7 +33,7 @@ void widen_by_strip(frame_ranges& ranges, const frame_strip& s)
     if (s.coloring == item_coloring::table) return;
     const field_quantity q = glyph_kinds::info(s.kind).quantity;
     if (q == field_quantity::none) return;
-    magnitude_range& r = range_for(ranges, q);
+    magnitude_range& r = range_of(ranges, q);
     for (int64_t i = 0; i < s.count; ++i) {
         const float* p = s.points + 3 * i;
         if (left_out_of(vanishing_quantities_at(s.n, p[0], p[1], p[2]), q)) continue;

@@ -178,11 +178,7 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
         for (int64_t t = 0; t < tasks; ++t) {
             for (const deferred_color& d : store.slices[static_cast<size_t>(t)].pending) {
                 if (!d.counted) continue;
-                const field_quantity q = glyph_kinds::info(d.kind).quantity;
-                widen_range(q == field_quantity::j     ? found.j
-                            : q == field_quantity::jxb ? found.jxb
-                                                       : found.b,
-                            d.magnitude);
+                widen_range(range_of(found, glyph_kinds::info(d.kind).quantity), d.magnitude);
             }
         }
         w.ranges = with_user_ends(found, values.color_min, values.color_max);
