@@ -70,7 +70,7 @@
 // Not there at all: the views' mouse hooks (MouseDown and friends; the
 // mouse arrives as messages), mouse moves without a button held, key
 // releases and modifier state for views, drawing of plain views, window
-// moving and resizing calls, message filters, open panels, invokers.
+// moving and resizing calls, message filters, invokers.
 
 #include <cstdint>
 #include <mutex>

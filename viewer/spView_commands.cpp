@@ -43,11 +43,9 @@ bool window_holds_item(const BWindow* window, const void* item)
     return false;
 }
 
-// Degrees of turn per pixel of a drag, and the zoom of one wheel notch or one
-// Zoom In.
+// Degrees of turn per pixel of a fixed-axis drag, and the zoom of one wheel
+// notch or one Zoom In. (What is a click and what a drag: drag_gesture.h.)
 constexpr float drag_degrees_per_pixel = 0.5f;
-// A press and release no further apart than this (pixels, each way) is a
-// click, not a drag.
 constexpr float zoom_step = 1.1f;
 
 }  // namespace
