@@ -19,6 +19,7 @@
 #include "render/frame/frame_arrays.h"
 #include "render/kept/frame_compute.h"
 #include "render/kept/worker_pool.h"
+#include "render/settings/sampling_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +31,15 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 6.283185307179586;
-
 std::vector<vec3d> initial_grid_seeds()
 {
     std::vector<vec3d> seeds;
     const int rez = 11;
-    const float r = static_cast<float>((10.0 / rez) * static_cast<double>(rez - 1));
+    const float r = sampling_grid::shell_radius(rez, rez - 1);
     for (int j = 0; j < rez; ++j) {
-        const float theta = static_cast<float>((pi / rez) * j);
+        const float theta = sampling_grid::row_theta(rez, j);
         for (int k = 0; k < rez; ++k) {
-            const float phi = static_cast<float>((two_pi / rez) * k);
+            const float phi = sampling_grid::step_phi(rez, k);
             seeds.push_back(seed_of(spherical_polar(phi, theta, r)));
         }
     }

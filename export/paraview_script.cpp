@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string triple(const double v[3]) { return "[" + number(v[0]) + ", " + numbe
 // glRotatef makes it; row-major.
 void scene_rotation(int32_t x, int32_t y, int32_t z, double m[3][3])
 {
-    const double pi = 3.14159265358979323846;
+    constexpr double pi = std::numbers::pi;
     const double a = x * pi / 180.0, b = y * pi / 180.0, c = z * pi / 180.0;
     const double rx[3][3] = {{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}};
     const double ry[3][3] = {{std::cos(b), 0, std::sin(b)}, {0, 1, 0}, {-std::sin(b), 0, std::cos(b)}};

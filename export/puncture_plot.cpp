@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 // Contents: the font; the canvas; the view; the picture.
@@ -205,7 +206,7 @@ std::vector<uint8_t> draw_puncture_plot(const puncture_plot& plot, int width, in
         const double r = static_cast<double>(k);
         const int steps = static_cast<int>(std::ceil(4.0 * r / unit)) + 8;
         for (int i = 0; i <= steps; ++i) {
-            const double a = -0.5 * M_PI + M_PI * i / steps;
+            const double a = -0.5 * std::numbers::pi + std::numbers::pi * i / steps;
             plot_pixel(v.column(r * std::cos(a)), v.row(r * std::sin(a)), grey);
         }
     }

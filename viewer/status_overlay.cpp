@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr float centre_clearance = 12.0f;
 // The point rotated as glRotatef(angle, axis) rotates it.
 void rotate(double& a, double& b, double degrees)
 {
-    const double t = degrees * 3.141592653589793 / 180.0;
+    const double t = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(t), s = std::sin(t);
     const double na = c * a - s * b;
     const double nb = s * a + c * b;
