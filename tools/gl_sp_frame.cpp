@@ -15,7 +15,6 @@
 // bar there shows the share of grid points done and the time left.
 
 #include "glrecord/glrecord.h"
-#include "glrecord/glyph_counter.h"
 #include "render/settings/bad_argument.h"
 #include "render/frame/kind_counter.h"
 #include "render/settings/settings_args.h"
