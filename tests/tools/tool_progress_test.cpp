@@ -37,6 +37,15 @@ const char* const long_summary_rez = "rez=40";
 #else
 const char* const long_summary_rez = "rez=80";
 #endif
+// The exports run to their end with no terminal: still seconds of writing in
+// a sanitized build, without its minutes at the full size.
+#ifdef GL_SP_SLOW_TOOLS
+const char* const long_export_rez = "rez=30";
+const char* const long_grid = "120";
+#else
+const char* const long_export_rez = "rez=50";
+const char* const long_grid = "200";
+#endif
 
 // The export tool's output names: links to /dev/null with the names' endings
 // (see the fixture).
@@ -183,8 +192,8 @@ const std::vector<progress_case> off_terminal_cases = {
      {"--out", "/dev/null", "--size", "1600x1600", "rez=60", "render_shell=0"},
      "",
      true},
-    {"the export of a large grid", GL_SP_EXPORT, {"--grid", "200", "--out", null_vti}, "", true},
-    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, "rez=50", "render_shell=0"}, "", true},
+    {"the export of a large grid", GL_SP_EXPORT, {"--grid", long_grid, "--out", null_vti}, "", true},
+    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, long_export_rez, "render_shell=0"}, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolProgressOffATerminal, ::testing::ValuesIn(off_terminal_cases));
