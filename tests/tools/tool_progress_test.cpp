@@ -37,6 +37,15 @@ const char* const long_summary_rez = "rez=40";
 #else
 const char* const long_summary_rez = "rez=80";
 #endif
+// The exports run to their end with no terminal: still seconds of writing in
+// a sanitized build, without its minutes at the full size.
+#ifdef GL_SP_SLOW_TOOLS
+const char* const long_export_rez = "rez=30";
+const char* const long_grid = "120";
+#else
+const char* const long_export_rez = "rez=50";
+const char* const long_grid = "200";
+#endif
 
 // The export tool's output names: links to /dev/null with the names' endings
 // (see the fixture).
@@ -157,12 +166,36 @@ TEST_P(ToolProgress, OnATerminalOnlyForLongWork)
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolProgress, ::testing::ValuesIn(progress_cases));
 
-// The same long work with standard error on a pipe: not a byte of bar.
-TEST(ToolProgressOffATerminal, APipeGetsNoBar)
+// The same long work, run to its end with standard error on a pipe: not a
+// byte of any bar (the computing, the draw by Mesa, the grid's sampling, the
+// writing). The export's one report line of what it wrote to a device is all
+// that may come.
+class ToolProgressOffATerminal : public ToolProgress {};
+
+TEST_P(ToolProgressOffATerminal, APipeGetsNoBar)
 {
-    const tool_result run = run_tool(GL_SP_FRAME, {"--summary", long_summary_rez, "render_shell=0"}, 240.0);
+    const progress_case& c = GetParam();
+    const tool_result run = run_tool(c.tool, arguments(c.args), 240.0);
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    std::string err = run.err;
+    if (const size_t report = err.rfind("gl_sp_export: wrote ");
+        report != std::string::npos && err.back() == '\n' && err.find('\n', report) == err.size() - 1)
+        err.erase(report);
+    EXPECT_EQ(err, "");
 }
+
+// The long cases above that end within seconds.
+const std::vector<progress_case> off_terminal_cases = {
+    {"the summary of a large frame", GL_SP_FRAME, {"--summary", long_summary_rez, "render_shell=0"}, "", true},
+    {"the draw of a large kept frame",
+     GL_SP_SNAPSHOT,
+     {"--out", "/dev/null", "--size", "1600x1600", "rez=60", "render_shell=0"},
+     "",
+     true},
+    {"the export of a large grid", GL_SP_EXPORT, {"--grid", long_grid, "--out", null_vti}, "", true},
+    {"the export of a large frame", GL_SP_EXPORT, {"--out", null_vtp, long_export_rez, "render_shell=0"}, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolProgressOffATerminal, ::testing::ValuesIn(off_terminal_cases));
 
 }  // namespace
