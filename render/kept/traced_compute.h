@@ -35,9 +35,10 @@ int64_t traced_frame_bytes(int64_t glyph_budget, int64_t threads);
 // legends (frame_ranges_of). The budget counts glyphs and line points as two
 // vertices each; a frame found larger while tracing is abandoned as
 // too_large, and the slices give their storage back. So a frame takes at most
-// the budget's vertices (28 bytes each, and 24 more for a colour that waits
-// for the ranges), one line of each thread beyond it, and the tracers' buffers
-// (max_line_points). Running out of memory on any thread throws
+// the budget's vertices (28 bytes each in its slice and 28 again in the arrays
+// the slices are joined into, and 32 more, a deferred_color, for a colour that
+// waits for the ranges), one line of each thread beyond it, and the tracers'
+// buffers (max_line_points): traced_frame_bytes. Running out of memory on any thread throws
 // std::bad_alloc in the caller, the slices' storage given back.
 compute_outcome compute_traced_frame(const display_values& values, frame_arrays& out, int64_t glyph_budget,
                                      worker_pool* pool, frame_control* control);
