@@ -68,6 +68,15 @@ frame_ranges empty_ranges()
     return out;
 }
 
+void join_ranges(frame_ranges& into, const frame_ranges& piece)
+{
+#define GL_SP_JOIN_RANGE(name, ...)                          \
+    into.name.min = std::min(into.name.min, piece.name.min); \
+    into.name.max = std::max(into.name.max, piece.name.max);
+    GL_SP_QUANTITIES(GL_SP_JOIN_RANGE)
+#undef GL_SP_JOIN_RANGE
+}
+
 frame_ranges with_user_ends(const frame_ranges& found, double color_min, double color_max)
 {
     frame_ranges out = found;

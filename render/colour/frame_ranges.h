@@ -50,6 +50,9 @@ constexpr bool left_out_of(uint8_t left_out, field_quantity q)
 void widen_range(magnitude_range& range, double m);
 // The ranges before anything widens them (none valid).
 frame_ranges empty_ranges();
+// Widens each range of `into` by the one of `piece`: ranges found over parts
+// of a frame joined are the ranges found over the whole.
+void join_ranges(frame_ranges& into, const frame_ranges& piece);
 // The ranges with the user's ends put in: each end set (positive) replaces
 // the one found; an end found beyond a set one follows it.
 frame_ranges with_user_ends(const frame_ranges& found, double color_min, double color_max);

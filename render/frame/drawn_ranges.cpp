@@ -41,25 +41,34 @@ void widen_by_strip(frame_ranges& ranges, const frame_strip& s)
     }
 }
 
-frame_ranges frame_ranges_of(const display_values& values, const frame_control* control)
+frame_ranges found_ranges_of_points(const display_values& values, const frame_layout& layout, int64_t first,
+                                    int64_t last, const frame_control* control)
 {
-    frame_ranges found;
-    if (remembered_frame_ranges(values, found)) return found;
     // Measured with colours on (deferred: magnitudes, no colours), whatever
     // the values say, so that the legends of any values can be had.
     display_values v = values;
     v.color_by_magnitude = true;
     const frame_walk::fixed_settings s{v};
-    const frame_layout l = lay_out_frame(v);
     frame_coloring coloring(frame_coloring::timing::deferred);
     range_sink sink;
     sink.control_ = control;
-    for (int64_t p = 0; p < l.points; ++p) {
+    for (int64_t p = first; p < last; ++p) {
         if (sink.stop_requested()) break;
-        const frame_walk::grid_position g = frame_walk::position_of(l, p);
+        const frame_walk::grid_position g = frame_walk::position_of(layout, p);
         frame_walk::grid_point(s, &coloring, sink, g.phi, g.theta, g.r);
     }
-    const frame_ranges ranges = with_user_ends(sink.ranges, values.color_min, values.color_max);
-    if (!sink.stop_requested()) remember_frame_ranges(values, ranges);
+    return sink.ranges;
+}
+
+frame_ranges frame_ranges_of(const display_values& values, const frame_control* control)
+{
+    frame_ranges found;
+    if (remembered_frame_ranges(values, found)) return found;
+    display_values v = values;
+    v.color_by_magnitude = true;
+    const frame_layout l = lay_out_frame(v);
+    const frame_ranges ranges =
+        with_user_ends(found_ranges_of_points(values, l, 0, l.points, control), values.color_min, values.color_max);
+    if (!(control && control->stop_requested())) remember_frame_ranges(values, ranges);
     return ranges;
 }

@@ -11,6 +11,7 @@
 // computed (the same ranges, from the same items).
 
 #include "render/colour/frame_ranges.h"
+#include "render/frame/frame_layout.h"
 #include "render/frame/frame_items.h"
 #include "render/settings/display_settings.h"
 
@@ -19,6 +20,13 @@ struct frame_control;
 // With a control whose stop is requested on the way, the walk ends there and
 // the partial ranges are not remembered.
 frame_ranges frame_ranges_of(const display_values& values, const frame_control* control = nullptr);
+
+// The ranges over the grid points [first, last) of the frame's walk (the
+// layout of `values`), before the user's ends are put in: parts measured
+// apart, one per worker, joined (join_ranges) give the whole frame's. A stop
+// requested on the way ends the walk there.
+frame_ranges found_ranges_of_points(const display_values& values, const frame_layout& layout, int64_t first,
+                                    int64_t last, const frame_control* control);
 
 // Widens `ranges` by one item of the frame, as frame_ranges_of counts it.
 void widen_by_glyph(frame_ranges& ranges, const frame_glyph& g);

@@ -1,5 +1,6 @@
 #include "render/kept/traced_compute.h"
 
+#include "render/frame/drawn_ranges.h"
 #include "render/frame/frame_field_lines.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
@@ -113,6 +114,52 @@ void run_color_task(void* context, int64_t task)
     }
 }
 
+// A frame too large to keep is drawn glyph by glyph, whose magnitude colours
+// need the frame's ranges before its first glyph, and its legends after it.
+// They are measured here on every core, a slice of the grid a task, and
+// remembered on the calling thread as the kept frame's are: the frame drawn
+// glyph by glyph and its legends find them instead of walking the whole
+// frame again on one thread. The same items give the same ranges.
+struct range_job {
+    const display_values& values;
+    const frame_layout& layout;
+    frame_ranges* found;  // one per task
+    const frame_control* control;
+    int64_t points_per_task;
+};
+
+void run_range_task(void* context, int64_t task)
+{
+    range_job& j = *static_cast<range_job*>(context);
+    const int64_t first = task * j.points_per_task;
+    const int64_t last = std::min(first + j.points_per_task, j.layout.points);
+    j.found[task] = found_ranges_of_points(j.values, j.layout, first, last, j.control);
+}
+
+// Measures and remembers the ranges of a frame too large to keep: too_large,
+// or stopped when a stop came on the way (nothing remembered then).
+compute_outcome remember_ranges_of_too_large(const display_values& values, const frame_layout& layout,
+                                             worker_pool* pool, frame_control* control)
+{
+    if (!values.color_by_magnitude) return compute_outcome::too_large;
+    const int64_t threads = pool ? pool->threads() : 1;
+    const int64_t tasks = std::min<int64_t>(layout.points, threads * 8);
+    if (tasks == 0) return compute_outcome::too_large;
+    thread_local std::vector<frame_ranges> found;
+    found.assign(static_cast<size_t>(tasks), empty_ranges());
+    range_job j{values, layout, found.data(), control, (layout.points + tasks - 1) / tasks};
+    if (pool) {
+        pool->run(tasks, run_range_task, &j);
+    } else {
+        for (int64_t t = 0; t < tasks; ++t) run_range_task(&j, t);
+    }
+    if (control && control->stop_requested()) return compute_outcome::stopped;
+    frame_ranges whole = empty_ranges();
+    for (const frame_ranges& piece : found) join_ranges(whole, piece);
+    remember_frame_ranges(values, with_user_ends(whole, values.color_min, values.color_max));
+    return compute_outcome::too_large;
+}
+
 // The calling thread's slices, kept from one recompute to the next so that
 // their storage is reused.
 struct slice_store {
@@ -138,7 +185,9 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
     out.clear();
     // Without lines the layout's count is exact, and a frame over the budget
     // is not computed at all.
-    if (!values.field_lines && layout.glyphs > glyph_budget) return compute_outcome::too_large;
+    if (!values.field_lines && layout.glyphs > glyph_budget) {
+        return remember_ranges_of_too_large(values, layout, pool, control);
+    }
     if (layout.points == 0) return compute_outcome::done;  // no grid point, nothing drawn
 
     const int64_t threads = pool ? pool->threads() : 1;
@@ -169,7 +218,7 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
         // slices that grew towards the budget (up to some 1.7 GB with their
         // colours to come) give their storage back now, not when the thread ends.
         store = slice_store{};
-        return compute_outcome::too_large;
+        return remember_ranges_of_too_large(values, layout, pool, control);
     }
     if (values.color_by_magnitude) {
         // Every coloured glyph, chain link and line point drawn, as

@@ -308,3 +308,52 @@ TEST(TracedRanges, AStopEndsTheTracingAndLeavesNothingRemembered)
 
     reset_display_settings();
 }
+
+// A frame too large to keep is drawn glyph by glyph, which needs the ranges
+// before its first glyph: the recompute that found it too large measures them
+// on every core and remembers them, the same to the last bit as the frame's
+// walk on one thread, so that neither the frame nor its legends walk it again.
+namespace {
+
+struct TooLargeCase {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* os) { *os << c.name; }
+
+class TooLargeRanges : public ::testing::TestWithParam<TooLargeCase> {};
+
+TEST_P(TooLargeRanges, AreMeasuredOnEveryCoreAsOneThreadWalksThem)
+{
+    use_words(GetParam().words);
+    const display_values values = read_display_values();
+    display_values other = values;
+    other.n = values.n + 1;
+    remember_frame_ranges(other, empty_ranges());  // nothing of `values` remembered
+
+    const frame_layout layout = lay_out_frame(values);
+    const frame_ranges walked = with_user_ends(found_ranges_of_points(values, layout, 0, layout.points, nullptr),
+                                               values.color_min, values.color_max);
+    ASSERT_TRUE(walked.b.valid());
+
+    frame_arrays arrays;
+    ASSERT_EQ(compute_frame(values, arrays, 8, &small_pool()), compute_outcome::too_large);
+    frame_ranges kept;
+    ASSERT_TRUE(remembered_frame_ranges(values, kept)) << "the ranges were left for one thread to walk";
+    for (const field_quantity q : {field_quantity::b, field_quantity::j, field_quantity::jxb}) {
+        EXPECT_EQ(range_of(kept, q).min, range_of(walked, q).min) << static_cast<int>(q);
+        EXPECT_EQ(range_of(kept, q).max, range_of(walked, q).max) << static_cast<int>(q);
+    }
+    reset_display_settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TooLargeRanges,
+    ::testing::Values(TooLargeCase{"lines", {"field_lines=1", "color_by_magnitude=1", "rez=7", "n=2"}},
+                      TooLargeCase{"lines_boost", {"field_lines=1", "color_by_magnitude=1", "follow_boost=1", "rez=7"}},
+                      TooLargeCase{"glyphs_all_shells", {"color_by_magnitude=1", "render_shell=0", "rez=9"}},
+                      TooLargeCase{"user_ends", {"color_by_magnitude=1", "field_lines=1", "color_min=0.01", "rez=6"}}),
+    [](const ::testing::TestParamInfo<TooLargeCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
