@@ -1,8 +1,8 @@
 // The installation as a user meets it after `cmake --install build --prefix
-// P`: the four programs in P/bin running with no build folder behind them, a
+// P`: the six programs in P/bin running with no build folder behind them, a
 // man page per program that man renders without a warning (the viewer's
 // listing the keys the viewer has), a desktop entry that validates, and the
-// installed viewer under Xvfb: its window shows the picture, and File >
+// installed viewer under Xvfb: its window shows the picture, and Data >
 // Export... writes the same bytes as the installed gl_sp_export for the same
 // settings.
 
@@ -47,7 +47,8 @@ constexpr std::chrono::milliseconds change_limit{3000};
 constexpr std::chrono::milliseconds close_limit{1000};
 #endif
 
-const char* const programs[] = {"gl_sp", "gl_sp_frame", "gl_sp_snapshot", "gl_sp_export"};
+const char* const programs[] = {"gl_sp",        "gl_sp_frame", "gl_sp_snapshot",
+                                "gl_sp_export", "gl_sp_probe", "gl_sp_topology"};
 
 std::string read_file(const fs::path& path)
 {
