@@ -4,13 +4,15 @@
  * and reads from the log the first swap after the press whose frame drew other
  * arrays than the frame before the press (the frame that shows the change).
  *
- *   gl_sp_key_to_picture LOG RUNS KEYSYM [KEYSYM ...]
+ *   gl_sp_key_to_picture [--still] LOG RUNS KEYSYM [KEYSYM ...]
  *
  * The keys are pressed in turn, one a run (say "bracketleft bracketright":
  * the model parameter up, then down again, so that every run draws a frame of
  * the same size). Before each press it waits for two unchanged frames, then a
  * random part of a frame, so that the presses land anywhere in the frame in
- * flight. Prints one line a run (milliseconds from the press to the changed
+ * flight. With --still the program draws only for a change (nothing spins):
+ * before each press it waits until no frame has come for 400 ms, so that
+ * nothing is in flight. Prints one line a run (milliseconds from the press to the changed
  * frame's swap; of that, from the press to where the new arrays began to be
  * drawn, which holds ending the frame in flight and the recompute; the time
  * from the last swap before the press; the frames with the old arrays still
@@ -119,8 +121,13 @@ static double median(double* v, size_t n)
 
 int main(int argc, char** argv)
 {
+    const int still = argc > 1 && strcmp(argv[1], "--still") == 0;
+    if (still) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        fprintf(stderr, "usage: %s LOG RUNS KEYSYM [KEYSYM ...]\n", argv[0]);
+        fprintf(stderr, "usage: gl_sp_key_to_picture [--still] LOG RUNS KEYSYM [KEYSYM ...]\n");
         return 2;
     }
     const char* log = argv[1];
@@ -149,7 +156,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!wait_for_swaps(log, 3, 120000000000ll)) {
+    if (!wait_for_swaps(log, still ? 1 : 3, 120000000000ll)) {
         fprintf(stderr, "key_to_picture: no frames in the log in 120 s\n");
         return 1;
     }
@@ -161,17 +168,27 @@ int main(int argc, char** argv)
     printf("%4s %-14s %12s %14s %18s %16s\n", "run", "key", "key->swap ms", "key->arrays ms", "since last swap ms",
            "old frames shown");
     for (int run = 0; run < runs; ++run) {
-        /* Two unchanged frames first: the frame in flight is then a turning
-         * frame of the settings shown, as when a user presses a key. */
-        const size_t steady = swap_count + 2;
-        if (!wait_for_swaps(log, steady, 60000000000ll)) {
-            fprintf(stderr, "key_to_picture: the frames stopped coming\n");
-            return 1;
+        if (still) {
+            /* Nothing in flight: no frame for 400 ms. */
+            for (;;) {
+                read_log(log);
+                if (now_ns() - swaps[swap_count - 1].ns > 400000000ll) break;
+                sleep_ns(20000000);
+            }
+        } else {
+            /* Two unchanged frames first: the frame in flight is then a
+             * turning frame of the settings shown, as when a user presses a
+             * key. */
+            const size_t steady = swap_count + 2;
+            if (!wait_for_swaps(log, steady, 60000000000ll)) {
+                fprintf(stderr, "key_to_picture: the frames stopped coming\n");
+                return 1;
+            }
+            const long long frame = swaps[swap_count - 1].ns - swaps[swap_count - 2].ns;
+            intervals = realloc(intervals, (interval_count + 1) * sizeof *intervals);
+            intervals[interval_count++] = frame / 1e6;
+            sleep_ns((long long)((double)rand() / RAND_MAX * (double)frame));
         }
-        const long long frame = swaps[swap_count - 1].ns - swaps[swap_count - 2].ns;
-        intervals = realloc(intervals, (interval_count + 1) * sizeof *intervals);
-        intervals[interval_count++] = frame / 1e6;
-        sleep_ns((long long)((double)rand() / RAND_MAX * (double)frame));
         read_log(log);
         const size_t before = swap_count;
         const unsigned long long shown = swaps[before - 1].digest;
@@ -215,8 +232,10 @@ int main(int argc, char** argv)
     const double arrays_mid = median(to_arrays, (size_t)runs);
     printf("key to the new arrays' draw: median %.1f ms, least %.1f, most %.1f\n", arrays_mid, to_arrays[0],
            to_arrays[runs - 1]);
-    printf("unchanged frame, swap to swap: median %.1f ms (%zu frames)\n", median(intervals, interval_count),
-           interval_count);
+    if (interval_count > 0) {
+        printf("unchanged frame, swap to swap: median %.1f ms (%zu frames)\n", median(intervals, interval_count),
+               interval_count);
+    }
     XCloseDisplay(display);
     return 0;
 }
