@@ -13,7 +13,7 @@
 //   scaling/CASE  the two in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
-//                 scaling = all_cores / (threads x one_core), to hold >= 0.7,
+//                 scaling = all_cores / (threads x one_core), to hold >= 0.8,
 //                 two_core_scaling, the same for a pool of two threads,
 //                 and machine_scaling, the same ratio for pure arithmetic on
 //                 the same pool right after: what the machine's other load
