@@ -44,6 +44,8 @@ for c in cases:
 s = runs.get("scaling/volume_rez30")
 if s:
     line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.8", s["scaling"] >= 0.8, "gl_sp_bench scaling/volume_rez30")
+    if "hot_scaling" in s:
+        line("  the same right after another all-core recompute (workers awake)", "%.2f" % s["hot_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
     line("  the same for pure arithmetic: what the machine's load leaves", "%.2f" % s["machine_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
     if "two_core_scaling" in s:
         line("  two threads / (2 x one core), whole volume", "%.2f" % s["two_core_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
