@@ -17,7 +17,9 @@
  * drawn, which holds ending the frame in flight and the recompute; the time
  * from the last swap before the press; the frames with the old arrays still
  * shown after it) and the median, the least and the most, with the median
- * swap-to-swap time of the unchanged frames between the runs.
+ * swap-to-swap time of the unchanged frames between the runs, and the median
+ * time from the arrays' draw to the swap of the changed frames and of the
+ * unchanged ones (the frame's draw in this window, without its recompute).
  * Exits 1 if the program logs nothing or a change does not show in 60 s. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
     size_t interval_count = 0;
     srand((unsigned)now_ns());
     double* to_arrays = calloc((size_t)runs, sizeof *to_arrays);
+    double* drawn = calloc((size_t)runs, sizeof *drawn);
     printf("%4s %-14s %12s %14s %18s %16s\n", "run", "key", "key->swap ms", "key->arrays ms", "since last swap ms",
            "old frames shown");
     for (int run = 0; run < runs; ++run) {
@@ -221,6 +224,7 @@ int main(int argc, char** argv)
         }
         latency[run] = (changed - pressed) / 1e6;
         to_arrays[run] = arrays > 0 ? (arrays - pressed) / 1e6 : -1;
+        drawn[run] = arrays > 0 ? (changed - arrays) / 1e6 : -1;
         printf("%4d %-14s %12.1f %14.1f %18.1f %16d\n", run + 1, argv[3 + run % keys], latency[run], to_arrays[run],
                since / 1e6, old_frames);
         fflush(stdout);
@@ -232,6 +236,20 @@ int main(int argc, char** argv)
     const double arrays_mid = median(to_arrays, (size_t)runs);
     printf("key to the new arrays' draw: median %.1f ms, least %.1f, most %.1f\n", arrays_mid, to_arrays[0],
            to_arrays[runs - 1]);
+    printf("changed frame, its arrays' draw to its swap: median %.1f ms\n", median(drawn, (size_t)runs));
+    /* The frames that drew the same arrays as the frame before them: the
+     * unchanged frame's draw, arrays to swap, in this run and window. */
+    double* same = calloc(swap_count, sizeof *same);
+    size_t same_count = 0;
+    for (size_t i = 1; i < swap_count; ++i) {
+        if (swaps[i].digest == swaps[i - 1].digest && swaps[i].arrays_ns > swaps[i - 1].ns) {
+            same[same_count++] = (swaps[i].ns - swaps[i].arrays_ns) / 1e6;
+        }
+    }
+    if (same_count > 0) {
+        printf("unchanged frame, its arrays' draw to its swap: median %.1f ms (%zu frames)\n", median(same, same_count),
+               same_count);
+    }
     if (interval_count > 0) {
         printf("unchanged frame, swap to swap: median %.1f ms (%zu frames)\n", median(intervals, interval_count),
                interval_count);

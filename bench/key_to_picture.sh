@@ -86,8 +86,11 @@ uptime
   --benchmark_repetitions=3 --benchmark_out="$work/direct.json" --benchmark_out_format=json >/dev/null 2>&1
 /usr/bin/python3 - "$work/direct.json" "$work/runs" <<'PY'
 import json, re, sys
-key = frame = None
+key = frame = drawn = None
 for line in open(sys.argv[2]):
+    m = re.match(r"unchanged frame, its arrays' draw to its swap: median ([0-9.]+) ms", line)
+    if m:
+        drawn = float(m.group(1))
     m = re.match(r"key to picture: median ([0-9.]+) ms", line)
     if m:
         key = float(m.group(1))
@@ -103,6 +106,8 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         if key is not None:
             print("key to picture / (Mesa + recompute): %.3f   (target <= 1)" % (key / (draw + compute)))
         if key is not None and frame is not None:
-            print("key to picture / (the viewer's unchanged frame + recompute): %.3f" % (key / (frame + compute)))
+            print("key to picture / (the viewer's unchanged frame, swap to swap + recompute): %.3f" % (key / (frame + compute)))
+        if key is not None and drawn is not None:
+            print("key to picture / (the viewer's unchanged frame, arrays to swap + recompute): %.3f" % (key / (drawn + compute)))
 PY
 uptime
