@@ -13,8 +13,11 @@
 //   scaling/CASE  the two in turn within each iteration, so that a load that
 //                 comes and goes on the machine hits them alike: counters
 //                 one_core_glyphs/s, all_cores_glyphs/s, threads, and
-//                 scaling = all_cores / (threads x one_core), to hold >= 0.7,
+//                 scaling = all_cores / (threads x one_core), to hold >= 0.8,
 //                 two_core_scaling, the same for a pool of two threads,
+//                 hot_scaling, the same for a second all-core recompute
+//                 right after the first (the workers awake and on their
+//                 cores, where the first finds them idle since the last),
 //                 and machine_scaling, the same ratio for pure arithmetic on
 //                 the same pool right after: what the machine's other load
 //                 leaves of its cores
@@ -238,19 +241,22 @@ void bm_scaling(benchmark::State& state, const frame_case* c)
     static worker_pool two_cores(2);
     frame_arrays arrays;
     compute_frame(values, arrays, glyphs, &pool);
-    double one = 0.0, all = 0.0, two = 0.0;
+    double one = 0.0, all = 0.0, hot = 0.0, two = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         compute_frame(values, arrays, glyphs, nullptr);
         auto middle = std::chrono::steady_clock::now();
         compute_frame(values, arrays, glyphs, &pool);
         auto end = std::chrono::steady_clock::now();
+        compute_frame(values, arrays, glyphs, &pool);
+        auto after_hot = std::chrono::steady_clock::now();
         compute_frame(values, arrays, glyphs, &two_cores);
         auto after_two = std::chrono::steady_clock::now();
         benchmark::ClobberMemory();
         one += std::chrono::duration<double>(middle - start).count();
         all += std::chrono::duration<double>(end - middle).count();
-        two += std::chrono::duration<double>(after_two - end).count();
+        hot += std::chrono::duration<double>(after_hot - end).count();
+        two += std::chrono::duration<double>(after_two - after_hot).count();
         state.SetIterationTime(std::chrono::duration<double>(after_two - start).count());
     }
     const double n = static_cast<double>(state.iterations());
@@ -260,6 +266,7 @@ void bm_scaling(benchmark::State& state, const frame_case* c)
     state.counters["all_cores_glyphs/s"] = all_rate;
     state.counters["threads"] = pool.threads();
     state.counters["scaling"] = all_rate / (pool.threads() * one_rate);
+    state.counters["hot_scaling"] = one / hot / pool.threads();
     // A machine of two cores: two threads against one.
     state.counters["two_core_scaling"] = one / two / 2.0;
     state.counters["glyphs_per_frame"] = static_cast<double>(glyphs);

@@ -3,7 +3,7 @@
 # the benchmark that measures it, its figure and the target:
 #
 #   one core: glyphs/s of a recompute on the calling thread     >= 5 M/s   gl_sp_bench scaling/CASE
-#   every core: all_cores / (threads x one_core)                >= 0.7     gl_sp_bench scaling/volume_rez30
+#   every core: all_cores / (threads x one_core)                >= 0.8     gl_sp_bench scaling/volume_rez30
 #   unchanged frame / Mesa drawing the same arrays alone        <= 1.05    gl_sp_bench_direct paired/CASE
 #   frame after a change / (Mesa + one-core compute / cores x 1.5) <= 1.0  gl_sp_bench_direct paired/CASE
 #   frame after a change / (Mesa + the recompute on every core) <= 1.05    gl_sp_bench_direct paired/CASE
@@ -43,7 +43,9 @@ for c in cases:
         line("every core, glyphs/s (%s, %d threads)" % (c, s["threads"]), "%.1f M" % (s["all_cores_glyphs/s"] / 1e6), "", None, "gl_sp_bench scaling/" + c)
 s = runs.get("scaling/volume_rez30")
 if s:
-    line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.7", s["scaling"] >= 0.7, "gl_sp_bench scaling/volume_rez30")
+    line("every core / (threads x one core), whole volume", "%.2f" % s["scaling"], ">= 0.8", s["scaling"] >= 0.8, "gl_sp_bench scaling/volume_rez30")
+    if "hot_scaling" in s:
+        line("  the same right after another all-core recompute (workers awake)", "%.2f" % s["hot_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
     line("  the same for pure arithmetic: what the machine's load leaves", "%.2f" % s["machine_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")
     if "two_core_scaling" in s:
         line("  two threads / (2 x one core), whole volume", "%.2f" % s["two_core_scaling"], "", None, "gl_sp_bench scaling/volume_rez30")

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libegl-dev libgl-dev libopengl-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
   libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libxtst-dev  # the key-to-picture benchmark presses keys through XTest
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-vtk9 python3-numpy python3-matplotlib man-db time bc desktop-file-utils

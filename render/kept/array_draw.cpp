@@ -30,10 +30,15 @@ bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
     // Glyphs and line strips in their drawing order, one call per run, a run
     // of glyphs cut into blocks (never a strip: its joins would change).
     // Lines are drawn one by one in order whatever the calls, so blocks give
-    // the picture of one call; between blocks the GL is flushed and the stop
-    // request looked at, and where the GL has fences at most two blocks wait
-    // for the renderer, so that a stopped frame leaves little to finish.
+    // the picture of one call; between blocks the GL is flushed, and where
+    // the GL has fences at most two blocks wait for the renderer, so that a
+    // stopped frame leaves little to finish. The calls hand over a quarter of
+    // a block at most, and the stop request is looked at after each: the
+    // renderer's front end works through a call before it returns, so a stop
+    // waits for a quarter of a block, not a whole one, and it ends the frame
+    // before the wait for the block before.
     draw_queue queue(gl_, vertices > block_vertices_ ? draw_queue::fences::on : draw_queue::fences::off);
+    const int64_t piece = std::max<int64_t>(2, (block_vertices_ / 4) & ~int64_t{1});
     bool whole = true;
     int64_t pending = 0;  // vertices drawn since the last block boundary
     int64_t handed = 0;   // vertices drawn before it
@@ -53,23 +58,24 @@ bool array_drawer::draw(const frame_arrays& arrays, frame_control* control)
                 queue.end_block();
                 handed += pending;
                 pending = 0;
-                if (control) {
-                    control->vertices_drawn.store(handed, std::memory_order_relaxed);
-                    if (control->stop_requested()) {
-                        whole = false;
-                        break;
-                    }
-                }
+                if (control) control->vertices_drawn.store(handed, std::memory_order_relaxed);
             }
             int64_t count = left;
             if (span.mode == span_lines) {
-                // Whole glyphs only: an even count that fills the block.
-                count = std::min(left, std::max<int64_t>(2, (block_vertices_ - pending) & ~int64_t{1}));
+                // Whole glyphs only: an even count that fills the piece
+                // (and so the block).
+                const int64_t room = std::min(block_vertices_, (pending / piece + 1) * piece) - pending;
+                count = std::min(left, std::max<int64_t>(2, room & ~int64_t{1}));
             }
             gl_.draw_arrays(span.mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
             first += count;
             left -= count;
             pending += count;
+            if (control && control->stop_requested()) {
+                control->vertices_drawn.store(handed + pending, std::memory_order_relaxed);
+                whole = i + 1 == span_count && left == 0;
+                break;
+            }
         }
     }
     queue.finish();

@@ -36,20 +36,22 @@ public:
     // block after the first flushed to the GL before the next, so that the
     // renderer works on them while the next is handed over; where the GL has
     // sync objects, no more than two blocks wait for the renderer, so that a
-    // stopped frame leaves little queued; with a control, its stop request is looked
-    // at between blocks, and a stop leaves the rest undrawn and returns
-    // false, and the vertices handed over so far are published there (its
-    // vertices_total and vertices_drawn). The GL state after is the same
-    // either way.
+    // stopped frame leaves little queued; with a control, its stop request is
+    // looked at after each draw call (a quarter of a block at most), and a
+    // stop leaves the rest undrawn and returns false, and the vertices handed
+    // over so far are published there (its vertices_total and vertices_drawn;
+    // the count drawn is published at each block's end too). The GL state
+    // after is the same either way.
     bool draw(const frame_arrays& arrays, frame_control* control = nullptr);
 
     // The entry points it draws with.
     const array_gl& gl() const { return gl_; }
-    // Vertices per draw call (even; 2^17 unless set): about 15 ms of the
-    // software renderer's front end, the longest a stop request waits. The
-    // renderer holds some 180 bytes per line it has been handed and not yet
-    // drawn, so the two blocks that may wait bound its memory too (some 24 MB);
-    // blocks of 2^18 held twice that, half the whole volume's own arrays.
+    // Vertices per block (even; 2^17 unless set): about 15 ms of the
+    // software renderer's front end, a quarter of it the longest a stop
+    // request waits. The renderer holds some 180 bytes per line it has been
+    // handed and not yet drawn, so the two blocks that may wait bound its
+    // memory too (some 24 MB); blocks of 2^18 held twice that, half the whole
+    // volume's own arrays.
     int64_t block_vertices() const { return block_vertices_; }
     void set_block_vertices(int64_t vertices) { block_vertices_ = vertices < 2 ? 2 : vertices & ~int64_t{1}; }
 

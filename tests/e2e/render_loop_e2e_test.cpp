@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -501,6 +502,64 @@ TEST_F(DrawingLoop, StartUpWordsAndOptions)
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("gl_sp ", 0), 0u) << version.out;
 }
+
+#ifndef GL_SP_SANITIZED
+// The lit pixels of a frame the probe saved (binary PPM, three bytes a
+// pixel; lit as `lit` counts them), or -1 if it is not a saved frame.
+int lit_pixels(const std::string& ppm)
+{
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, top = 0;
+    if (!(in >> magic >> width >> height >> top) || magic != "P6" || width <= 0 || height <= 0) return -1;
+    const size_t start = static_cast<size_t>(in.tellg()) + 1;
+    if (ppm.size() < start + static_cast<size_t>(width) * height * 3) return -1;
+    int n = 0;
+    for (size_t i = start; i + 2 < ppm.size(); i += 3) {
+        const auto byte = [&](size_t k) { return static_cast<uint8_t>(ppm[k]); };
+        n += (byte(i) | byte(i + 1) | byte(i + 2)) > 40;
+    }
+    return n;
+}
+
+// A key pressed while a turning frame of more than a second is drawn: the
+// next frame shown already has the key's change (one shell instead of all of
+// them: some 40% fewer lit pixels), so the frame in flight was never shown.
+// Frames are saved as the viewer hands them to the window (the preload
+// probe), and counted as it swaps them.
+TEST_F(DrawingLoop, AKeyDuringAFrameShowsItsChangeNextNotTheFrameInFlight)
+{
+    const std::string prefix = "/tmp/gl_sp_loop_e2e_" + std::to_string(getpid()) + ".flight";
+    const std::string counted = prefix + ".count";
+    std::remove(counted.c_str());
+    start_viewer({"rez=70", "render_shell=0"}, {"LD_PRELOAD=" GL_SP_GRAB_PROBE, "GL_SP_COUNT_FILE=" + counted,
+                                                "GL_SP_GRAB_FRAMES=2,3", "GL_SP_GRAB_PREFIX=" + prefix});
+    const auto frames = [&] { return std::atoll(read_text(counted).c_str()); };
+    const auto frame_limit = 120s * slowdown;
+    ASSERT_TRUE(poll_until([&] { return frames() >= 1; }, frame_limit)) << "no first frame\n" << read_text(log_);
+    ASSERT_TRUE(poll_until([&] { return frames() >= 2; }, frame_limit, 5ms)) << "no second frame";
+    // Frame 2 was just swapped: frame 3 is under way, and turns the view.
+    const auto swapped = std::chrono::steady_clock::now();
+    xdotool("key s", 0ms);
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(poll_until([&] { return frames() >= 3; }, frame_limit)) << "no frame after the key";
+    const auto next = std::chrono::steady_clock::now();
+    std::printf(
+        "the key went %lld ms after a swap; the next frame came %lld ms after the key\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(pressed - swapped).count()),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - pressed).count()));
+    close_and_expect_exit(1000ms, "after the key");
+
+    const int before = lit_pixels(read_text(prefix + ".2.ppm"));
+    const int after = lit_pixels(read_text(prefix + ".3.ppm"));
+    ASSERT_GE(before, 0) << "frame 2 was not saved";
+    ASSERT_GE(after, 0) << "frame 3 was not saved";
+    std::printf("lit pixels: %d before the key, %d in the next frame\n", before, after);
+    EXPECT_GT(before, 100000) << "the frame before the key is not the whole volume";
+    EXPECT_LT(after, before * 3 / 4) << "the first frame after the key is the whole volume still: the frame in flight";
+    for (const char* name : {".2.ppm", ".3.ppm", ".count"}) std::remove((prefix + name).c_str());
+}
+#endif
 
 #ifndef GL_SP_SANITIZED
 // `gl_sp rez=5 follow_boost=1` draws, as its first frame, what the plain

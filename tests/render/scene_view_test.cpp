@@ -158,6 +158,32 @@ protected:
     void TearDown() override { reset_display_settings(); }
 };
 
+// The drawer's glDrawArrays passed on to Mesa's, counting the vertices handed
+// over, and requesting the control's stop once `stop_at` of them have been.
+struct stop_after_vertices {
+    static inline array_gl real;
+    static inline frame_control* control = nullptr;
+    static inline int64_t stop_at = 0;
+    static inline int64_t handed = 0;
+
+    static void draw_arrays(GLenum mode, GLint first, GLsizei count)
+    {
+        real.draw_arrays(mode, first, count);
+        handed += count;
+        if (handed >= stop_at) control->request_stop();
+    }
+    static array_gl logging(const array_gl& procs, frame_control& stop, int64_t at)
+    {
+        real = procs;
+        control = &stop;
+        stop_at = at;
+        handed = 0;
+        array_gl logged = procs;
+        logged.draw_arrays = draw_arrays;
+        return logged;
+    }
+};
+
 }  // namespace
 
 TEST(SceneBox, FollowsTheDrawablesShapeAndTheZoomWithinBounds)
@@ -265,6 +291,51 @@ TEST_F(SceneView, BlocksStopAndRedraw)
     set_count(setting::rez, 9);  // a change, then a recompute that is stopped
     EXPECT_FALSE(scene->draw(20, 30, 0, &stop));
     EXPECT_FALSE(scene->redraw(20, 30, 0)) << "no frame to redraw after a stopped recompute";
+}
+
+// A stop asked for while the arrays are handed over waits for a quarter of a
+// block at most, and for no fence: it ends the frame at the draw call it comes
+// in, before the wait for the block before, and leaves no fence behind. A
+// frame of many blocks, stopped before its first call, inside its second
+// block, and inside its third (once a block was waited for).
+TEST_F(SceneView, AStopEndsTheArraysWithinAQuarterOfABlock)
+{
+    scene_context ctx(160, 160);
+    set_setting(setting::follow_boost, true);
+    std::string error;
+    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_TRUE(scene->draw(20, 30, 0));
+    constexpr int64_t block = 4000, quarter = block / 4;
+    ASSERT_GT(scene->frame().arrays().vertex_count(), 8 * block) << "too few blocks to stop in";
+
+    array_gl procs;
+    ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
+    ASSERT_TRUE(procs.fence_sync) << "Mesa has sync objects";
+    struct stop_case {
+        const char* when;
+        int64_t stop_at;       // vertices handed over when the stop is asked for (0: before the draw)
+        size_t fences_waited;  // the waits before it
+    };
+    const stop_case cases[] = {
+        {"before_the_first_call", 0, 0},
+        {"inside_the_second_block", block + quarter + 2, 0},
+        {"inside_the_third_block", 2 * block + 2, 1},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.when);
+        frame_control control;
+        if (c.stop_at == 0) control.request_stop();
+        array_drawer drawer(stop_after_vertices::logging(fence_log::logging(procs), control, c.stop_at));
+        drawer.set_block_vertices(block);
+        EXPECT_FALSE(drawer.draw(scene->frame().arrays(), &control)) << "the frame was drawn whole";
+        const int64_t handed = stop_after_vertices::handed;
+        EXPECT_GT(handed, 0);
+        EXPECT_LE(handed, c.stop_at + quarter) << "the stop waited for more than a quarter of a block";
+        EXPECT_EQ(control.vertices_drawn.load(), handed) << "the vertices handed over are not published";
+        EXPECT_EQ(fence_log::waited.size(), c.fences_waited) << "the stop waited for a block before it";
+        EXPECT_EQ(fence_log::deleted, fence_log::made.size()) << "a fence left behind";
+    }
 }
 
 // A traced frame mixes runs of glyphs with line strips: blocks cut only the
