@@ -172,12 +172,9 @@ compute_outcome compute_frame(const display_values& values, frame_arrays& out, i
     page_memory::prefer_small_pages(out.vertices.data(), out.vertices.size() * sizeof(float));
     page_memory::prefer_small_pages(out.colors.data(), out.colors.size() * sizeof(float));
 
-    // A few slices per thread, so that a thread slowed by other work on the
-    // machine holds up the others by little.
-    const int64_t threads = pool ? pool->threads() : 1;
-    const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
-    job w{values, layout, out, control, (layout.points + slices - 1) / slices};
-    const int64_t tasks = (layout.points + w.points_per_task - 1) / w.points_per_task;
+    const point_tasks split = split_points(layout.points, pool ? pool->threads() : 1);
+    job w{values, layout, out, control, split.per_task};
+    const int64_t tasks = split.tasks;
     out.spans.resize(static_cast<size_t>(tasks));
     if (pool) {
         pool->run(tasks, run_task, &w);

@@ -142,12 +142,12 @@ compute_outcome remember_ranges_of_too_large(const display_values& values, const
                                              worker_pool* pool, frame_control* control)
 {
     if (!values.color_by_magnitude) return compute_outcome::too_large;
-    const int64_t threads = pool ? pool->threads() : 1;
-    const int64_t tasks = std::min<int64_t>(layout.points, threads * 8);
-    if (tasks == 0) return compute_outcome::too_large;
+    if (layout.points == 0) return compute_outcome::too_large;
+    const point_tasks split = split_points(layout.points, pool ? pool->threads() : 1);
+    const int64_t tasks = split.tasks;
     thread_local std::vector<frame_ranges> found;
     found.assign(static_cast<size_t>(tasks), empty_ranges());
-    range_job j{values, layout, found.data(), control, (layout.points + tasks - 1) / tasks};
+    range_job j{values, layout, found.data(), control, split.per_task};
     if (pool) {
         pool->run(tasks, run_range_task, &j);
     } else {
@@ -190,10 +190,9 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
     }
     if (layout.points == 0) return compute_outcome::done;  // no grid point, nothing drawn
 
-    const int64_t threads = pool ? pool->threads() : 1;
-    const int64_t slices = std::min<int64_t>(layout.points, threads * 8);
-    const int64_t per_task = (layout.points + slices - 1) / slices;
-    const int64_t tasks = (layout.points + per_task - 1) / per_task;
+    const point_tasks split = split_points(layout.points, pool ? pool->threads() : 1);
+    const int64_t per_task = split.per_task;
+    const int64_t tasks = split.tasks;
     slice_store& store = thread_slices();
     if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
     store.pointers.resize(static_cast<size_t>(tasks));

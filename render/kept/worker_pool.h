@@ -21,6 +21,20 @@
 #include <thread>
 #include <vector>
 
+// A walk of `points` grid points (at least one) split into tasks of
+// `per_task` consecutive points, the last maybe fewer: eight a thread, so that
+// a thread slowed by other work on the machine holds up the others by little.
+struct point_tasks {
+    int64_t per_task;
+    int64_t tasks;
+};
+inline point_tasks split_points(int64_t points, int64_t threads)
+{
+    const int64_t slices = points < threads * 8 ? points : threads * 8;
+    const int64_t per_task = (points + slices - 1) / slices;
+    return {per_task, (points + per_task - 1) / per_task};
+}
+
 class worker_pool {
 public:
     using task_fn = void (*)(void* context, int64_t task);
