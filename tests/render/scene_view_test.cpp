@@ -156,6 +156,16 @@ class SceneView : public ::testing::Test {
 protected:
     void SetUp() override { reset_display_settings(); }
     void TearDown() override { reset_display_settings(); }
+
+    // A kept scene drawing into `ctx` on `threads` threads; null, with the
+    // reason reported, when it cannot be made.
+    static std::unique_ptr<kept_scene> make_scene(scene_context& ctx, unsigned threads = 2)
+    {
+        std::string error;
+        std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, threads);
+        if (!scene) ADD_FAILURE() << error;
+        return scene;
+    }
 };
 
 // The drawer's glDrawArrays passed on to Mesa's, counting the vertices handed
@@ -262,9 +272,8 @@ TEST_F(SceneView, BlocksStopAndRedraw)
 {
     scene_context ctx(160, 160);
     set_setting(setting::follow_boost, true);
-    std::string error;
-    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
-    ASSERT_TRUE(scene) << error;
+    std::unique_ptr<kept_scene> scene = make_scene(ctx);
+    ASSERT_TRUE(scene);
     ASSERT_TRUE(scene->draw(20, 30, 0));
     const picture whole = ctx.read();
     ASSERT_GT(whole.lit(), 1000);
@@ -302,9 +311,8 @@ TEST_F(SceneView, AStopEndsTheArraysWithinAQuarterOfABlock)
 {
     scene_context ctx(160, 160);
     set_setting(setting::follow_boost, true);
-    std::string error;
-    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
-    ASSERT_TRUE(scene) << error;
+    std::unique_ptr<kept_scene> scene = make_scene(ctx);
+    ASSERT_TRUE(scene);
     ASSERT_TRUE(scene->draw(20, 30, 0));
     constexpr int64_t block = 4000, quarter = block / 4;
     ASSERT_GT(scene->frame().arrays().vertex_count(), 8 * block) << "too few blocks to stop in";
@@ -346,9 +354,8 @@ TEST_F(SceneView, BlocksOfATracedFrameGiveItsPicture)
     set_setting(setting::field_lines, true);
     set_setting(setting::color_by_magnitude, true);
     set_setting(setting::render_basis, true);
-    std::string error;
-    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
-    ASSERT_TRUE(scene) << error;
+    std::unique_ptr<kept_scene> scene = make_scene(ctx);
+    ASSERT_TRUE(scene);
     ASSERT_TRUE(scene->draw(20, 30, 0));
     const picture whole = ctx.read();
     ASSERT_GT(whole.lit(), 1000);
@@ -488,9 +495,8 @@ TEST_F(SceneView, ClippedByAZoomedViewTheKeptFrameIsTheImmediatePicture)
         const picture immediate = ctx.read();
         ASSERT_GT(immediate.lit(), 500);
 
-        std::string error;
-        std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 3);
-        ASSERT_TRUE(scene) << error;
+        std::unique_ptr<kept_scene> scene = make_scene(ctx, 3);
+        ASSERT_TRUE(scene);
         ASSERT_TRUE(scene->draw(c.x, c.y, c.z, nullptr, place));
         EXPECT_TRUE(ctx.read().rgb == immediate.rgb) << "the kept frame's picture differs";
     }
@@ -507,9 +513,8 @@ TEST_F(SceneView, ASettingChangedDuringTheFrameAbandonsIt)
     scene_context ctx(160, 160);
     set_count(setting::rez, 20);
     set_setting(setting::render_shell, false);
-    std::string error;
-    std::unique_ptr<kept_scene> scene = kept_scene::create(lookup, ctx.gl.get(), error, 2);
-    ASSERT_TRUE(scene) << error;
+    std::unique_ptr<kept_scene> scene = make_scene(ctx);
+    ASSERT_TRUE(scene);
     array_gl procs;
     ASSERT_TRUE(load_array_gl(lookup, ctx.gl.get(), procs));
     array_drawer drawer(procs);
