@@ -22,7 +22,10 @@ std::string number(double v)
     return ec == std::errc() ? std::string(text, end) : std::string("0.0");
 }
 
-std::string triple(const double v[3]) { return "[" + number(v[0]) + ", " + number(v[1]) + ", " + number(v[2]) + "]"; }
+std::string triple(const double v[3])
+{
+    return std::string("[").append(number(v[0])).append(", ").append(number(v[1])).append(", ").append(number(v[2])).append("]");
+}
 
 // The rotation the scene applies, Rx(x) Ry(y) Rz(z) in whole degrees, as
 // glRotatef makes it; row-major.

@@ -67,7 +67,7 @@ void write_lines_table(const topology_report& r, const text_sink& out)
                       static_cast<long long>(l.shell), l.seed.x, l.seed.y, l.seed.z, l.psi,
                       l.closed ? "closed" : "open", l.length);
         std::string row = head;
-        row += " " + turns_cell(l, l.turns.turns_z) + " " + turns_cell(l, l.turns.turns_core);
+        row.append(" ").append(turns_cell(l, l.turns.turns_z)).append(" ").append(turns_cell(l, l.turns.turns_core));
         double t = 0.0;
         row += transform_of(l, t) ? format("  %10.6f", t) : std::string("           -");
         out(row + "\n");

@@ -15,7 +15,7 @@ std::string json_number(double v) { return std::isfinite(v) ? shortest_number(v)
 
 std::string json_triple(double a, double b, double c)
 {
-    return "[" + json_number(a) + ", " + json_number(b) + ", " + json_number(c) + "]";
+    return std::string("[").append(json_number(a)).append(", ").append(json_number(b)).append(", ").append(json_number(c)).append("]");
 }
 
 std::string json_string(const std::string& text)

@@ -364,7 +364,7 @@ bool parse_view_state(std::string_view text, const std::string& where, view_stat
 
 bool read_view_state_file(const std::string& path, view_state& state, std::string& error)
 {
-    const std::string named = "'" + shown(path) + "'";
+    const std::string named = std::string("'").append(shown(path)).append("'");
     const auto refuse = [&](const std::string& why) {
         error = bad_argument(shown(path), "view state: " + why);
         return false;
