@@ -49,7 +49,7 @@ struct job {
     const frame_layout& layout;
     frame_arrays& out;
     frame_control* control;
-    int64_t points_per_task;
+    point_tasks split;
     std::atomic<bool> stopped{false};
 };
 
@@ -128,8 +128,7 @@ void compute_points(job& w, int64_t task, int64_t first, int64_t last)
 void run_task(void* context, int64_t task)
 {
     job& w = *static_cast<job*>(context);
-    const int64_t first = task * w.points_per_task;
-    compute_points(w, task, first, std::min(first + w.points_per_task, w.layout.points));
+    compute_points(w, task, w.split.first(task), w.split.last(task));
 }
 
 // The tasks' runs in order, the empty ones left out and each joined to the
@@ -173,7 +172,7 @@ compute_outcome compute_frame(const display_values& values, frame_arrays& out, i
     page_memory::prefer_small_pages(out.colors.data(), out.colors.size() * sizeof(float));
 
     const point_tasks split = split_points(layout.points, pool ? pool->threads() : 1);
-    job w{values, layout, out, control, split.per_task};
+    job w{values, layout, out, control, split};
     const int64_t tasks = split.tasks;
     out.spans.resize(static_cast<size_t>(tasks));
     if (pool) {

@@ -45,7 +45,7 @@ struct traced_job {
     traced_slice* slices;
     frame_ranges ranges{};  // once every slice is done
     frame_control* control;
-    int64_t points_per_task;
+    point_tasks split;
     int64_t vertex_budget;
     std::atomic<int64_t> vertices{0};
     std::atomic<bool> stopped{false};
@@ -95,8 +95,7 @@ void run_traced_task(void* context, int64_t task)
     traced_slice& slice = w.slices[task];
     slice.arrays.clear();
     slice.pending.clear();
-    const int64_t first = task * w.points_per_task;
-    trace_points(w, slice, first, std::min(first + w.points_per_task, w.layout.points));
+    trace_points(w, slice, w.split.first(task), w.split.last(task));
 }
 
 // The colours that waited for the ranges, as the frame drawn glyph by glyph
@@ -125,15 +124,13 @@ struct range_job {
     const frame_layout& layout;
     frame_ranges* found;  // one per task
     const frame_control* control;
-    int64_t points_per_task;
+    point_tasks split;
 };
 
 void run_range_task(void* context, int64_t task)
 {
     range_job& j = *static_cast<range_job*>(context);
-    const int64_t first = task * j.points_per_task;
-    const int64_t last = std::min(first + j.points_per_task, j.layout.points);
-    j.found[task] = found_ranges_of_points(j.values, j.layout, first, last, j.control);
+    j.found[task] = found_ranges_of_points(j.values, j.layout, j.split.first(task), j.split.last(task), j.control);
 }
 
 // Measures and remembers the ranges of a frame too large to keep: too_large,
@@ -147,7 +144,7 @@ compute_outcome remember_ranges_of_too_large(const display_values& values, const
     const int64_t tasks = split.tasks;
     thread_local std::vector<frame_ranges> found;
     found.assign(static_cast<size_t>(tasks), empty_ranges());
-    range_job j{values, layout, found.data(), control, split.per_task};
+    range_job j{values, layout, found.data(), control, split};
     if (pool) {
         pool->run(tasks, run_range_task, &j);
     } else {
@@ -191,7 +188,6 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
     if (layout.points == 0) return compute_outcome::done;  // no grid point, nothing drawn
 
     const point_tasks split = split_points(layout.points, pool ? pool->threads() : 1);
-    const int64_t per_task = split.per_task;
     const int64_t tasks = split.tasks;
     slice_store& store = thread_slices();
     if (static_cast<int64_t>(store.slices.size()) < tasks) store.slices.resize(static_cast<size_t>(tasks));
@@ -202,7 +198,7 @@ compute_outcome compute_traced(const display_values& values, frame_arrays& out, 
 
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     const int64_t budget = glyph_budget > largest / 2 ? largest : 2 * glyph_budget;
-    traced_job w{values, layout, store.slices.data(), {}, control, per_task, budget};
+    traced_job w{values, layout, store.slices.data(), {}, control, split, budget};
     auto run = [&](worker_pool::task_fn fn) {
         if (pool) {
             pool->run(tasks, fn, &w);
