@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/egl/egl_support.h"
+#include "platform/egl/renderer_room.h"
 
 namespace gl_sp_egl {
 
@@ -30,6 +31,7 @@ bool has_extension(const char* list, const char* name)
 std::unique_ptr<egl_display> egl_display::open(egl_platform platform, void* native, display_lifetime lifetime,
                                                std::string& error)
 {
+    if (!make_room_for_renderer(error)) return nullptr;
     EGLDisplay display = EGL_NO_DISPLAY;
     if (platform == egl_platform::surfaceless) {
         const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);

@@ -119,14 +119,16 @@ TEST_F(ToolMemory, TheFrameToolWithoutMemoryForItsLinesSaysSo)
 // The snapshot's frame on every core, lines of 20,000 units that take some
 // 1.8 GB on their way to the kept frame's budget, under limits from too
 // little to start to enough: each run draws the picture, or fails with one
-// line and exit 1 and leaves no file.
+// line and exit 1 and leaves no file. Among them the limits under which Mesa's
+// software renderer, making its context, once freed twice or followed a bad
+// pointer (1.6, 1.7 and 2.1 GB on 15 cores) or could not start its threads.
 TEST_F(ToolMemory, TheSnapshotUnderAnyLimitDrawsOrSaysSo)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
 #endif
     int failed = 0;
-    for (const char* limit_kb : {"1500000", "2500000", "3000000", "3500000", "4000000"}) {
+    for (const char* limit_kb : {"400000", "1500000", "1600000", "1700000", "2100000", "2500000", "3000000", "3500000", "4000000"}) {
         SCOPED_TRACE(std::string("ulimit -v ") + limit_kb);
         fs::remove_all(dir_);
         fs::create_directory(dir_);
