@@ -4,16 +4,16 @@
 # digest of the arrays it drew; the viewer is not changed), and
 # gl_sp_key_to_picture presses keys through XTest and reads from the log the
 # first swap that draws the changed arrays. The scene turns as it does at
-# start, so each key lands in a frame in flight. Then Mesa drawing the same
-# arrays alone and the recompute on every core, from
-# gl_sp_bench_direct paired/volume_rez30 (800x800 offscreen, the median of
-# three repetitions), give the target:
+# start, so each key lands in a frame in flight. After each round of keys the
+# viewer is closed and Mesa drawing the same arrays alone and the recompute on
+# every core, from gl_sp_bench_direct paired/volume_rez30 (800x800
+# offscreen), give that round's target:
 # key to picture <= one Mesa frame + the recompute.
 #
-#   bench/key_to_picture.sh [--still] [RUNS] [NAME=VALUE ...]
+#   bench/key_to_picture.sh [--still] [RUNS [ROUNDS]] [NAME=VALUE ...]
 #
-# Defaults: 12 runs, the whole volume (rez=30 render_shell=0); the keys are
-# '[' and ']' in turn (n up, then down again: every frame the same size).
+# Defaults: 3 rounds of 12 keys, the whole volume (rez=30 render_shell=0); the
+# keys are '[' and ']' in turn (n up, then down again: every frame the same size).
 # With --still the viewer starts from a view state with no spin at the angles
 # of its first frame (2, 2, 0), the angles the paired benchmark draws at, so
 # nothing is in flight when a key comes and the changed frame is the frame the
@@ -23,6 +23,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=12
+rounds=3
 still=()
 if [[ ${1:-} == --still ]]; then
   still=(--still)
@@ -30,6 +31,10 @@ if [[ ${1:-} == --still ]]; then
 fi
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then
   runs=$1
+  shift
+fi
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  rounds=$1
   shift
 fi
 words=("$@")
@@ -70,44 +75,58 @@ if [[ ${#still[@]} -gt 0 ]]; then
     >"$work/still.state"
   state=(--state "$work/still.state")
 fi
-echo "gl_sp --no-vsync ${state[*]} ${words[*]}   ($runs runs${still:+, nothing spinning})"
+echo "gl_sp --no-vsync ${state[*]} ${words[*]}   ($rounds rounds of $runs keys${still:+, nothing spinning})"
+# Each round: the viewer started, the keys pressed, the viewer closed, and then
+# the target's terms measured alone, so that a round's key and its reference
+# are minutes apart at most (the machine's speed drifts by a fifth over longer).
+for round in $(seq "$rounds"); do
+  echo "== round $round"
+  uptime
+  rm -f "$work/swaps"
+  GL_SP_SWAP_LOG=$work/swaps LD_PRELOAD=$release/libgl_sp_swap_log_probe.so \
+    "$release/gl_sp" --no-vsync "${state[@]}" "${words[@]}" 2>/dev/null &
+  viewer=$!
+  "$release/bench/gl_sp_key_to_picture" "${still[@]}" "$work/swaps" "$runs" bracketleft bracketright \
+    | tee "$work/runs.$round"
+  echo "viewer's drawable: $(grep -m1 viewport "$work/swaps" | cut -d' ' -f2,3)"
+  end "$viewer"
+  viewer=
+  "$release/bench/gl_sp_bench_direct" --benchmark_filter='^paired/volume_rez30/' \
+    --benchmark_out="$work/direct.$round.json" --benchmark_out_format=json >/dev/null 2>&1
+done
 uptime
-GL_SP_SWAP_LOG=$work/swaps LD_PRELOAD=$release/libgl_sp_swap_log_probe.so \
-  "$release/gl_sp" --no-vsync "${state[@]}" "${words[@]}" 2>/dev/null &
-viewer=$!
-"$release/bench/gl_sp_key_to_picture" "${still[@]}" "$work/swaps" "$runs" bracketleft bracketright | tee "$work/runs"
-echo "viewer's drawable: $(grep -m1 viewport "$work/swaps" | cut -d' ' -f2,3)"
-end "$viewer"
-viewer=
-uptime
-
-# The target's terms, measured alone (the viewer is closed by now).
-"$release/bench/gl_sp_bench_direct" --benchmark_filter='^paired/volume_rez30/' \
-  --benchmark_repetitions=3 --benchmark_out="$work/direct.json" --benchmark_out_format=json >/dev/null 2>&1
-/usr/bin/python3 - "$work/direct.json" "$work/runs" <<'PY'
-import json, re, sys
-key = frame = drawn = None
-for line in open(sys.argv[2]):
-    m = re.match(r"unchanged frame, its arrays' draw to its swap: median ([0-9.]+) ms", line)
-    if m:
-        drawn = float(m.group(1))
-    m = re.match(r"key to picture: median ([0-9.]+) ms", line)
-    if m:
-        key = float(m.group(1))
-    m = re.match(r"unchanged frame, swap to swap: median ([0-9.]+) ms", line)
-    if m:
-        frame = float(m.group(1))
-# The median of the three repetitions.
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["name"].startswith("paired/volume_rez30") and b.get("aggregate_name") == "median":
-        draw, compute = b["arrays_ms"], b["compute_all_ms"]
-        print("Mesa drawing the arrays alone %.1f ms + the recompute on every core %.1f ms = %.1f ms "
-              "(paired/volume_rez30, 800x800, angles 2 2 0, median of 3)" % (draw, compute, draw + compute))
-        if key is not None:
-            print("key to picture / (Mesa + recompute): %.3f   (target <= 1)" % (key / (draw + compute)))
-        if key is not None and frame is not None:
-            print("key to picture / (the viewer's unchanged frame, swap to swap + recompute): %.3f" % (key / (frame + compute)))
-        if key is not None and drawn is not None:
-            print("key to picture / (the viewer's unchanged frame, arrays to swap + recompute): %.3f" % (key / (drawn + compute)))
+/usr/bin/python3 - "$work" "$rounds" <<'PY'
+import json, re, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+ratios = {"mesa": [], "frame": [], "drawn": []}
+for r in range(1, rounds + 1):
+    got = {}
+    for line in open("%s/runs.%d" % (work, r)):
+        for name, pattern in (("drawn", r"unchanged frame, its arrays' draw to its swap: median ([0-9.]+) ms"),
+                              ("key", r"key to picture: median ([0-9.]+) ms"),
+                              ("frame", r"unchanged frame, swap to swap: median ([0-9.]+) ms")):
+            m = re.match(pattern, line)
+            if m:
+                got[name] = float(m.group(1))
+    b = [b for b in json.load(open("%s/direct.%d.json" % (work, r)))["benchmarks"]
+         if b["name"].startswith("paired/volume_rez30")][0]
+    draw, compute = b["arrays_ms"], b["compute_all_ms"]
+    key = got.get("key")
+    print("round %d: key to picture %s ms; Mesa drawing the arrays alone %.1f ms + the recompute on every core "
+          "%.1f ms = %.1f ms (paired/volume_rez30, 800x800, angles 2 2 0)"
+          % (r, "%.1f" % key if key else "-", draw, compute, draw + compute))
+    if key is None:
+        continue
+    ratios["mesa"].append(key / (draw + compute))
+    print("  key to picture / (Mesa + recompute): %.3f   (target <= 1)" % ratios["mesa"][-1])
+    if "frame" in got:
+        ratios["frame"].append(key / (got["frame"] + compute))
+        print("  key to picture / (the viewer's unchanged frame, swap to swap + recompute): %.3f" % ratios["frame"][-1])
+    if "drawn" in got:
+        ratios["drawn"].append(key / (got["drawn"] + compute))
+        print("  key to picture / (the viewer's unchanged frame, arrays to swap + recompute): %.3f" % ratios["drawn"][-1])
+for name, what in (("mesa", "Mesa + recompute"), ("frame", "the viewer's unchanged frame, swap to swap + recompute"),
+                   ("drawn", "the viewer's unchanged frame, arrays to swap + recompute")):
+    if ratios[name]:
+        print("median of the rounds, key to picture / (%s): %.3f" % (what, statistics.median(ratios[name])))
 PY
-uptime
