@@ -210,13 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
 // the frame small (t, f and g: no lines and no chains) draw again. The
 // lines of 40,000 units need well over the 800 MB however much address space
 // the small frame's threads had reserved (20,000 units fitted on a machine
-// whose threads reserved more before the limit was taken).
+// whose threads reserved more before the limit was taken). What the small
+// frame takes is measured under a limit too, one far above it: under any
+// limit the threads' malloc arenas are capped, which leaves gigabytes of
+// reservations out.
 TEST_F(DrawingLoop, AFrameWithoutTheMemoryItNeedsGivesABoxAndTheViewerGoesOn)
 {
 #ifdef GL_SP_SANITIZED
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
 #endif
-    start_viewer({"field_lines=1"});
+    ASSERT_TRUE(x_.start({"/bin/sh", "-c", "ulimit -v 1000000000 && exec \"$0\" \"$@\"", GL_SP_PATH, "field_lines=1"},
+                         {"QT_QPA_PLATFORM="}, log_))
+        << "the viewer's window never appeared\n"
+        << read_text(log_);
     std::this_thread::sleep_for(2500ms);
     const long long taken_kb = peak_kb(viewer());
     ASSERT_GT(taken_kb, 0);
