@@ -16,6 +16,10 @@ constexpr double worth_showing_seconds = 2.0;
 constexpr double judge_after_seconds = 0.5;
 constexpr double redraw_seconds = 0.1;
 constexpr int bar_width = 30;
+// The clock is looked at every thousandth of the total, but at least every
+// this many units, so that work of an astronomical total (a grid of 2^62
+// points, say) still shows its bar, and how long it would take, at once.
+constexpr int64_t most_units_between_looks = int64_t{1} << 16;
 
 double steady_seconds()
 {
@@ -31,6 +35,31 @@ void write_all(int fd, const std::string& text)
     }
 }
 
+// "about 5 s left", in minutes past two minutes, then hours, days and years,
+// so that work that would never end says so in a number a person reads.
+std::string time_left(double seconds)
+{
+    struct unit {
+        const char* name;
+        double seconds;
+    };
+    static const unit units[] = {{"min", 60.0}, {"h", 3600.0}, {"days", 86400.0}, {"years", 365.25 * 86400.0}};
+    const char* name = "s";
+    double value = seconds;
+    for (const unit& u : units) {
+        if (seconds < 2.0 * u.seconds) break;
+        name = u.name;
+        value = seconds / u.seconds;
+    }
+    char text[64];
+    if (value < 1e15) {
+        std::snprintf(text, sizeof text, "about %.0f %s left", value, name);
+    } else {
+        std::snprintf(text, sizeof text, "about %.0e %s left", value, name);
+    }
+    return text;
+}
+
 }  // namespace
 
 progress_reporter::progress_reporter(const char* label, int64_t total, int fd, clock now)
@@ -42,7 +71,7 @@ progress_reporter::progress_reporter(const char* label, int64_t total, int fd, c
 {
     if (total < 1 || !isatty(fd)) return;
     start_ = now_();
-    step_ = std::max<int64_t>(total_ / 1000, 1);
+    step_ = std::clamp<int64_t>(total_ / 1000, 1, most_units_between_looks);
     next_look_ = step_;
 }
 
@@ -72,10 +101,11 @@ void progress_reporter::draw(int64_t done, double elapsed)
     line += " [";
     line.append(static_cast<size_t>(filled), '#');
     line.append(static_cast<size_t>(bar_width - filled), '-');
-    char tail[64];
+    char tail[16];
     const double left = done > 0 ? elapsed * (1.0 - share) / share : 0.0;
-    std::snprintf(tail, sizeof tail, "] %3d%%  about %.0f s left", static_cast<int>(share * 100.0), left);
+    std::snprintf(tail, sizeof tail, "] %3d%%  ", static_cast<int>(share * 100.0));
     line += tail;
+    line += time_left(left);
     line += "\033[K";  // clears what a longer line before left behind
     write_all(fd_, line);
 }

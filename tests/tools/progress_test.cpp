@@ -46,6 +46,37 @@ TEST(Progress, LongWorkOnATerminalShowsShareAndTimeLeft)
     EXPECT_EQ(f.shown(), "\r\033[K");
 }
 
+// A total too large to ever reach: the bar is looked at within the first
+// units all the same, and says in a readable unit how long the rest would
+// take. Shorter work past two minutes is told in minutes, hours and days.
+TEST(Progress, WorkOfAnyTotalShowsItsBarAndTimeLeftInAReadableUnit)
+{
+    struct time_case {
+        int64_t total;
+        int64_t done;  // after one second: the units a second
+        const char* left;
+    };
+    const time_case cases[] = {
+        // 2^46 seconds in all: 2.2 million years.
+        {int64_t{1} << 62, int64_t{1} << 16, "about 2229851 years left"},
+        {int64_t{1000000} * 86400 * 30, 1000000, "about 30 days left"},
+        {int64_t{1000000} * 3600 * 5, 1000000, "about 5 h left"},
+        {int64_t{1000000} * 600, 1000000, "about 10 min left"},
+        {int64_t{1000000} * 100, 1000000, "about 99 s left"},
+    };
+    for (const time_case& c : cases) {
+        SCOPED_TRACE(c.total);
+        progress_fixture f;
+        ASSERT_TRUE(f.terminal.ok());
+        progress_reporter bar("computing", c.total, f.terminal.terminal, f.clock());
+        f.now = 1.0;
+        bar.advance_to(c.done);
+        ASSERT_TRUE(bar.shown());
+        const std::string text = f.shown();
+        EXPECT_NE(text.find(c.left), std::string::npos) << text;
+    }
+}
+
 TEST(Progress, RedrawsAtMostTenTimesASecond)
 {
     progress_fixture f;
