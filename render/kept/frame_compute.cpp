@@ -4,6 +4,7 @@
 #include "render/kept/traced_compute.h"
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
+#include "render/kept/point_tasks.h"
 #include "render/kept/worker_pool.h"
 
 #include <algorithm>

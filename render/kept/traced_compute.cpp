@@ -5,6 +5,7 @@
 #include "render/frame/frame_layout.h"
 #include "render/frame/frame_walk.h"
 #include "render/frame/line_tracer.h"
+#include "render/kept/point_tasks.h"
 #include "render/kept/worker_pool.h"
 
 #include <algorithm>
