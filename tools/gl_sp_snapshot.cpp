@@ -23,6 +23,7 @@
 
 #include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
+#include "platform/egl/renderer_room.h"
 #include "render/settings/bad_argument.h"
 #include "render/settings/settings_args.h"
 #include "tools/snapshot_options.h"
@@ -51,7 +52,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
@@ -70,20 +70,6 @@ int fail(int code, const std::string& message)
 {
     std::fprintf(stderr, "gl_sp_snapshot: %s\n", message.c_str());
     return code;
-}
-
-// Whether the process may still map `bytes` more memory (ulimit -v). Mesa's
-// software renderer crashes instead of reporting when it cannot have memory,
-// and it allocates the colour and depth buffers only when it first draws, so
-// the room for them and for the read-back is asked for and given back before
-// the context is made and again once it is (Mesa's own share then counted).
-bool room_for(int64_t bytes)
-{
-    void* block =
-        mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED) return false;
-    munmap(block, static_cast<size_t>(bytes));
-    return true;
 }
 
 // What the memory being taken is for, so that running out of it names that:
@@ -201,10 +187,15 @@ int run(int argc, char** argv, snapshot_options& options, memory_use& use)
     }
 
     const int64_t picture_bytes = int64_t{options.width} * options.height * snapshot_bytes_per_pixel;
-    if (!room_for(picture_bytes)) throw std::bad_alloc();
+    // Mesa's software renderer crashes instead of reporting when it cannot
+    // have memory, and it allocates the colour and depth buffers only when it
+    // first draws, so the room for them and for the read-back is asked for
+    // before the context is made and again once it is (Mesa's own share then
+    // counted).
+    if (!gl_sp_egl::address_space_has_room(picture_bytes)) throw std::bad_alloc();
     const std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(options.width, options.height, error);
     if (!gl) return fail(1, error);
-    if (!room_for(picture_bytes)) throw std::bad_alloc();
+    if (!gl_sp_egl::address_space_has_room(picture_bytes)) throw std::bad_alloc();
 
     use_gl(&system_gl());
     set_scene_gl_state();

@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -45,15 +44,17 @@ bool make_room_for_renderer(std::string& error)
     static const bool capped = mallopt(M_ARENA_MAX, 2) == 1;
     (void)capped;
     const int64_t bytes = renderer_bytes(renderer_threads());
-    // A reservation of that size, given back at once: it counts against the
-    // limit as the renderer's own will.
+    if (address_space_has_room(bytes)) return true;
+    error = "not enough memory for the software renderer: about " + std::to_string(bytes >> 20) +
+            " MB of address space needed";
+    return false;
+}
+
+bool address_space_has_room(int64_t bytes)
+{
     void* block =
         mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED) {
-        error = "not enough memory for the software renderer: about " + std::to_string(bytes >> 20) +
-                " MB of address space needed";
-        return false;
-    }
+    if (block == MAP_FAILED) return false;
     munmap(block, static_cast<size_t>(bytes));
     return true;
 }

@@ -13,6 +13,7 @@
 // first: too little is reported here instead of crashing there. Without a
 // limit nothing is done.
 
+#include <cstdint>
 #include <string>
 
 namespace gl_sp_egl {
@@ -20,5 +21,9 @@ namespace gl_sp_egl {
 // True when there is no limit on the address space, or when the room is
 // there; else false with `error` saying so.
 bool make_room_for_renderer(std::string& error);
+
+// Whether the process may still map `bytes` more of its address space
+// (ulimit -v): a reservation of that size, given back at once.
+bool address_space_has_room(int64_t bytes);
 
 }  // namespace gl_sp_egl

@@ -19,9 +19,10 @@ struct point_tasks {
     int64_t tasks;
     int64_t first(int64_t task) const
     {
-        const __int128 left = tasks - task;
-        const __int128 spread = static_cast<__int128>(points - tasks) * (tasks * tasks - left * left);
-        return task + static_cast<int64_t>(spread / (static_cast<__int128>(tasks) * tasks));
+        const __int128 n = tasks;
+        const __int128 left = n - task;
+        const __int128 spread = static_cast<__int128>(points - tasks) * (n * n - left * left);
+        return task + static_cast<int64_t>(spread / (n * n));
     }
     int64_t last(int64_t task) const { return first(task + 1); }
 };
