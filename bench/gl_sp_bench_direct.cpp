@@ -32,6 +32,10 @@
 // kept, changed and rotate also count operator-new calls per frame after
 // their first frame (counter allocs_per_frame; allocation_counter.cpp
 // replaces operator new in this binary).
+//
+// --block_vertices=N (before the benchmark's own flags) draws the kept frame
+// in blocks of N vertices instead of the viewer's, to measure what the block
+// size does to speed (bench/block_frontier.sh does, with the memory it takes).
 
 #include "bench/allocation_counter.h"
 #include "bench/frame_cases.h"
@@ -154,6 +158,9 @@ void bm_replay(benchmark::State& state, const frame_case* c)
 
 void* lookup(const char* name, void* context) { return static_cast<offscreen_gl*>(context)->proc(name); }
 
+// The kept frame's block size from --block_vertices, or 0 for the viewer's.
+int64_t block_vertices = 0;
+
 // Made once: the pool of every core lives with it.
 kept_scene* fast_scene()
 {
@@ -161,6 +168,7 @@ kept_scene* fast_scene()
         std::string error;
         std::unique_ptr<kept_scene> made;
         if (context().gl) made = kept_scene::create(lookup, context().gl.get(), error);
+        if (made && block_vertices > 0) made->drawer().set_block_vertices(block_vertices);
         return made;
     }();
     return scene.get();
@@ -200,7 +208,7 @@ void bm_kept(benchmark::State& state, const frame_case* c)
 {
     if (!prepare_fast(state, *c)) return;
     kept_scene& scene = *fast_scene();
-    scene.draw(x_angle, y_angle, z_angle);
+    draw_kept(scene);
     const uint64_t recomputes = scene.frame().recomputes();
     const int64_t before = allocation_count();
     for (auto _ : state) draw_kept(scene);
@@ -379,6 +387,9 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
     frame_arrays arrays;
     compute_frame(read_display_values(), arrays, int64_t{1} << 40);
     const GLuint buffer = upload(gl, arrays);
+    // One frame before the timing, as the kept frame has had one.
+    draw_arrays_alone(gl, buffer, arrays);
+    glFinish();
     for (auto _ : state) {
         draw_arrays_alone(gl, buffer, arrays);
         glFinish();
@@ -391,6 +402,18 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
 
 int main(int argc, char** argv)
 {
+    constexpr const char block_flag[] = "--block_vertices=";
+    if (argc > 1 && std::strncmp(argv[1], block_flag, sizeof block_flag - 1) == 0) {
+        char* end = nullptr;
+        block_vertices = std::strtoll(argv[1] + sizeof block_flag - 1, &end, 10);
+        if (*end != '\0' || block_vertices < 2) {
+            std::fprintf(stderr, "gl_sp_bench_direct: %s wants a whole number of vertices, at least 2\n", block_flag);
+            return 2;
+        }
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     benchmark::Initialize(&argc, argv);
     // Direct and replay of one case side by side, so their ratio holds.
     for (const frame_case& c : bench_frames::main_cases) {

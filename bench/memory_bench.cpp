@@ -7,7 +7,11 @@
 // record, counted by the frame's layout), the kept arrays' vertices and bytes, and
 // (peak after - peak at start) / (segments after - segments at start).
 //
-//   build-release/bench/gl_sp_bench_memory [NAME=VALUE ...]
+//   build-release/bench/gl_sp_bench_memory [--block_vertices=N] [NAME=VALUE ...]
+//
+// --block_vertices=N draws the kept frame in blocks of N vertices instead of
+// the viewer's: the renderer holds what it has been handed and not yet drawn,
+// up to two blocks, so the peak depends on it.
 
 #include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
@@ -19,7 +23,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,6 +68,18 @@ measure draw_and_measure(kept_scene& scene)
 
 int main(int argc, char** argv)
 {
+    int64_t block_vertices = 0;
+    constexpr const char block_flag[] = "--block_vertices=";
+    if (argc > 1 && std::strncmp(argv[1], block_flag, sizeof block_flag - 1) == 0) {
+        char* end = nullptr;
+        block_vertices = std::strtoll(argv[1] + sizeof block_flag - 1, &end, 10);
+        if (*end != '\0' || block_vertices < 2) {
+            std::fprintf(stderr, "gl_sp_bench_memory: %s wants a whole number of vertices, at least 2\n", block_flag);
+            return 2;
+        }
+        ++argv;
+        --argc;
+    }
     std::string error;
     std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(800, 800, error);
     if (!gl) {
@@ -75,6 +93,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gl_sp_bench_memory: %s\n", error.c_str());
         return 1;
     }
+    if (block_vertices > 0) scene->drawer().set_block_vertices(block_vertices);
     reset_display_settings();
     const measure start = draw_and_measure(*scene);
 

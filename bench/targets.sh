@@ -12,7 +12,12 @@
 #   bench/targets.sh
 # Builds the Release tree (build-release/) first. The figures are wall-clock
 # and share the machine with whatever else runs on it: the load average is
-# printed with them.
+# printed with them. The frame benchmarks run 5 times over; each figure is the
+# median of the 5, and the ratios give their range too, so that one lucky or
+# unlucky run cannot decide a target. Mesa drawing the arrays alone (one draw
+# call from a buffer object) varies by up to a third from run to run at the
+# whole volume; bench/block_frontier.sh sets the kept frame's block size
+# against its memory, each in a process of its own.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGL_SP_BUILD_TESTS=OFF >/dev/null
@@ -23,14 +28,24 @@ uptime
 "$root/build-release/bench/gl_sp_bench" --benchmark_filter='^(compute|scaling)/' \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >/dev/null 2>&1
 "$root/build-release/bench/gl_sp_bench_direct" --benchmark_filter='^(paired|kept|changed|rotate)/' \
-    --benchmark_out="$out/direct.json" --benchmark_out_format=json >/dev/null 2>&1
+    --benchmark_repetitions=5 --benchmark_out="$out/direct.json" --benchmark_out_format=json >/dev/null 2>&1
 uptime
 /usr/bin/python3 - "$out/bench.json" "$out/direct.json" <<'PY'
-import json, sys
-runs = {}
+import json, statistics, sys
+# Each benchmark's repetitions, and per counter the median over them.
+repeats = {}
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
-        runs[b["name"].split("/min_time")[0].split("/manual_time")[0].split("/real_time")[0]] = b
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        repeats.setdefault(b["name"].split("/min_time")[0].split("/manual_time")[0].split("/real_time")[0], []).append(b)
+runs = {}
+for name, reps in repeats.items():
+    runs[name] = {k: statistics.median(r[k] for r in reps) if all(isinstance(r.get(k), (int, float)) for r in reps) else reps[0][k]
+                  for k in reps[0]}
+def spread(name, key):
+    values = [r[key] for r in repeats[name]]
+    return "" if len(values) < 2 else " (%.3f-%.3f, %d runs)" % (min(values), max(values), len(values))
 def line(figure, value, target, ok, source):
     verdict = "" if ok is None else ("met" if ok else "NOT")
     print("%-62s %10s  %-8s %-4s %s" % (figure, value, target, verdict, source))
@@ -53,14 +68,15 @@ for c in cases:
     p = runs.get("paired/" + c)
     if not p:
         continue
-    line("unchanged frame / Mesa alone (%s: %.2f / %.2f ms)" % (c, p["kept_ms"], p["arrays_ms"]), "%.3f" % p["kept_ratio"], "<= 1.05", p["kept_ratio"] <= 1.05, "gl_sp_bench_direct paired/" + c)
-    line("changed frame / (Mesa + compute/cores x 1.5) (%s)" % c, "%.3f" % p["changed_ratio"], "<= 1.0", p["changed_ratio"] <= 1.0, "gl_sp_bench_direct paired/" + c)
+    n = "paired/" + c
+    line("unchanged frame / Mesa alone (%s: %.2f / %.2f ms)" % (c, p["kept_ms"], p["arrays_ms"]), "%.3f" % p["kept_ratio"], "<= 1.05", p["kept_ratio"] <= 1.05, "gl_sp_bench_direct " + n + spread(n, "kept_ratio"))
+    line("changed frame / (Mesa + compute/cores x 1.5) (%s)" % c, "%.3f" % p["changed_ratio"], "<= 1.0", p["changed_ratio"] <= 1.0, "gl_sp_bench_direct " + n + spread(n, "changed_ratio"))
     if "changed_over_draw_and_compute" in p:
         r = p["changed_over_draw_and_compute"]
-        line("changed frame / (Mesa + all-core compute %.1f ms) (%s)" % (p["compute_all_ms"], c), "%.3f" % r, "<= 1.05", r <= 1.05, "gl_sp_bench_direct paired/" + c)
+        line("changed frame / (Mesa + all-core compute %.1f ms) (%s)" % (p["compute_all_ms"], c), "%.3f" % r, "<= 1.05", r <= 1.05, "gl_sp_bench_direct " + n + spread(n, "changed_over_draw_and_compute"))
 for name in sorted(runs):
     if "allocs_per_frame" in runs[name] and name.split("/")[0] in ("compute", "compute_all", "kept", "changed", "rotate"):
-        a = runs[name]["allocs_per_frame"]
+        a = max(r["allocs_per_frame"] for r in repeats[name])  # every run, not the median
         line("allocations per frame (%s)" % name, "%g" % a, "= 0", a == 0, name)
 for c in cases:
     r = runs.get("rotate/" + c)

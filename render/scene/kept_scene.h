@@ -30,6 +30,7 @@ public:
 
     kept_frame& frame() { return frame_; }
     const array_drawer& drawer() const { return drawer_; }
+    array_drawer& drawer() { return drawer_; }
     unsigned threads() const { return pool_.threads(); }
 
 private:
