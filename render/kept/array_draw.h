@@ -51,7 +51,10 @@ public:
     // request waits. The renderer holds some 180 bytes per line it has been
     // handed and not yet drawn, so the two blocks that may wait bound its
     // memory too (some 24 MB); blocks of 2^18 held twice that, half the whole
-    // volume's own arrays.
+    // volume's own arrays. Larger blocks draw faster, as the renderer then
+    // rasterises fewer and larger scenes (blocks of 2^21 draw the whole
+    // volume in three quarters of the time), but it holds its bins for most
+    // of the frame: bench/block_frontier.sh measures both.
     int64_t block_vertices() const { return block_vertices_; }
     void set_block_vertices(int64_t vertices) { block_vertices_ = vertices < 2 ? 2 : vertices & ~int64_t{1}; }
 
