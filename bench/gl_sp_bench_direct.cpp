@@ -38,6 +38,7 @@
 // size does to speed (bench/block_frontier.sh does, with the memory it takes).
 
 #include "bench/allocation_counter.h"
+#include "bench/block_flag.h"
 #include "bench/frame_cases.h"
 #include "gl/system_gl.h"
 #include "glrecord/glrecord.h"
@@ -402,18 +403,8 @@ void bm_arrays(benchmark::State& state, const frame_case* c)
 
 int main(int argc, char** argv)
 {
-    constexpr const char block_flag[] = "--block_vertices=";
-    if (argc > 1 && std::strncmp(argv[1], block_flag, sizeof block_flag - 1) == 0) {
-        char* end = nullptr;
-        block_vertices = std::strtoll(argv[1] + sizeof block_flag - 1, &end, 10);
-        if (*end != '\0' || block_vertices < 2) {
-            std::fprintf(stderr, "gl_sp_bench_direct: %s wants a whole number of vertices, at least 2\n", block_flag);
-            return 2;
-        }
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    }
+    block_vertices = take_block_flag(argc, argv);
+    if (block_vertices < 0) return 2;
     benchmark::Initialize(&argc, argv);
     // Direct and replay of one case side by side, so their ratio holds.
     for (const frame_case& c : bench_frames::main_cases) {

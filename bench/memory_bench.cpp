@@ -13,6 +13,7 @@
 // the viewer's: the renderer holds what it has been handed and not yet drawn,
 // up to two blocks, so the peak depends on it.
 
+#include "bench/block_flag.h"
 #include "gl/system_gl.h"
 #include "platform/egl/offscreen_gl.h"
 #include "render/frame/frame_layout.h"
@@ -68,18 +69,8 @@ measure draw_and_measure(kept_scene& scene)
 
 int main(int argc, char** argv)
 {
-    int64_t block_vertices = 0;
-    constexpr const char block_flag[] = "--block_vertices=";
-    if (argc > 1 && std::strncmp(argv[1], block_flag, sizeof block_flag - 1) == 0) {
-        char* end = nullptr;
-        block_vertices = std::strtoll(argv[1] + sizeof block_flag - 1, &end, 10);
-        if (*end != '\0' || block_vertices < 2) {
-            std::fprintf(stderr, "gl_sp_bench_memory: %s wants a whole number of vertices, at least 2\n", block_flag);
-            return 2;
-        }
-        ++argv;
-        --argc;
-    }
+    const int64_t block_vertices = take_block_flag(argc, argv);
+    if (block_vertices < 0) return 2;
     std::string error;
     std::unique_ptr<offscreen_gl> gl = offscreen_gl::create(800, 800, error);
     if (!gl) {
