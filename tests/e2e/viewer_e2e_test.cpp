@@ -459,15 +459,27 @@ TEST_F(Viewer, TheTitleIsOneFixedLine)
     EXPECT_NE(fixed.find('@'), std::string::npos) << "no address to write to: " << fixed;
     EXPECT_EQ(fixed.find("rez"), std::string::npos) << fixed;
 
-    // Read every 50 ms while the scene turns for 3 s.
+    // Read every 50 ms while the scene turns for 3 s. The pictures that show
+    // it turning are taken at uneven times: the spin (2 degrees a frame)
+    // comes back to the same angle every 180 frames, so one picture alone,
+    // at the end, shows the first one's angle again whenever the frames drawn
+    // between them are a multiple of 180.
     const picture turning = screenshot();
     std::vector<std::string> seen;
+    const std::chrono::milliseconds looks[] = {700ms, 1300ms, 2200ms};
+    size_t next_look = 0;
+    int most_differing = 0;
     const auto begin = clock_type::now();
     while (clock_type::now() - begin < 3000ms) {
         seen.push_back(title());
+        if (next_look < std::size(looks) && clock_type::now() - begin >= looks[next_look]) {
+            most_differing = std::max(most_differing, screenshot().differing(turning));
+            ++next_look;
+        }
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_GT(screenshot().differing(turning), 1000) << "the scene did not turn";
+    EXPECT_EQ(next_look, std::size(looks)) << "a picture was not taken";
+    EXPECT_GT(most_differing, 1000) << "the scene did not turn";
     for (const std::string& t : seen) EXPECT_EQ(t, fixed);
 
     for (const char* keys : {"key plus", "key s", "key bracketleft", "key space", "key t", "key c", "key alt+z"}) {
